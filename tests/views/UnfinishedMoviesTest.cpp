@@ -37,7 +37,7 @@ TEST(UnfinishedMoviesTest, MoviesOfEndedProgramsAreNamedAndRemovedOnYes)
     reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
     ReportUnfinishedMovies(config);
     ASSERT_EQ(1u, reporter.Texts().size());
-    const std::string& said = reporter.Texts()[0];
+    const std::string said = reporter.Texts()[0];
     EXPECT_NE(std::string::npos, said.find(killed + " (0.0 MB)")) << said;
     EXPECT_EQ(std::string::npos, said.find("now.avi")) << "a running recording is not named";
     EXPECT_EQ(std::string::npos, said.find("done.avi")) << "a finished one is not named";
