@@ -75,7 +75,8 @@ COpenedConfiguration OpenConfigurationFile(const std::string& path)
     std::erase_if(messages,
                   [&repeated](const std::string& message)
                   {
-                      if (message.find("was first found at line") == std::string::npos)
+                      if (message.find("appears more than once") == std::string::npos &&
+                          message.find("was first found at line") == std::string::npos)
                           return false;
                       repeated.push_back(message);
                       return true;
