@@ -14,6 +14,7 @@
 #include "frame/CAboutDlg.h"
 #include "frame/CConfigSettingsStore.h"
 #include "frame/OpenConfigurationFile.h"
+#include "views/UnfinishedMovies.h"
 #include "views/CHaptics.h"
 #include "frame/CMainFrame.h"
 #include "frame/CNewTypeDlg.h"
@@ -121,8 +122,9 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     m_docManager->FileHistoryLoad(*m_config);
     m_config->SetPath("/");
     LoadSettings();
-    if (!m_configNotice.empty())
-        SaveSettings(); // a clean file in place of the unreadable one
+    // Every setting this copy holds goes to the file now (only keys the file lacks are new to it), so that
+    // later writes carry only what the user changes and never another copy's change undone by a default.
+    SaveSettings();
     // Private folders of programs of this user that were killed (plug-in copies, working files) go before
     // this program makes its own.
     Platform::RemoveAbandonedPrivateFolders();
@@ -131,6 +133,7 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     m_docManager->Bind(wxEVT_MENU, &CTessorelApp::OnFileNew, this, CommandId::FileNew);
 
     m_mainFrame = new CMainFrame(*this, m_docManager.get());
+    m_mainFrame->SaveSettings();
     SetTopWindow(m_mainFrame.get());
 
     m_commandLine = CTessorelCommandLine();
@@ -150,6 +153,13 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     // Plug-ins that did not load are said once, over the window, with their reasons.
     if (const std::string notLoaded = PluginManagerTexts::NotLoadedAtStart(m_plugins); !notLoaded.empty())
         Platform::ShowMessage(notLoaded, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    // Movies a killed copy of the program left unfinished are named (and removed, if the user agrees).
+    CallAfter(
+        [this]()
+        {
+            if (m_config)
+                ReportUnfinishedMovies(*m_config);
+        });
     if (!m_configNotice.empty())
     {
         // Said once the main window is up and drawn, so that the box stands in front of it and belongs to it.

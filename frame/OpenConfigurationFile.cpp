@@ -8,6 +8,8 @@
 
 #include "frame/OpenConfigurationFile.h"
 
+#include "frame/CMergingFileConfig.h"
+
 #include <filesystem>
 #include <vector>
 
@@ -39,18 +41,16 @@ void CollectAssertion(const wxString& /*file*/, int /*line*/, const wxString& /*
         g_assertions->push_back("a line the settings reader cannot take, such as a value without a name");
 }
 
-std::unique_ptr<wxFileConfig> MakeConfig(const std::string& path, std::vector<std::string>& messages)
+std::unique_ptr<CMergingFileConfig> MakeConfig(const std::string& path, std::vector<std::string>& messages)
 {
     CCollectingLog collecting;
     wxLog* previous = wxLog::SetActiveTarget(&collecting);
     g_assertions = &collecting.messages;
     const wxAssertHandler_t previousHandler = wxSetAssertHandler(CollectAssertion);
-    auto config = std::make_unique<wxFileConfig>("Tessorel", "Osvo", wxString::FromUTF8(path), wxEmptyString,
-                                                 wxCONFIG_USE_LOCAL_FILE);
+    auto config = std::make_unique<CMergingFileConfig>(path);
     wxSetAssertHandler(previousHandler);
     g_assertions = nullptr;
     wxLog::SetActiveTarget(previous);
-    config->SetExpandEnvVars(false);
     messages = std::move(collecting.messages);
     return config;
 }
@@ -70,13 +70,32 @@ COpenedConfiguration OpenConfigurationFile(const std::string& path)
 {
     COpenedConfiguration opened;
     std::vector<std::string> messages;
-    opened.config = MakeConfig(path, messages);
+    std::unique_ptr<CMergingFileConfig> config = MakeConfig(path, messages);
+    std::vector<std::string> repeated;
+    std::erase_if(messages,
+                  [&repeated](const std::string& message)
+                  {
+                      if (message.find("appears more than once") == std::string::npos &&
+                          message.find("was first found at line") == std::string::npos)
+                          return false;
+                      repeated.push_back(message);
+                      return true;
+                  });
     if (messages.empty())
+    {
+        // A key written twice (a hand edit, a merge) leaves the file readable: the last value holds.
+        if (!repeated.empty())
+            opened.notice =
+                "The settings file \"" + path + "\" gives a setting more than once (" + repeated.front() +
+                (repeated.size() > 1 ? ", and more" : "") +
+                "). The last value given was used for each; the other settings were read as they are.";
+        opened.config = std::move(config);
         return opened;
+    }
     const std::string cause = messages.front();
     // The garbage must not be written back: the object that holds it goes without flushing.
-    opened.config->DisableAutoSave();
-    opened.config.reset();
+    config->Abandon();
+    config.reset();
     const std::string aside = FreeAsideName(path);
     std::error_code renameError;
     std::filesystem::rename(path, aside, renameError);

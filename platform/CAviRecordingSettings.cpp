@@ -9,7 +9,10 @@ namespace Platform
 
 std::string CAviRecordingSettings::EnsureAviExtension(const std::string& name)
 {
-    return name.find("avi") == std::string::npos ? name + ".avi" : name;
+    const std::string ending = ".avi";
+    const bool ends =
+        name.size() >= ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0;
+    return ends ? name : name + ending;
 }
 
 int CAviRecordingSettings::ParseFrameRate(const std::string& text)
@@ -40,9 +43,12 @@ bool CAviRecordingSettings::Validate(std::string& error) const
         error = "Please enter a file name for the movie.";
         return false;
     }
-    if (ParseFrameRate(frameRateText) < 1)
+    const int rate = ParseFrameRate(frameRateText);
+    if (rate < 1 || rate > kMaxFramesPerSecond)
     {
-        error = "The frame rate must be at least 1 frame per second.";
+        error = "The frame rate must be from 1 to " + std::to_string(kMaxFramesPerSecond) +
+                " frames per second: the view is drawn for the movie at most " +
+                std::to_string(kMaxFramesPerSecond) + " times a second.";
         return false;
     }
     return true;

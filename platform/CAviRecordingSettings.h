@@ -15,8 +15,8 @@ struct CAviRecordingSettings
     std::string frameRateText = "20";
     CAviWriter::Codec codec = CAviWriter::Codec::Uncompressed;
 
-    // The file name with ".avi" appended unless it contains "avi" anywhere (exact case, so "clip.AVI"
-    // becomes "clip.AVI.avi").
+    // The file name with ".avi" appended unless it ends in ".avi" (exact case, so "clip.AVI" becomes
+    // "clip.AVI.avi", and "avian_skull_turn" becomes "avian_skull_turn.avi").
     static std::string EnsureAviExtension(const std::string& name);
 
     // The decimal value of the text's leading digits (after blanks and an optional sign), 0 when it does not
@@ -29,9 +29,12 @@ struct CAviRecordingSettings
     // The caption the dialog shows for a codec.
     static const char* GetCodecName(CAviWriter::Codec codec);
 
+    // The highest rate a recording takes: the movie timer ticks at most every 10 ms.
+    static constexpr int kMaxFramesPerSecond = 100;
+
     // Checks the values before a recording starts.
     // Out: error - on failure, one sentence.
-    // Returns false when the file name is empty or the frame rate is below 1.
+    // Returns false when the file name is empty or the frame rate is below 1 or above kMaxFramesPerSecond.
     bool Validate(std::string& error) const;
 };
 

@@ -19,6 +19,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
+#include "toolbox/MeshFileSupport.h"
 #include "toolbox/CStlFile.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/ReadWholeFile.h"
@@ -82,12 +83,14 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
 // A PLY file's bytes as they are, once its reader has read them whole: a file the panes could not load
 // (empty, not PLY, cut short, a face with a vertex index outside the vertices) or that holds no vertex is
 // refused here, with the reader's message, as STL and OBJ files are. mesh holds what the reader read.
-// A file whose reader left something out is stored as the reader left it (written anew), so that the
-// project holds the mesh the user was told of. Out: note - what the reader left out.
+// A file whose reader changed its content (left something out, read a NaN colour as 0) is stored as the
+// reader left it (written anew), so that the project holds the mesh the user was told of; the note then
+// also names the vertex properties the rewritten file lacks. Out: note - what the reader said.
 bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh& mesh, std::string& note,
                     std::string& error)
 {
-    if (!CPlyFile().Load(path, mesh, CProgressManager(), error))
+    CPlyFile reader;
+    if (!reader.Load(path, mesh, CProgressManager(), error))
         return false;
     if (mesh.GetVertexCount() == 0)
     {
@@ -96,9 +99,13 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh
     }
     note = std::move(error);
     error.clear();
-    if (!note.empty())
-        return CPlyFile::Write(stream, mesh, true, CProgressManager(), error);
-    return ReadIntoMemory(path, stream, error);
+    const CPlyFile::ReadSummary& summary = reader.GetReadSummary();
+    if (!summary.changedContent)
+        return ReadIntoMemory(path, stream, error);
+    if (!summary.unkeptVertexProperties.empty())
+        note += "\nThe mesh was stored as read, so without " +
+                NameVertexProperties(summary.unkeptVertexProperties) + " of the file.";
+    return CPlyFile::Write(stream, mesh, true, CProgressManager(), error);
 }
 
 // True when the landmark stream before the stream's position holds anything (a point or a

@@ -3,7 +3,10 @@
 #include "toolbox/CPoint.h"
 
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
+#include <string>
 #include <vector>
 
 // What a mesh file reader decodes before any mesh is touched: positions, optional per-vertex colours and
@@ -21,4 +24,23 @@ struct CMeshFileData
     // Triangles and vertices left out because a position was not a finite number (NaN or infinite).
     std::size_t nonFiniteTriangles = 0;
     std::size_t nonFiniteVertices = 0;
+    // Vertices with a colour component that was not a number (NaN); each such component reads as 0.
+    std::size_t nanColorVertices = 0;
+    // Vertices far out of the rest of the mesh (FindStrayVertices); kept, and said. strayExample is the
+    // first of them, at strayPosition (kept here: the note is written after the data went into a mesh).
+    std::size_t strayVertices = 0;
+    std::size_t strayExample = 0;
+    Toolbox::CPoint<float> strayPosition;
+    // Names of the vertex properties the file holds and the mesh does not keep (normals, texture
+    // coordinates, ...), in the file's order.
+    std::vector<std::string> unkeptVertexProperties;
 };
+
+// A coordinate read from a file as a single-precision number: a value beyond single precision becomes an
+// infinity of its sign, so that it is left out like any other value that is not finite.
+inline float ToFileCoordinate(double value)
+{
+    if (std::isfinite(value) && std::abs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        return value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}

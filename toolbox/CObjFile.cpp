@@ -3,6 +3,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
+#include "toolbox/FindStrayVertices.h"
 #include "toolbox/MeshFileSupport.h"
 #include "toolbox/ObjDecoder.h"
 
@@ -99,11 +100,11 @@ bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
 namespace
 {
 
-// Reads a whole OBJ stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
-// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
-// in error; the program's own stored meshes are read as they are.
+// Reads a whole OBJ stream into mesh. Positions that are not finite (beyond single precision included) are
+// left out with the triangles that use them (DropNonFiniteGeometry), so that every mesh read can be written
+// again; what was left out or looks wrong is said in the note left in error.
 bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& /*progress*/,
-                   std::string& error, bool leaveOutNonFinite)
+                   std::string& error)
 {
     const std::string name = GetStreamDisplayName(file, "OBJ data");
     Toolbox::CMemoryFile staging;
@@ -111,8 +112,9 @@ bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
         !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error) ||
-        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
+        !DropNonFiniteGeometry(data, name, error))
         return false;
+    FindStrayVertices(data);
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
     {
@@ -131,7 +133,7 @@ bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
 bool CObjFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
                     const CProgressManager& progress, std::string& error)
 {
-    return ReadObjStream(file, mesh, progress, error, false);
+    return ReadObjStream(file, mesh, progress, error);
 }
 
 bool CObjFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -156,7 +158,7 @@ bool CObjFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return ReadObjStream(file, mesh, progress, readError, true); },
+        { return ReadObjStream(file, mesh, progress, readError); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

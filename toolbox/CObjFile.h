@@ -50,9 +50,9 @@ public:
     // Empties the names, reads path and on success records the file name and directory of path.
     // Out: mesh - unchanged on failure; error - as Read. Returns false when the file cannot be opened or
     // read.
-    // A file from disk never brings in positions that are not finite: such vertices are left out with the
-    // triangles that use them, and the note in error says how many (DropNonFiniteGeometry); a file with no
-    // finite vertex is refused. Write and Save refuse a mesh with such a vertex.
+    // Neither Load nor Read brings in positions that are not finite (beyond single precision included):
+    // such vertices are left out with the triangles that use them, and the note in error says how many
+    // (DropNonFiniteGeometry); a file with no finite vertex is refused. Write and Save refuse such a mesh.
     bool Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error);
 
     // Name and extension of the file last loaded; empty until a Load succeeds.

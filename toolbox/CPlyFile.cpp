@@ -3,6 +3,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
+#include "toolbox/FindStrayVertices.h"
 #include "toolbox/CTextScanner.h"
 #include "toolbox/MeshFileSupport.h"
 #include "toolbox/PlyAsciiBody.h"
@@ -153,6 +154,7 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
         if (!DecodePlyAsciiBody(header, scanner, bodySize, name, data, error))
             return false;
         consumed = scanner.GetOffset();
+        data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header);
         return true;
     }
     std::size_t bodyConsumed = 0;
@@ -160,6 +162,7 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
                              error))
         return false;
     consumed = header.bodyOffset + bodyConsumed;
+    data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header);
     return true;
 }
 
@@ -189,11 +192,13 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, boo
 namespace
 {
 
-// Reads a whole PLY stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
-// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
-// in error; the program's own stored meshes are read as they are.
+// Reads a whole PLY stream into mesh. Positions that are not finite (beyond single precision included) are
+// left out with the triangles that use them (DropNonFiniteGeometry), so that every mesh read can be written
+// again; what was left out or looks wrong is said in the note left in error.
+// Out: summary - when not null and the read succeeded, what the reader found (changed content, unkept
+// vertex properties).
 bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& progress,
-                   std::string& error, bool leaveOutNonFinite)
+                   std::string& error, CPlyFile::ReadSummary* summary = nullptr)
 {
     progress.SetText("Reading PLY file...");
     progress.SetProgress(1, kProgressSteps);
@@ -205,13 +210,13 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
     if (!StageStream(file, name, staging, bytes, error) ||
-        !Decode(bytes, name, data, format, consumed, error) ||
-        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
+        !Decode(bytes, name, data, format, consumed, error) || !DropNonFiniteGeometry(data, name, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;
     }
     progress.SetProgress(3, kProgressSteps);
+    FindStrayVertices(data);
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
     {
@@ -224,6 +229,8 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
         file.SetLittleEndian(format == PlyFormat::BinaryLittleEndian);
     progress.SetProgress(4, kProgressSteps);
     error = GetLeftOutNote(name, data);
+    if (summary != nullptr)
+        *summary = {ReaderChangedContent(data), std::move(data.unkeptVertexProperties)};
     mesh.Update(progress);
     return true;
 }
@@ -233,7 +240,7 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
 bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
                     const CProgressManager& progress, std::string& error)
 {
-    return ReadPlyStream(file, mesh, progress, error, false);
+    return ReadPlyStream(file, mesh, progress, error);
 }
 
 bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -251,10 +258,11 @@ bool CPlyFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
 {
     m_fileName.clear();
     m_directory.clear();
+    m_summary = ReadSummary();
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return ReadPlyStream(file, mesh, progress, readError, true); },
+        { return ReadPlyStream(file, mesh, progress, readError, &m_summary); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

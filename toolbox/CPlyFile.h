@@ -4,6 +4,7 @@
 #include "toolbox/CProgressManager.h"
 
 #include <string>
+#include <vector>
 
 class CMesh;
 struct CMeshFileData;
@@ -52,9 +53,11 @@ public:
     // The data is parsed in memory: a stream other than a memory file is read whole in one transfer
     // (buffered only says whether the caller asks for that; it changes nothing). On success the stream's
     // position is just after the last element.
+    // Positions that are not finite (beyond single precision included) are left out with the triangles that
+    // use them, so that whatever is read can be written again; a file with no finite vertex is refused.
     // Out: mesh - unchanged on failure. error - on failure one sentence naming the file (the stream's file
-    //      name, or "PLY data"), the place and what was expected; on success empty, or a note that faces
-    //      of fewer than three vertices were left out.
+    //      name, or "PLY data"), the place and what was expected; on success empty, or the note of
+    //      GetLeftOutNote (faces or vertices left out, NaN colour values, stray vertices).
     // Returns false for a header that is not PLY 1.0 or lacks vertex positions or face lists, a body that
     // is shorter than the header announces, a negative list length, a face that uses a vertex index
     // outside the vertices, or (ASCII) a value that is not a number.
@@ -74,10 +77,20 @@ public:
     // Empties the names, reads path (Read with buffered true) and on success records the file name and
     // directory of path. Out: mesh - unchanged on failure; error - as Read. Returns false when the file
     // cannot be opened or read.
-    // A file from disk never brings in positions that are not finite: such vertices are left out with the
-    // triangles that use them, and the note in error says how many (DropNonFiniteGeometry); a file with no
-    // finite vertex is refused. Write and Save refuse a mesh with such a vertex.
+    // As Read, positions that are not finite are left out and said; Write and Save refuse a mesh with such
+    // a vertex. GetReadSummary tells what else the reader found.
     bool Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error);
+
+    // What the last successful Load found besides the mesh.
+    struct ReadSummary
+    {
+        // The mesh differs from the file's content (ReaderChangedContent): left-out faces or vertices, NaN
+        // colour values read as 0.
+        bool changedContent = false;
+        // Vertex properties of the file the mesh does not keep (normals, texture coordinates, ...).
+        std::vector<std::string> unkeptVertexProperties;
+    };
+    const ReadSummary& GetReadSummary() const { return m_summary; }
 
     // Name and extension of the file last loaded; empty until a Load succeeds.
     const std::string& GetFileName() const { return m_fileName; }
@@ -87,4 +100,5 @@ public:
 private:
     std::string m_fileName;
     std::string m_directory;
+    ReadSummary m_summary;
 };

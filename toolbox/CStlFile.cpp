@@ -3,6 +3,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CMeshFileData.h"
+#include "toolbox/FindStrayVertices.h"
 #include "toolbox/MeshFileSupport.h"
 #include "toolbox/StlDecoder.h"
 
@@ -106,11 +107,11 @@ bool CStlFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
 namespace
 {
 
-// Reads a whole STL stream into mesh. With leaveOutNonFinite (files from disk), positions that are not
-// finite are left out with the triangles that use them (DropNonFiniteGeometry) and counted in the note left
-// in error; the program's own stored meshes are read as they are.
+// Reads a whole STL stream into mesh. Positions that are not finite (beyond single precision included) are
+// left out with the triangles that use them (DropNonFiniteGeometry), so that every mesh read can be written
+// again; what was left out or looks wrong is said in the note left in error.
 bool ReadStlStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& /*progress*/,
-                   std::string& error, bool leaveOutNonFinite)
+                   std::string& error)
 {
     const std::string name = GetStreamDisplayName(file, "STL data");
     Toolbox::CMemoryFile staging;
@@ -118,8 +119,9 @@ bool ReadStlStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     CMeshFileData data;
     if (!StageStream(file, name, staging, bytes, error) ||
         !DecodeStl(bytes.data, bytes.size, file.IsLittleEndian(), name, data, error) ||
-        (leaveOutNonFinite && !DropNonFiniteGeometry(data, name, error)))
+        !DropNonFiniteGeometry(data, name, error) || !DropUnusedVertices(data, name, error))
         return false;
+    FindStrayVertices(data);
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))
     {
@@ -138,7 +140,7 @@ bool ReadStlStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
 bool CStlFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
                     const CProgressManager& progress, std::string& error)
 {
-    return ReadStlStream(file, mesh, progress, error, false);
+    return ReadStlStream(file, mesh, progress, error);
 }
 
 bool CStlFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,
@@ -163,7 +165,7 @@ bool CStlFile::Load(const std::string& path, CMesh& mesh, const CProgressManager
     const bool ok = LoadWholeFile(
         *this, path,
         [&](Toolbox::CFile& file, std::string& readError)
-        { return ReadStlStream(file, mesh, progress, readError, true); },
+        { return ReadStlStream(file, mesh, progress, readError); },
         error);
     if (ok)
         SplitMeshFilePath(path, m_fileName, m_directory);

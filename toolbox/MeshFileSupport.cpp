@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 bool StageStream(Toolbox::CGenericFile& file, const std::string& name, Toolbox::CMemoryFile& staging,
                  CStagedBytes& bytes, std::string& error)
@@ -102,9 +103,26 @@ bool IsFinitePoint(const Toolbox::CPoint<float>& p)
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string CountOf(std::size_t count, const char* one, const char* many)
 {
     return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+std::string DescribeStrayVertices(const CMeshFileData& data)
+{
+    const Toolbox::CPoint<float>& p = data.strayPosition;
+    char where[128];
+    std::snprintf(where, sizeof where, "vertex %zu at (%g, %g, %g)", data.strayExample, p.x, p.y, p.z);
+    return CountOf(data.strayVertices, "vertex lies", "vertices lie") +
+           " more than 100 times the mesh's width away from the rest of it (the first is " + where +
+           "); kept as read, they make the rest look small: delete them if they are stray points";
 }
 
 bool RefuseNonFiniteCount(std::size_t count, const std::string& name, std::string& error)
@@ -181,7 +199,59 @@ std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data)
                 " left out, with the " + CountOf(data.nonFiniteTriangles, "triangle", "triangles") +
                 " that use" + (data.nonFiniteTriangles == 1 ? "s" : "") + " them";
     }
+    std::vector<std::string> lines;
+    if (data.nanColorVertices > 0)
+        lines.push_back(CountOf(data.nanColorVertices, "vertex has", "vertices have") +
+                        " a colour value that is not a number (NaN); such values were read as 0");
+    if (data.strayVertices > 0)
+        lines.push_back(DescribeStrayVertices(data));
+    for (const std::string& line : lines)
+        note += (note.empty() ? "" : "\n") + name + ": " + line;
     return note;
+}
+
+std::string NameVertexProperties(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return std::string(names.size() == 1 ? "the vertex property " : "the vertex properties ") + list;
+}
+
+bool ReaderChangedContent(const CMeshFileData& data)
+{
+    return data.droppedFaces > 0 || data.nonFiniteVertices > 0 || data.nanColorVertices > 0;
+}
+
+bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::string& error)
+{
+    if (data.triangles.empty())
+    {
+        error = name + ": no triangle has corners of finite numbers; the file holds no usable mesh";
+        return false;
+    }
+    std::vector<int> renumbered(data.vertices.size(), -1);
+    for (const std::array<int, 3>& triangle : data.triangles)
+        for (int corner : triangle)
+            renumbered[static_cast<std::size_t>(corner)] = 0;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < data.vertices.size(); ++i)
+    {
+        if (renumbered[i] < 0)
+            continue;
+        renumbered[i] = static_cast<int>(kept);
+        data.vertices[kept] = data.vertices[i];
+        if (!data.colors.empty())
+            data.colors[kept] = data.colors[i];
+        ++kept;
+    }
+    data.vertices.resize(kept);
+    if (!data.colors.empty())
+        data.colors.resize(kept);
+    for (std::array<int, 3>& triangle : data.triangles)
+        for (int& corner : triangle)
+            corner = renumbered[static_cast<std::size_t>(corner)];
+    return true;
 }
 
 bool RefuseNonFiniteMesh(const CMesh& mesh, const std::string& name, std::string& error)
@@ -217,16 +287,27 @@ bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
         return false;
     }
     std::string writeError;
+    errno = 0;
     const bool wrote = write(file, writeError);
+    int cause = wrote ? 0 : errno;
     const bool closed = file.Close();
+    if (cause == 0 && !closed)
+        cause = errno;
     if (wrote && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
         return true;
-    const int cause = errno;
+    if (cause == 0)
+        cause = errno;
     std::remove(temporary.c_str());
-    if (!writeError.empty())
-        error = writeError;
+    // A writer's refusal is its own words; a failed write says the system's reason (a full disk). Either
+    // names the file the user chose, not the temporary one.
+    const bool refused = !writeError.empty() && writeError.find("could not be written") == std::string::npos;
+    if (!refused && cause != 0)
+        error =
+            fileName + ": the file could not be written (" + std::strerror(cause) + "); nothing was saved";
+    else if (!writeError.empty())
+        error = ReplaceAll(writeError, fileName + ".partial~", fileName);
     else
-        error = fileName + ": the file could not be written (" + std::strerror(cause) + ")";
+        error = fileName + ": the file could not be written";
     return false;
 }
 

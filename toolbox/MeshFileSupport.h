@@ -59,9 +59,23 @@ std::vector<int> GetWritableTriangles(const CMesh& mesh);
 // Returns false, with "<name>: ..." in error, when no vertex is left: the file holds no usable mesh.
 bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::string& error);
 
-// The note a reader leaves in error on success when it left out faces of fewer than three vertices or
-// geometry that was not finite, one line per kind; empty when it left out nothing.
+// For a format that stores nothing but triangles (STL): leaves out the vertices no triangle uses, as those
+// left behind by DropNonFiniteGeometry, renumbering the rest in order.
+// Returns false, with "<name>: ..." in error, when no triangle is left.
+bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::string& error);
+
+// The note a reader leaves in error on success, one line per kind: faces of fewer than three vertices or
+// geometry that was not finite left out, colour values that were NaN, stray vertices (FindStrayVertices);
+// empty when there is nothing to say.
 std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data);
+
+// Whether the mesh read differs from the file's content: faces or vertices left out, NaN colour values read
+// as 0. Such a mesh written anew is what the user was told of; otherwise the file's own bytes are.
+bool ReaderChangedContent(const CMeshFileData& data);
+
+// "the vertex property nx" or "the vertex properties nx, ny, nz, s and t", for messages that say what a
+// mesh does not keep. names must not be empty.
+std::string NameVertexProperties(const std::vector<std::string>& names);
 
 // Refuses to write a mesh that holds a vertex whose position is not finite (NaN or infinite): a file
 // must never carry such numbers. Returns true, with "<name>: ..." in error, when the mesh is refused.

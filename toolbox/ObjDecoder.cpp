@@ -144,8 +144,8 @@ bool ObjDecoder::DecodeVertex(const std::vector<std::string_view>& tokens)
         if (!Number(tokens[i + 1], values[i]))
             return false;
     }
-    m_data.vertices.emplace_back(static_cast<float>(values[0]), static_cast<float>(values[1]),
-                                 static_cast<float>(values[2]));
+    m_data.vertices.emplace_back(ToFileCoordinate(values[0]), ToFileCoordinate(values[1]),
+                                 ToFileCoordinate(values[2]));
     m_data.colors.push_back({ToColorByte(values[3]), ToColorByte(values[4]), ToColorByte(values[5])});
     return true;
 }

@@ -145,10 +145,11 @@ bool AsciiDecoder::DecodeVertices(const PlyElement& element)
                 return FailLine("vertex " + std::to_string(v) + ": " + CTextScanner::Quote(token) +
                                 " is not a number");
         }
-        vertices[v] = Toolbox::CPoint<float>(static_cast<float>(values[0]), static_cast<float>(values[1]),
-                                             static_cast<float>(values[2]));
+        vertices[v] = Toolbox::CPoint<float>(ToFileCoordinate(values[0]), ToFileCoordinate(values[1]),
+                                             ToFileCoordinate(values[2]));
         if (colored)
         {
+            m_data.nanColorVertices += HasNanColor(values + 3) ? 1 : 0;
             colors[v] = {PlyColorByte(values[3], element.properties[layout.red].type),
                          PlyColorByte(values[4], element.properties[layout.green].type),
                          PlyColorByte(values[5], element.properties[layout.blue].type)};

@@ -300,8 +300,8 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         }
         else
         {
-            vertices.emplace_back(static_cast<float>(value(layout.x)), static_cast<float>(value(layout.y)),
-                                  static_cast<float>(value(layout.z)));
+            vertices.emplace_back(ToFileCoordinate(value(layout.x)), ToFileCoordinate(value(layout.y)),
+                                  ToFileCoordinate(value(layout.z)));
         }
         if (plainColors)
         {
@@ -310,9 +310,11 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         }
         else if (colored)
         {
-            colors.push_back({PlyColorByte(value(layout.red), properties[layout.red].type),
-                              PlyColorByte(value(layout.green), properties[layout.green].type),
-                              PlyColorByte(value(layout.blue), properties[layout.blue].type)});
+            const double rgb[3] = {value(layout.red), value(layout.green), value(layout.blue)};
+            m_data.nanColorVertices += HasNanColor(rgb) ? 1 : 0;
+            colors.push_back({PlyColorByte(rgb[0], properties[layout.red].type),
+                              PlyColorByte(rgb[1], properties[layout.green].type),
+                              PlyColorByte(rgb[2], properties[layout.blue].type)});
         }
     }
     m_data.vertices.swap(vertices);

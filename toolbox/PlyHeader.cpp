@@ -3,6 +3,7 @@
 #include "toolbox/CTextScanner.h"
 
 #include <climits>
+#include <cmath>
 
 using Toolbox::CTextScanner;
 
@@ -302,6 +303,26 @@ unsigned char PlyColorByte(double value, PlyType type)
     if (value >= 255.0)
         return 255;
     return static_cast<unsigned char>(value);
+}
+
+std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header)
+{
+    const PlyLayout& layout = header.layout;
+    const std::vector<PlyProperty>& properties =
+        header.elements[static_cast<std::size_t>(layout.vertexElement)].properties;
+    std::vector<std::string> names;
+    for (int i = 0; i < static_cast<int>(properties.size()); ++i)
+    {
+        if (i != layout.x && i != layout.y && i != layout.z && i != layout.red && i != layout.green &&
+            i != layout.blue)
+            names.push_back(properties[static_cast<std::size_t>(i)].name);
+    }
+    return names;
+}
+
+bool HasNanColor(const double* rgb)
+{
+    return std::isnan(rgb[0]) || std::isnan(rgb[1]) || std::isnan(rgb[2]);
 }
 
 bool ParsePlyHeader(CTextScanner& scanner, const std::string& name, PlyHeader& header, std::string& error)

@@ -85,6 +85,10 @@ std::string PlyRecordName(const PlyElement& element, std::int64_t index);
 // A colour component stored as type, as a byte: integer types are clamped to 0 .. 255, floating-point
 // types are taken as 0 .. 1 and scaled (rounded, clamped).
 unsigned char PlyColorByte(double value, PlyType type);
+// The names of the vertex element's properties other than the positions and colours the reader keeps.
+std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header);
+// Whether any of a vertex's red, green and blue values is not a number (each then reads as 0).
+bool HasNanColor(const double* rgb);
 
 // Reads the header of a PLY file from the scanner's first line to "end_header" into a table and finds the
 // vertex positions, colours and face lists in it (see PlyLayout).

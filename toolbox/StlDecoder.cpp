@@ -88,8 +88,8 @@ bool AsciiStlDecoder::DecodeFacet()
             if (!CTextScanner::ParseDouble(token, xyz[k]))
                 return Fail(CTextScanner::Quote(token) + " is not a number");
         }
-        m_data.vertices.emplace_back(static_cast<float>(xyz[0]), static_cast<float>(xyz[1]),
-                                     static_cast<float>(xyz[2]));
+        m_data.vertices.emplace_back(ToFileCoordinate(xyz[0]), ToFileCoordinate(xyz[1]),
+                                     ToFileCoordinate(xyz[2]));
         m_data.colors.push_back({kStlDefaultColor, kStlDefaultColor, kStlDefaultColor});
     }
     m_data.triangles.push_back({first, first + 1, first + 2});

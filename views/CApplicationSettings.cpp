@@ -88,3 +88,15 @@ void CApplicationSettings::SetExportFolder(const std::string& projectPath, const
         list.resize(CTessorelSettings::kMaxExportFolders);
     SetAndSave(m_settings.exportFolders, list);
 }
+
+void CApplicationSettings::ToggleAutoApplyRefine()
+{
+    m_settings.autoApplyRefine = !m_settings.autoApplyRefine;
+    Save();
+}
+
+void CApplicationSettings::ToggleRedRotatingDiscs()
+{
+    m_settings.redRotatingDiscs = !m_settings.redRotatingDiscs;
+    Save();
+}

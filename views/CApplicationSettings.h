@@ -7,8 +7,8 @@
 class CSettingsStoreInterface;
 
 // The application's settings with the rules for writing them: read once at start-up, written at exit,
-// and written to disk at once by a setter whose value changed (the retrodeformation bounds always). The two menu
-// toggles change only the held value. Without a store nothing is read or written.
+// and written to disk at once by a setter whose value changed (the retrodeformation bounds always) and by
+// the two menu toggles. Without a store nothing is read or written.
 class CApplicationSettings
 {
 public:
@@ -51,9 +51,9 @@ public:
     // remembered.
     void SetExportFolder(const std::string& projectPath, const std::string& folder);
 
-    // Menu toggles: flip the held value; it is written with the next Save.
-    void ToggleAutoApplyRefine() { m_settings.autoApplyRefine = !m_settings.autoApplyRefine; }
-    void ToggleRedRotatingDiscs() { m_settings.redRotatingDiscs = !m_settings.redRotatingDiscs; }
+    // Menu toggles: flip the held value and write all settings, so that the change is on disk at once.
+    void ToggleAutoApplyRefine();
+    void ToggleRedRotatingDiscs();
 
 private:
     template <typename T> void SetAndSave(T& held, const T& value);

@@ -8,6 +8,9 @@
 
 #include "platform/CAviRecordingSettings.h"
 #include "platform/Reporter.h"
+#include "views/UnfinishedMovies.h"
+
+#include <wx/config.h>
 
 namespace
 {
@@ -22,6 +25,14 @@ void ShowAviMessage(const std::string& text)
 CAviRecorder::~CAviRecorder()
 {
     m_writer.Abort();
+    ForgetPartialFile();
+}
+
+void CAviRecorder::ForgetPartialFile()
+{
+    if (wxConfigBase* config = wxConfigBase::Get(false); config != nullptr && !m_partialEntry.empty())
+        ForgetUnfinishedMovie(*config, m_partialEntry);
+    m_partialEntry.clear();
 }
 
 void CAviRecorder::EnsureAviExtension()
@@ -63,7 +74,12 @@ bool CAviRecorder::Open()
         ShowAviMessage("AVI Engine failed to initialize. Check filename " + m_fileName + ". " + error);
         return false;
     }
+    // Listed until it is finished: a program that ends in the middle names the file at its next start.
+    if (wxConfigBase* config = wxConfigBase::Get(false))
+        m_partialEntry = RememberUnfinishedMovie(*config, m_fileName + ".partial");
     m_frameCounter = 0;
+    m_pacer = Platform::CMovieFramePacer(m_framesPerSecond);
+    m_started = false;
     return true;
 }
 
@@ -96,19 +112,36 @@ bool CAviRecorder::EncodeJpeg(const std::uint8_t* pixels, std::string& jpeg) con
 
 bool CAviRecorder::AddFrame(const std::uint8_t* pixels)
 {
-    ++m_frameCounter;
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_started)
+    {
+        m_start = now;
+        m_started = true;
+    }
+    return AddFrameAt(pixels, std::chrono::duration<double>(now - m_start).count());
+}
+
+bool CAviRecorder::AddFrameAt(const std::uint8_t* pixels, double seconds)
+{
+    const int copies = m_pacer.CopiesAt(seconds);
+    m_frameCounter += copies;
     if (m_failed)
         return false;
+    if (copies == 0)
+        return true;
     std::string error;
-    bool written = false;
+    bool written = true;
     if (m_codec == Platform::CAviWriter::Codec::MotionJpeg)
     {
         std::string jpeg;
-        written = EncodeJpeg(pixels, jpeg) && m_writer.AddFrame(jpeg.data(), jpeg.size(), error);
+        written = EncodeJpeg(pixels, jpeg);
+        for (int i = 0; i < copies && written; ++i)
+            written = m_writer.AddFrame(jpeg.data(), jpeg.size(), error);
     }
     else
     {
-        written = m_writer.AddFrame(pixels, GetImageSize(), error);
+        for (int i = 0; i < copies && written; ++i)
+            written = m_writer.AddFrame(pixels, GetImageSize(), error);
     }
     if (!written)
     {
@@ -127,16 +160,19 @@ bool CAviRecorder::Close()
     if (m_writer.GetFrameCount() == 0)
     {
         m_writer.Abort();
+        ForgetPartialFile();
         // After a failed frame the user was told already.
         if (!m_failed)
             ShowAviMessage("No frames were recorded, so " + m_fileName + " was not written.");
         return false;
     }
     std::string error;
-    if (!m_writer.Close(error))
+    const bool closed = m_writer.Close(error);
+    ForgetPartialFile();
+    if (!closed)
     {
         if (!m_failed)
-            ShowAviMessage("Unable to write data to stream.");
+            ShowAviMessage("Unable to write data to stream. " + error);
         return false;
     }
     return !m_failed;

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "platform/CAviWriter.h"
+#include "platform/CMovieFramePacer.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,9 +23,13 @@ public:
 
     void SetFileName(const std::string& fileName) { m_fileName = fileName; }
     const std::string& GetFileName() const { return m_fileName; }
-    // Appends ".avi" unless the name contains "avi" anywhere (exact case).
+    // Appends ".avi" unless the name ends in it (exact case).
     void EnsureAviExtension();
-    void SetFramesPerSecond(int framesPerSecond) { m_framesPerSecond = framesPerSecond; }
+    void SetFramesPerSecond(int framesPerSecond)
+    {
+        m_framesPerSecond = framesPerSecond;
+        m_pacer = Platform::CMovieFramePacer(framesPerSecond);
+    }
     int GetFramesPerSecond() const { return m_framesPerSecond; }
     void SetCodec(Platform::CAviWriter::Codec codec) { m_codec = codec; }
 
@@ -44,8 +50,15 @@ public:
     // Appends one frame of GetImageSize bytes: rows from the bottom up, blue, green, red per pixel. The
     // first failed write (a full disk, the largest size the file can hold) shows "Unable to write data to
     // stream." with the reason and answers false; from then on HasFailed holds and frames are refused
-    // without a word. The frame counter rises either way.
+    // without a word. The frame counter rises by the frames due either way.
+    // The picture is written as often as the movie's rate needs by the time it was taken (the first picture
+    // starts the clock; CMovieFramePacer): a view slower than the rate has its pictures repeated, so that
+    // the movie lasts as long as the recording; a picture taken before its frame is due is left out.
     bool AddFrame(const std::uint8_t* pixels);
+    // The same for a picture taken seconds after the first one.
+    bool AddFrameAt(const std::uint8_t* pixels, double seconds);
+    // The pacing of the pictures so far (how many, how fast the view gave them).
+    const Platform::CMovieFramePacer& GetPacer() const { return m_pacer; }
     // True once a frame could not be written: the recording should stop.
     bool HasFailed() const { return m_failed; }
 
@@ -57,6 +70,8 @@ public:
     int GetFrameCounter() const { return m_frameCounter; }
 
 private:
+    // Takes the movie off the list of unfinished movies (UnfinishedMovies.h).
+    void ForgetPartialFile();
     bool EncodeJpeg(const std::uint8_t* pixels, std::string& jpeg) const;
 
     std::string m_fileName = "Untitled.avi";
@@ -66,5 +81,9 @@ private:
     int m_height = 0;
     int m_frameCounter = 0;
     bool m_failed = false;
+    Platform::CMovieFramePacer m_pacer{30};
+    std::chrono::steady_clock::time_point m_start;
+    bool m_started = false;
+    std::string m_partialEntry;
     Platform::CAviWriter m_writer;
 };

@@ -4,6 +4,9 @@
 #endif
 #include <wx/filename.h>
 
+#include <cstdio>
+#include <filesystem>
+
 #include "views/CCaptureDialog.h"
 
 #include "views/CAviRecorder.h"
@@ -18,6 +21,26 @@ namespace
 
 const Platform::CAviWriter::Codec kCodecs[] = {Platform::CAviWriter::Codec::Uncompressed,
                                                Platform::CAviWriter::Codec::MotionJpeg};
+
+// What a finished take holds, and whether the view kept the rate asked.
+std::string DescribeTake(const std::string& file, int rate, const Platform::CMovieFramePacer& pacer)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(pacer.GetFramesWritten()) / rate);
+    std::string text = wxFileName(wxString::FromUTF8(file)).GetFullName().utf8_string() + ": " +
+                       std::to_string(pacer.GetFramesWritten()) + " frames, " + seconds + " s at " +
+                       std::to_string(rate) + " frames per second.";
+    if (pacer.RateNotKept())
+    {
+        char drawn[32];
+        std::snprintf(drawn, sizeof drawn, "%.1f", pacer.GetPicturesPerSecond());
+        text += std::string(" The view was drawn only ") + drawn +
+                " times a second, so its pictures were "
+                "repeated to keep the movie as long as the recording: a lower rate or a smaller view moves "
+                "more smoothly.";
+    }
+    return text;
+}
 
 } // namespace
 
@@ -78,6 +101,8 @@ void CCaptureDialog::CreateControls()
     buttons->Add(new wxButton(this, kCloseId, "&Close"));
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(grid, 0, wxEXPAND | wxALL, 10);
+    m_result = new wxStaticText(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxSize(360, -1));
+    top->Add(m_result, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     top->Add(buttons, 0, wxALIGN_RIGHT | wxLEFT | wxRIGHT | wxBOTTOM, 10);
     SetSizerAndFit(top);
 }
@@ -129,6 +154,8 @@ bool CCaptureDialog::StartRecording()
     {
         recorder->SetFileName(m_settings.fileName);
         recorder->EnsureAviExtension();
+        if (!MayReplace(recorder->GetFileName()))
+            return false;
         recorder->SetFramesPerSecond(
             Platform::CAviRecordingSettings::ParseFrameRate(m_settings.frameRateText));
         recorder->SetCodec(m_settings.codec);
@@ -148,6 +175,8 @@ bool CCaptureDialog::StartRecording()
                               Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
     }
+    m_replaceAgreed.clear();
+    m_result->SetLabel(wxEmptyString);
     m_recorder = std::move(recorder);
     m_frameBuffer.assign(static_cast<std::size_t>(m_recorder->GetImageSize()), 0);
     m_recording = true;
@@ -157,13 +186,34 @@ bool CCaptureDialog::StartRecording()
     return true;
 }
 
+bool CCaptureDialog::MayReplace(const std::string& path)
+{
+    std::error_code error;
+    if (path == m_replaceAgreed || !std::filesystem::exists(std::filesystem::path(path), error))
+        return true;
+    return Platform::ShowMessage("The movie \"" + path +
+                                     "\" already exists (an earlier take?).\n\n"
+                                     "Replace it with this recording? Answer No to keep it, then choose "
+                                     "another file name.",
+                                 "Capture to AVI", Platform::MessageButtons::YesNo,
+                                 Platform::MessageIcon::Question) == Platform::MessageAnswer::Yes;
+}
+
 void CCaptureDialog::StopRecording()
 {
     if (!m_recording)
         return;
     if (m_view)
         m_view->StopMovieCapture();
-    m_recorder->Close();
+    const std::string said =
+        DescribeTake(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(), m_recorder->GetPacer());
+    if (m_recorder->Close())
+    {
+        m_result->SetLabel(wxString::FromUTF8(said));
+        m_result->Wrap(360);
+        Layout();
+        Fit();
+    }
     m_recorder.reset();
     m_frameBuffer.clear();
     m_frameBuffer.shrink_to_fit();
@@ -217,6 +267,7 @@ void CCaptureDialog::OnBrowse(wxCommandEvent& /*event*/)
         return;
     Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
     m_fileName->ChangeValue(Platform::PathToWx(Platform::GetChosenPath(dialog)));
+    m_replaceAgreed = Platform::CAviRecordingSettings::EnsureAviExtension(Platform::GetChosenPath(dialog));
 }
 
 void CCaptureDialog::OnCloseButton(wxCommandEvent& /*event*/)

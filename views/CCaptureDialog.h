@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CAviRecorder;
@@ -41,9 +42,12 @@ public:
     bool TransferDataFromWindow() override;
 
     // "&Start": takes the values from the controls and starts recording; a failure shows the reason and
-    // "Error creating AVI file.  Check filename and fps." (caption "AVI Error"). Answers whether it records.
+    // "Error creating AVI file.  Check filename and fps." (caption "AVI Error"). A file of that name (the
+    // last take) is replaced only when the user answers Yes to a question, unless it was just chosen with
+    // Browse, whose file dialog asked. Answers whether it records.
     bool StartRecording();
-    // "S&top": stops the view's frames and finishes the file.
+    // "S&top": stops the view's frames and finishes the file; the dialog then says what the take holds and
+    // whether the view kept the rate asked.
     void StopRecording();
     // Called by the view before each frame: when the source window's size no longer gives frames of the
     // movie's size, stops the recording (the movie keeps the frames taken, all of one size) and says so in a
@@ -55,6 +59,8 @@ public:
     wxWindow* GetSourceWindow() const { return m_sourceWindow; }
     Platform::CAviRecordingSettings& GetSettings() { return m_settings; }
     const CAviRecorder* GetRecorder() const { return m_recorder.get(); }
+    // The words about the last take; empty before one ended.
+    std::string GetResultText() const { return m_result->GetLabel().utf8_string(); }
 
 private:
     void CreateControls();
@@ -64,6 +70,8 @@ private:
     void OnBrowse(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    // Whether the movie may be written to path: yes when no file is there or the user agrees to replace it.
+    bool MayReplace(const std::string& path);
 
     Platform::CAviRecordingSettings m_settings;
     bool m_recording = false;
@@ -71,7 +79,12 @@ private:
     wxWindow* m_sourceWindow = nullptr;
     std::unique_ptr<CAviRecorder> m_recorder;
     std::vector<std::uint8_t> m_frameBuffer;
+    // The file Browse's dialog last agreed to replace; cleared when a take starts.
+    std::string m_replaceAgreed;
     wxTextCtrl* m_frameRate = nullptr;
     wxTextCtrl* m_fileName = nullptr;
     wxChoice* m_codec = nullptr;
+    // What the last take holds ("take.avi: 72 frames, 3.6 s at 20 frames per second."), and the rate the
+    // view could not keep.
+    wxStaticText* m_result = nullptr;
 };

@@ -352,8 +352,8 @@ bool COpenGLContext::LoadOrientation(const std::string& path, int& width, int& h
         return false;
     if (mustShow != nullptr && !OrientationShowsBox(orientation, *mustShow))
     {
-        error = path + ": this orientation does not show the mesh (the view would lie inside it or look past "
-                       "it; the file was probably saved with another mesh). The view was kept as it is.";
+        error = path + ": nothing of the mesh falls in this orientation's view (it looks past the mesh; the "
+                       "file was probably saved with another mesh). The view was kept as it is.";
         return false;
     }
     return ApplyOrientation(orientation, width, height, error);

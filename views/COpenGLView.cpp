@@ -232,14 +232,13 @@ bool COpenGLView::ReadOrientation(Toolbox::CGenericFile& file, int& width, int& 
 
 bool COpenGLView::LoadOrientation(const std::string& path, int& width, int& height, std::string& error)
 {
-    // An orientation saved with another mesh may put the view inside this one, or past it.
+    // An orientation saved with another mesh may look past this one.
     const CExtent extent = GetDocumentExtent();
     return m_context.LoadOrientation(path, width, height, nullptr, error, &extent);
 }
 
-bool COpenGLView::SaveOrientation(const std::string& path, int width, int height)
+bool COpenGLView::SaveOrientation(const std::string& path, int width, int height, std::string& error)
 {
-    std::string error;
     return m_context.SaveOrientation(path, width, height, nullptr, error);
 }
 

@@ -37,7 +37,7 @@ public:
     void StopSpin() override;
     bool ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height) override;
     bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error) override;
-    bool SaveOrientation(const std::string& path, int width, int height) override;
+    bool SaveOrientation(const std::string& path, int width, int height, std::string& error) override;
     // Bounding box ("&View oriented" on), axes ("&Labels" on, "&Fat vectors") and the hidden glove hands.
     void RegisterRenderOptions() override;
     // Lighting and depth test on, then every shown option from the last registered to the first, from its

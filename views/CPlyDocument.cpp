@@ -57,14 +57,20 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
         return MeshFormat::Unknown;
     }
 
-    // Reads path into mesh with the reader of its format. Out: error - why it failed.
+    // Reads path into mesh with the reader of its format. Out: error - why it failed, or the reader's note;
+    // unkept - the vertex properties of a PLY file the mesh does not keep.
     bool LoadMeshFile(const std::string& path, MeshFormat format, CMesh& mesh,
-                      const CProgressManager& progress, std::string& error)
+                      const CProgressManager& progress, std::string& error, std::vector<std::string>& unkept)
     {
         switch (format)
         {
         case MeshFormat::Ply:
-            return CPlyFile().Load(path, mesh, progress, error);
+        {
+            CPlyFile reader;
+            const bool ok = reader.Load(path, mesh, progress, error);
+            unkept = reader.GetReadSummary().unkeptVertexProperties;
+            return ok;
+        }
         case MeshFormat::Stl:
             return CStlFile().Load(path, mesh, progress, error);
         case MeshFormat::Obj:
@@ -114,15 +120,24 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     std::string error;
     std::string fileName, folder;
     SplitMeshFilePath(file, fileName, folder);
+    std::vector<std::string> unkept;
     const bool read = ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
-                                   { return LoadMeshFile(file, format, mesh, progress, why); },
+                                   { return LoadMeshFile(file, format, mesh, progress, why, unkept); },
                                    fileName, error);
     if (!read)
+    {
         ShowError(error.empty() ? file + ": the mesh could not be read." : error);
-    else if (!error.empty()) // what the reader left out of the file
+        return false;
+    }
+    m_unkeptProperties = std::move(unkept);
+    if (!m_unkeptProperties.empty())
+        error += (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
+                 " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
+                 " not kept: the mesh keeps positions, colours and triangles, and a Save writes only those.";
+    if (!error.empty()) // what the reader left out of the file or does not keep
         Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);
-    return read;
+    return true;
 }
 
 bool CPlyDocument::ReadOnWorker(
@@ -216,6 +231,11 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
                                            " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
                                            " triangles as " + fileName + ".");
         }
+        if (!m_unkeptProperties.empty())
+            Platform::ShowMessage(
+                fileName + " was written without " + NameVertexProperties(m_unkeptProperties) +
+                    " of the file the mesh was opened from: the mesh does not keep them.",
+                std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
         return true;
     }
     ShowError(error.empty() ? file + ": the mesh could not be written." : error);

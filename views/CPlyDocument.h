@@ -152,6 +152,8 @@ private:
     std::vector<std::string> m_landmarkNames;
     CPrincipalAxes m_axes;
     CMeshDrawingReport m_drawing;
+    // Vertex properties of the opened file that the mesh does not keep, said at open and at each save.
+    std::vector<std::string> m_unkeptProperties;
 
     wxDECLARE_DYNAMIC_CLASS(CPlyDocument);
     wxDECLARE_EVENT_TABLE();

@@ -380,13 +380,16 @@ bool CQuorlCommonView::ReadOrientation(Toolbox::CGenericFile& /*file*/, int& /*w
 }
 
 bool CQuorlCommonView::LoadOrientation(const std::string& /*path*/, int& /*width*/, int& /*height*/,
-                                       std::string& /*error*/)
+                                       std::string& error)
 {
+    error = "This window has no 3-D view that an orientation could be applied to.";
     return false;
 }
 
-bool CQuorlCommonView::SaveOrientation(const std::string& /*path*/, int /*width*/, int /*height*/)
+bool CQuorlCommonView::SaveOrientation(const std::string& /*path*/, int /*width*/, int /*height*/,
+                                       std::string& error)
 {
+    error = "This window has no 3-D view whose orientation could be saved.";
     return false;
 }
 
@@ -566,9 +569,10 @@ bool CQuorlCommonView::SaveOrientationFile(const std::string& path)
 {
     m_orientationFileName = path;
     const wxSize size = GetFrame() ? GetFrame()->GetSize() : wxSize(0, 0);
-    if (!SaveOrientation(path, size.GetWidth(), size.GetHeight()))
+    std::string error;
+    if (!SaveOrientation(path, size.GetWidth(), size.GetHeight(), error))
     {
-        ShowText("Could not save to: " + path);
+        ShowText("Could not save to: " + path + (error.empty() ? std::string() : "\n" + error));
         return false;
     }
     return true;

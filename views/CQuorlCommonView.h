@@ -82,11 +82,12 @@ public:
     virtual void StartPinchGlove();
     virtual void StopPinchGlove();
     virtual void StopSpin();
-    // Orientation operations of the subclass; the base answers false.
-    // Out: width, height - the stored window size; error (LoadOrientation) - why a file was refused.
+    // Orientation operations of the subclass; the base answers false, saying that the window has no view
+    // to orient. Out: width, height - the stored window size (0 when the window keeps its size); error -
+    // why a file was refused or could not be written.
     virtual bool ReadOrientation(Toolbox::CGenericFile& file, int& width, int& height);
     virtual bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error);
-    virtual bool SaveOrientation(const std::string& path, int width, int height);
+    virtual bool SaveOrientation(const std::string& path, int width, int height, std::string& error);
     virtual void RegisterRenderOptions();
     virtual void RenderOptions();
     // Draws the printed page on the printer's DC (page in device pixels); the base does nothing.

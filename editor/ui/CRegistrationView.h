@@ -230,6 +230,9 @@ public:
     // ---- Capture and recording (CRegistrationViewRecording.cpp) ----
     // The picture of the pane in the main slot, drawn afresh.
     void CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb) override;
+    // Orientation files act on the pane in the main slot, as capture does; the window keeps its size.
+    bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error) override;
+    bool SaveOrientation(const std::string& path, int width, int height, std::string& error) override;
     // Starts the recording (StartRecording), then hands frames of the capture dialog's source pane (the main
     // pane when "Capture movie" showed the dialog) to the writer on every tick.
     void StartMovieCapture(CAviRecorder* writer, int framesPerSecond, std::vector<std::uint8_t>* buffer,

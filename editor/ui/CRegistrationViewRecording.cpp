@@ -1,5 +1,5 @@
-// The project view's capture: pictures and movie frames of the pane in the main slot, and the recording
-// (record lock, render lock and record thread) that runs while a movie is captured.
+// The project view's capture: pictures, movie frames and orientation files of the pane in the main slot,
+// and the recording (record lock, render lock and record thread) that runs while a movie is captured.
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -20,6 +20,43 @@ void CRegistrationView::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* 
 {
     if (CRegistrationWindow* pane = GetPane(m_layout.GetPane(CPaneLayout::kMain)))
         pane->CaptureImage(image, sgi, rgb);
+}
+
+bool CRegistrationView::LoadOrientation(const std::string& path, int& width, int& height, std::string& error)
+{
+    CRegistrationWindow* pane = GetPane(m_layout.GetPane(CPaneLayout::kMain));
+    if (pane == nullptr)
+    {
+        error = "The project window shows no pane in its main place to apply the orientation to.";
+        return false;
+    }
+    // The main pane, not the project window, takes the view: the window keeps its size.
+    const CRegistrationWindow::CExtent extent = pane->GetBounds();
+    pane->LockContext();
+    const bool loaded = pane->GetContext().LoadOrientation(path, width, height, nullptr, error, &extent);
+    pane->UnlockContext();
+    width = 0;
+    height = 0;
+    if (loaded)
+        pane->Refresh(false);
+    return loaded;
+}
+
+bool CRegistrationView::SaveOrientation(const std::string& path, int /*width*/, int /*height*/,
+                                        std::string& error)
+{
+    CRegistrationWindow* pane = GetPane(m_layout.GetPane(CPaneLayout::kMain));
+    if (pane == nullptr)
+    {
+        error = "The project window shows no pane in its main place whose view could be saved.";
+        return false;
+    }
+    const wxSize size = pane->GetSize();
+    pane->LockContext();
+    const bool saved =
+        pane->GetContext().SaveOrientation(path, size.GetWidth(), size.GetHeight(), nullptr, error);
+    pane->UnlockContext();
+    return saved;
 }
 
 void CRegistrationView::StartMovieCapture(CAviRecorder* writer, int framesPerSecond,

@@ -234,15 +234,18 @@ TEST(CApplicationSettingsTest, SettersWriteOnlyWhenTheValueChanges)
     EXPECT_EQ(2, store.ints.at("Units"));
 
     settings.ToggleAutoApplyRefine();
-    EXPECT_EQ(19, store.writes) << "menu toggles change only the held value";
+    EXPECT_EQ(38, store.writes) << "a menu toggle is written at once";
     EXPECT_TRUE(settings.Get().autoApplyRefine);
+    EXPECT_EQ(1, store.ints.at("AutoApplyRefine"));
+    settings.ToggleRedRotatingDiscs();
+    EXPECT_EQ(57, store.writes);
+    EXPECT_EQ(settings.Get().redRotatingDiscs ? 1 : 0, store.ints.at("RedRotatingDiscs"));
 
     settings.SetRetroBounds(settings.GetRetroBounds());
-    EXPECT_EQ(38, store.writes) << "the bounds are written even when unchanged";
-    EXPECT_EQ(1, store.ints.at("AutoApplyRefine"));
+    EXPECT_EQ(76, store.writes) << "the bounds are written even when unchanged";
 
     settings.SetMissingValue("9999 ");
-    EXPECT_EQ(57, store.writes) << "texts are compared exactly";
+    EXPECT_EQ(95, store.writes) << "texts are compared exactly";
 }
 
 TEST(COptionsSettingsTest, UnitsMapToTheirListRows)

@@ -7,7 +7,7 @@ namespace
 
 using Platform::CAviRecordingSettings;
 
-TEST(CAviRecordingSettingsTest, AviExtensionIsAppendedUnlessTheNameContainsAvi)
+TEST(CAviRecordingSettingsTest, AviExtensionIsAppendedUnlessTheNameEndsInIt)
 {
     struct CCase
     {
@@ -16,7 +16,9 @@ TEST(CAviRecordingSettingsTest, AviExtensionIsAppendedUnlessTheNameContainsAvi)
     };
     const CCase cases[] = {{"clip", "clip.avi"},
                            {"clip.avi", "clip.avi"},
-                           {"aviary/clip", "aviary/clip"},
+                           {"aviary/clip", "aviary/clip.avi"},
+                           {"avian_skull_turn", "avian_skull_turn.avi"},
+                           {"clip.avi.bak", "clip.avi.bak.avi"},
                            {"clip.AVI", "clip.AVI.avi"},
                            {"", ".avi"}};
     for (const CCase& c : cases)

@@ -189,6 +189,50 @@ TEST_F(CModelDatabaseImportTest, NonFiniteVerticesAreLeftOutAndTold)
     }
 }
 
+// A PLY with normals and texture coordinates is stored as its own bytes when its reader changed nothing;
+// when the reader left something out (a face of two vertices) the file is stored as read, and the note
+// names the vertex properties the stored mesh lacks.
+TEST_F(CModelDatabaseImportTest, APlyStoredRewrittenSaysWhatItLacks)
+{
+    const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+                               "property float s\nproperty float t\nelement face FACES\n"
+                               "property list uchar int vertex_indices\nend_header\n"
+                               "0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n0 1 0 0 0 1 0 1\n3 0 1 2\n";
+    struct Case
+    {
+        const char* file;
+        std::string text;
+        bool rewritten;
+    };
+    std::string whole = header;
+    whole.replace(whole.find("FACES"), 5, "1");
+    std::string cut = header + "2 0 1\n";
+    cut.replace(cut.find("FACES"), 5, "2");
+    for (const Case& c : {Case{"normals.ply", whole, false}, Case{"normals-cut.ply", cut, true}})
+    {
+        SCOPED_TRACE(c.file);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(Import(Write(c.file, c.text), 0, questions, id));
+        Toolbox::CMemoryFile stored;
+        ASSERT_TRUE(database.GetFileData(id, stored));
+        const std::string bytes(reinterpret_cast<const char*>(stored.GetBuffer()),
+                                static_cast<std::size_t>(stored.GetSize()));
+        EXPECT_EQ(!c.rewritten, bytes == c.text);
+        if (!c.rewritten)
+        {
+            EXPECT_TRUE(questions.messages.empty()) << questions.messages.at(0);
+            continue;
+        }
+        ASSERT_EQ(1u, questions.messages.size());
+        const std::string& note = questions.messages[0];
+        EXPECT_TRUE(Contains(note, "1 face with fewer than 3 vertices was left out")) << note;
+        EXPECT_TRUE(Contains(note, "stored as read, so without the vertex properties nx, ny, nz, s and t"))
+            << note;
+    }
+}
+
 // An OBJ file of vertices without faces - the scan cut short after its vertices or in the middle of them -
 // is no specimen: it is refused with a message saying so and stores nothing.
 TEST_F(CModelDatabaseImportTest, ObjFilesWithVerticesButNoFacesAreRefused)

@@ -369,10 +369,14 @@ TEST(CStlFileTest, CornersThatAreNotNumbersAreNeverJoined)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::string bytes =
-        BinaryStl("exported part", 2,
-                  {Facet({nan, 0, 0, 1, 0, 0, 0, 1, 0}, 0), Facet({nan, 0, 0, 1, 0, 0, 0, 0, 1}, 0)});
+        BinaryStl("exported part", 3,
+                  {Facet({nan, 0, 0, 1, 0, 0, 0, 1, 0}, 0), Facet({nan, 0, 0, 1, 0, 0, 0, 0, 1}, 0),
+                   Facet({1, 0, 0, 0, 1, 0, 0, 0, 1}, 0)});
     CMesh mesh;
     std::string error;
     ASSERT_TRUE(ReadStl(bytes, mesh, error)) << error;
-    EXPECT_EQ(5, mesh.GetVertexCount()) << "(1, 0, 0) is shared; the two corners with NaN stay apart";
+    // The two corners with NaN stay apart, and go with their facets; the finite corners are shared.
+    EXPECT_EQ(3, mesh.GetVertexCount());
+    EXPECT_EQ(1, mesh.GetTriangleCount());
+    EXPECT_NE(std::string::npos, error.find("2 vertices whose positions are not a finite number")) << error;
 }

@@ -163,13 +163,15 @@ TEST(MeshNonFiniteTest, WritersRefuseAMeshWithANonFiniteVertex)
     for (const FormatCase& c : kFormats)
     {
         SCOPED_TRACE(c.name);
-        // The program's own stored meshes are read as they are, so a stored mesh may still hold them.
+        // No reader brings such a number in, so the mesh is poisoned after reading (as an edit could).
         Toolbox::CMemoryFile file;
         MeshFileTest::Fill(file, c.bytes);
         CMesh mesh;
         std::string error;
         ASSERT_TRUE(c.read(file, mesh, false, CProgressManager(), error)) << error;
-        EXPECT_FALSE(AllFinite(mesh));
+        EXPECT_TRUE(AllFinite(mesh)) << "the reader left the non-finite vertices out";
+        mesh.GetVertex(0).x = kNaN;
+        mesh.GetVertex(1).y = -kInf;
         Toolbox::CMemoryFile written;
         EXPECT_FALSE(c.write(written, mesh, false, CProgressManager(), error));
         EXPECT_NE(std::string::npos, error.find("2 vertices have a position that is not a finite number"))

@@ -1,5 +1,5 @@
 // Whether an orientation shows a mesh's bounds: the view the program makes (a perspective looking down -z
-// from a camera distance) against boxes it shows, boxes it would sit inside, and boxes of another mesh.
+// from a camera distance) against boxes it shows, close-ups from inside them, and boxes of another mesh.
 
 #include "toolbox/CViewOrientation.h"
 #include "toolbox/OrientationShowsBox.h"
@@ -35,6 +35,9 @@ TEST(OrientationShowsBoxTest, ViewsThatShowTheBoxAndViewsThatDoNot)
     const std::array<float, 6> unit = {-1, 1, -1, 1, -1, 1};
     const std::array<float, 6> elsewhere = {100, 102, 100, 102, 100, 102}; // another mesh's place
     const std::array<float, 6> large = {-50, 50, -50, 50, -50, 50};        // a mesh in other units
+    // A wide box reaching behind the eye: the view sees its far wall, no corner and not its centre.
+    const std::array<float, 6> wall = {-10, 10, -10, 10, -1, 20};
+    const std::array<float, 6> ahead = {-10, 10, -10, 10, -5000, -4000}; // past the far plane
     CViewOrientation broken = ProgramView(5);
     broken.modelView[5] = std::numeric_limits<float>::quiet_NaN();
     CViewOrientation turned = ProgramView(5);
@@ -50,8 +53,12 @@ TEST(OrientationShowsBoxTest, ViewsThatShowTheBoxAndViewsThatDoNot)
         {"WholeBoxInFront", ProgramView(5), unit, true},
         {"TurnedAboutTheBox", turned, unit, true},
         {"CloseUpOfAPart", ProgramView(1.5f), unit, true},
-        {"EyeInsideTheBox", ProgramView(0.5f), unit, false},
-        {"EyeInsideALargerMesh", ProgramView(5), large, false},
+        {"CloseUpWithTheEyeInsideTheBox", ProgramView(0.5f), unit, true},
+        {"EyeInsideALargerMesh", ProgramView(5), large, true},
+        {"CloseUpOfAWallNoCornerInView", ProgramView(5), wall, true},
+        {"BoxPastTheFarPlane", ProgramView(0.5f), ahead, false},
+        {"BoxBesideTheView", ProgramView(5), {3, 4, -0.5f, 0.5f, -0.5f, 0.5f}, false},
+        {"PartOfABoxNoCornerNorCentreInView", ProgramView(5), {1, 10, -10, 10, -2, -1.5f}, true},
         {"BoxOfAnotherMeshOutOfView", ProgramView(5), elsewhere, false},
         {"BoxBehindTheCamera", ProgramView(-5), unit, false},
         {"NotANumber", broken, unit, false},

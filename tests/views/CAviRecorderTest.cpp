@@ -61,8 +61,8 @@ TEST(CAviRecorderTest, MotionJpegFramesDecodeToThePictureTheWindowShowed)
     ASSERT_EQ(48, recorder.GetHeight());
     ASSERT_TRUE(recorder.Open());
     const std::vector<std::uint8_t> pixels = HalfRedFrame(64, 48);
-    ASSERT_TRUE(recorder.AddFrame(pixels.data()));
-    ASSERT_TRUE(recorder.AddFrame(pixels.data()));
+    ASSERT_TRUE(recorder.AddFrameAt(pixels.data(), 0.0));
+    ASSERT_TRUE(recorder.AddFrameAt(pixels.data(), 1.0 / 12));
     ASSERT_TRUE(recorder.Close());
 
     const std::vector<std::uint8_t> bytes = ReadFile(recorder.GetFileName());
@@ -84,6 +84,32 @@ TEST(CAviRecorderTest, MotionJpegFramesDecodeToThePictureTheWindowShowed)
     EXPECT_GT(image.GetBlue(32, 5), 200) << "the top of the picture is white";
     EXPECT_GT(image.GetRed(32, 40), 200) << "the bottom is red";
     EXPECT_LT(image.GetBlue(32, 40), 60);
+    fs::remove(recorder.GetFileName());
+}
+
+// The movie lasts as long as the recording: pictures taken slower than the rate are repeated, one taken
+// before its frame is due is left out, and the file's frame count and rate give the recording's length.
+TEST(CAviRecorderTest, TheMovieIsAsLongAsItsRecording)
+{
+    CTestFrame frame(16, 16);
+    auto* window = new wxWindow(frame.Get(), wxID_ANY, wxDefaultPosition, wxSize(16, 16));
+    CAviRecorder recorder;
+    recorder.SetFileName((fs::temp_directory_path() / "tessorel_recorder_paced.avi").string());
+    recorder.SetFramesPerSecond(20);
+    recorder.SetFrameSizeFromWindow(*window);
+    ASSERT_TRUE(recorder.Open());
+    const std::vector<std::uint8_t> pixels(recorder.GetImageSize(), 128);
+    // A view drawn four times a second for 3 s, and once too soon.
+    for (double t : {0.0, 0.25, 0.26, 0.5, 0.75, 1.0, 1.5, 2.0, 2.5, 3.0})
+        ASSERT_TRUE(recorder.AddFrameAt(pixels.data(), t));
+    EXPECT_EQ(61, recorder.GetFrameCounter()) << "3 s at 20 frames per second, and the first frame";
+    EXPECT_TRUE(recorder.GetPacer().RateNotKept());
+    EXPECT_NEAR(8.0 / 3.0, recorder.GetPacer().GetPicturesPerSecond(), 0.01) << "9 pictures in 3 s";
+    ASSERT_TRUE(recorder.Close());
+    const std::vector<std::uint8_t> bytes = ReadFile(recorder.GetFileName());
+    ASSERT_GT(bytes.size(), 140u);
+    EXPECT_EQ(61u, U32(bytes, 48)) << "frames";
+    EXPECT_EQ(20u, U32(bytes, 132)) << "rate";
     fs::remove(recorder.GetFileName());
 }
 

@@ -264,7 +264,8 @@ TEST_F(COpenGLViewTest, OrientationFileSavesAndRestoresTheViewAndFrameSize)
     const std::array<float, 16> before = Matrix(GL_MODELVIEW_MATRIX);
     EXPECT_FALSE(m_view->OpenOrientationFile(path.string()));
     ASSERT_EQ(2u, reporter.Texts().size());
-    EXPECT_NE(std::string::npos, reporter.Texts()[1].find("this orientation does not show the mesh"))
+    EXPECT_NE(std::string::npos,
+              reporter.Texts()[1].find("nothing of the mesh falls in this orientation's view"))
         << reporter.Texts()[1];
     const std::array<float, 16> after = Matrix(GL_MODELVIEW_MATRIX);
     for (int i = 0; i < 16; ++i)
@@ -311,6 +312,7 @@ TEST_F(COpenGLViewTest, MovieRecordsFramesOfTheViewIntoAnAviFile)
     Platform::CRecordingReporter reporter;
     Platform::CScopedReporter scoped(&reporter);
     const fs::path path = fs::temp_directory_path() / "tessorel_view_movie";
+    fs::remove(path.string() + ".avi"); // an earlier run's take would be asked about
     Command(2012);
     CCaptureDialog* dialog = m_view->GetCaptureDialog();
     ASSERT_NE(nullptr, dialog);
@@ -362,6 +364,7 @@ TEST_F(COpenGLViewTest, MovieRecordsFramesOfTheViewIntoAnAviFile)
 TEST_F(COpenGLViewTest, ClosingTheViewWhileRecordingFinishesTheMovie)
 {
     const fs::path path = fs::temp_directory_path() / "tessorel_view_closed.avi";
+    fs::remove(path);
     Command(2012);
     CCaptureDialog* dialog = m_view->GetCaptureDialog();
     ASSERT_NE(nullptr, dialog);
@@ -420,6 +423,7 @@ TEST_F(COpenGLViewTest, ResizeWhileRecordingStopsWithFramesOfOneSize)
     Platform::CRecordingReporter reporter;
     Platform::CScopedReporter scoped(&reporter);
     const fs::path path = fs::temp_directory_path() / "tessorel_view_resized.avi";
+    fs::remove(path);
     Command(2012);
     CCaptureDialog* dialog = m_view->GetCaptureDialog();
     ASSERT_NE(nullptr, dialog);
@@ -489,3 +493,62 @@ TEST_F(COpenGLViewTest, ProgressReportsFromAWorkerReachTheStrip)
 }
 
 } // namespace
+
+// A second take never replaces the first without a word: Start with the first take's name asks, No keeps
+// the first take whole, Yes records over it. Every press is a real click on the dialog's buttons, and a
+// name that merely contains "avi" gets its ending.
+TEST_F(COpenGLViewTest, ASecondTakeAsksBeforeReplacingTheFirst)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    const fs::path base = fs::temp_directory_path() / "tessorel_avian_take";
+    const fs::path movie = base.string() + ".avi";
+    fs::remove(movie);
+    Command(2012);
+    CCaptureDialog* dialog = m_view->GetCaptureDialog();
+    ASSERT_NE(nullptr, dialog);
+    dialog->GetSettings().fileName = base.string();
+    dialog->GetSettings().frameRateText = "25";
+    dialog->TransferDataToWindow();
+    PumpUiEvents([dialog]() { return dialog->IsShownOnScreen(); }, 3000);
+    wxUIActionSimulator mouse;
+    auto click = [&](int id)
+    {
+        wxWindow* button = dialog->FindWindow(id);
+        PumpUiEvents([button]() { return button->IsEnabled(); }, 3000);
+        mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
+        PumpUiEventsUntilSeen([button]() { return button->GetScreenRect().Contains(wxGetMousePosition()); },
+                              3000);
+        mouse.MouseClick();
+    };
+    click(CCaptureDialog::kStartId);
+    PumpUiEvents(
+        [dialog]() { return dialog->IsRecording() && dialog->GetRecorder()->GetFrameCounter() >= 3; }, 5000);
+    ASSERT_TRUE(dialog->IsRecording());
+    click(CCaptureDialog::kStopId);
+    PumpUiEvents([dialog]() { return !dialog->IsRecording(); }, 5000);
+    ASSERT_TRUE(fs::exists(movie)) << "\"tessorel_avian_take\" got its .avi ending";
+    EXPECT_TRUE(reporter.Texts().empty());
+    EXPECT_NE(std::string::npos, dialog->GetResultText().find("tessorel_avian_take.avi: "))
+        << dialog->GetResultText();
+    const auto firstTake = fs::file_size(movie);
+
+    reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    click(CCaptureDialog::kStartId);
+    PumpUiEvents([&reporter]() { return reporter.Texts().size() >= 1; }, 5000);
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_NE(std::string::npos, reporter.Texts()[0].find("already exists")) << reporter.Texts()[0];
+    EXPECT_EQ(Platform::MessageButtons::YesNo, reporter.Messages()[0].buttons);
+    EXPECT_FALSE(dialog->IsRecording()) << "No keeps the first take";
+    EXPECT_EQ(firstTake, fs::file_size(movie));
+
+    reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    click(CCaptureDialog::kStartId);
+    PumpUiEvents([dialog]() { return dialog->IsRecording(); }, 5000);
+    ASSERT_TRUE(dialog->IsRecording()) << "Yes records over it";
+    EXPECT_EQ(2u, reporter.Texts().size());
+    click(CCaptureDialog::kStopId);
+    PumpUiEvents([dialog]() { return !dialog->IsRecording(); }, 5000);
+    EXPECT_FALSE(fs::exists(movie.string() + ".partial"));
+    fs::remove(movie);
+}

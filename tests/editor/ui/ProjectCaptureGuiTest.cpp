@@ -267,3 +267,76 @@ TEST_F(ProjectCaptureGuiTest, EscapeAndTheCloseBoxStopAndCloseARecording)
 }
 
 } // namespace
+
+namespace
+{
+
+std::array<float, 16> PaneModelView(CRegistrationWindow& pane)
+{
+    std::array<float, 16> matrix{};
+    pane.LockContext();
+    if (pane.GetContext().MakeCurrent())
+        glGetFloatv(GL_MODELVIEW_MATRIX, matrix.data());
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    return matrix;
+}
+
+} // namespace
+
+// File > "Save orientation..." and "Open orientation..." in the project window act on the main pane, as
+// in a mesh window: the view saved (a close-up from inside the skull's bounds too) comes back after a
+// turn, the window keeps its size, and nothing is said.
+TEST_F(ProjectCaptureGuiTest, OrientationFilesSaveAndLoadTheMainPanesView)
+{
+    constexpr int kOpenOrientation = 2000;
+    constexpr int kSaveOrientation = 2001;
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    CRegistrationWindow& pane = *view->GetPaneA();
+    ASSERT_TRUE(IsMenuEnabled(kSaveOrientation));
+    ASSERT_TRUE(IsMenuEnabled(kOpenOrientation));
+    auto choose = [this](int command, const std::string& path)
+    {
+        CAnswerModal files(wxID_OK,
+                           [&](wxDialog& dialog)
+                           {
+                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
+                               chooser->SetPath(wxString::FromUTF8(path));
+                               PumpUiEvents([chooser] { return !chooser->GetPath().empty(); }, 3000);
+                           });
+        SendCommand(command);
+        return files.Seen();
+    };
+    const wxSize windowSize = view->GetFrame()->GetSize();
+    // A close-up: the eye at the middle of the skull's bounds, looking down -z.
+    const CRegistrationWindow::CExtent box = pane.GetBounds();
+    pane.LockContext();
+    if (pane.GetContext().MakeCurrent())
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(-(box[0] + box[1]) / 2, -(box[2] + box[3]) / 2, -(box[4] + box[5]) / 2);
+    }
+    pane.GetContext().ReleaseCurrent();
+    pane.UnlockContext();
+    for (const char* name : {"closeup.ori", "turned.ori"})
+    {
+        SCOPED_TRACE(name);
+        const std::string path = ScratchFile(name);
+        const std::array<float, 16> saved = PaneModelView(pane);
+        ASSERT_EQ(1, choose(kSaveOrientation, path));
+        ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+        EXPECT_EQ(148u, std::filesystem::file_size(path));
+        Turn(pane, 40.0f);
+        ASSERT_NE(saved, PaneModelView(pane));
+        ASSERT_EQ(1, choose(kOpenOrientation, path));
+        ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+        const std::array<float, 16> restored = PaneModelView(pane);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(saved[i], restored[i], 1e-5f) << i;
+        EXPECT_EQ(windowSize, view->GetFrame()->GetSize());
+        // The next round saves a view turned away from the close-up.
+        Turn(pane, 25.0f);
+    }
+}
