@@ -653,10 +653,6 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
             PanePicture(*view->GetPaneA(), "retrodeformation-scan-pane-a");
         }
         m_reporter.Clear();
-        // Single axis offers its second answer: the user takes it.
-        const bool singleAxis = run.radio == CRetroDeformationPairsDialog::kSingleAxisId;
-        if (singleAxis)
-            m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
         Click(ok);
         PumpUiEvents([&] { return !retro.IsRunning(); }, 60000);
         ASSERT_FALSE(retro.IsRunning());
