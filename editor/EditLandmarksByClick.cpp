@@ -207,10 +207,46 @@ int AbandonCurve(CLandmarkData& data, CHighlightRecord& highlight, CCurveUnderWa
     highlight.selectedPoints.clear();
     highlight.grabbedPoint = -1;
     if (keep >= 0)
-        keep -= static_cast<int>(std::count_if(stray.begin(), stray.end(), [keep](int p) { return p < keep; }));
+        keep -=
+            static_cast<int>(std::count_if(stray.begin(), stray.end(), [keep](int p) { return p < keep; }));
     if (!stray.empty())
         data.ErasePoints(stray);
     return keep;
+}
+
+std::vector<int> KeepCurveAsSinglePoints(CLandmarkData& data, CHighlightRecord& highlight,
+                                         CCurveUnderWay& curve)
+{
+    std::vector<int> kept;
+    std::vector<int> made;
+    for (const auto& [point, position] : curve.addedPoints)
+        if (IsStrayCurvePoint(data, point, position) &&
+            std::find(kept.begin(), kept.end(), point) == kept.end())
+        {
+            kept.push_back(point);
+            made.push_back(data.AddSinglePoint(point));
+        }
+    curve.addedPoints.clear();
+    highlight.selectedPoints.clear();
+    highlight.grabbedPoint = -1;
+    return made;
+}
+
+std::string DescribeCurveKeptAsPoints(const std::vector<int>& singlePoints, const std::string& specimen)
+{
+    if (singlePoints.empty())
+        return {};
+    const int count = static_cast<int>(singlePoints.size());
+    std::string names;
+    for (int i = 0; i < count; ++i)
+        names += (i == 0           ? ""
+                  : i + 1 == count ? " and "
+                                   : ", ") +
+                 std::string("s") + std::to_string(singlePoints[i] + 1);
+    return "The curve under way on \"" + specimen + "\" had " + std::to_string(count) +
+           (count == 1 ? " point" : " points") +
+           " (a curve takes 3): " + (count == 1 ? "it was" : "they were") + " kept as the single " +
+           (count == 1 ? "point " : "points ") + names + ".";
 }
 
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,

@@ -72,6 +72,19 @@ void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, 
 // Returns keep's index after the erasure (points below it removed lower it), or -1.
 int AbandonCurve(CLandmarkData& data, CHighlightRecord& highlight, CCurveUnderWay& curve, int keep = -1);
 
+// Ends an unfinished curve by keeping what its clicks placed: each point its clicks added that still lies
+// where it was added and that no primitive or base-plane corner holds becomes a single landmark point (in
+// click order); highlight's pending points and curve's list are emptied. A save or a close that meets a
+// curve under way keeps its points this way, so nothing the user clicked is lost or left in no primitive.
+// Returns the indices of the single points made.
+std::vector<int> KeepCurveAsSinglePoints(CLandmarkData& data, CHighlightRecord& highlight,
+                                         CCurveUnderWay& curve);
+
+// What the pane says after KeepCurveAsSinglePoints made the single points of the given indices:
+// "The curve under way on "skull" had 2 points (a curve takes 3): they were kept as the single points s4
+// and s5."; empty for none.
+std::string DescribeCurveKeptAsPoints(const std::vector<int>& singlePoints, const std::string& specimen);
+
 // What a Shift-click of the edit mode says when it meets neither the mesh nor a landmark point: one
 // sentence naming what was not placed ("No point was placed: ...", "No patch ...", "No flexible patch ...",
 // "No point was selected: ..."); empty for a mode that places nothing.

@@ -1,6 +1,7 @@
 #include "editor/RetrodeformSpecimen.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "toolbox/CMatrix4x4.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MathMatrixBase.h"
 
@@ -31,6 +32,24 @@ Vector TransformDirection(const MathMatrixBase<float>& m, const Point& p, const 
     return (TransformPoint(m, stepped) - TransformPoint(m, p)) / kStep;
 }
 
+Vector TransformNormal(const MathMatrixBase<float>& m, const Vector& n)
+{
+    // A surface normal follows the inverse transpose of m. The matrix of cofactors is that times the
+    // determinant; its scale goes with the normalising, and it turns normals as the triangles' own turn.
+    CMatrix4x4 full;
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            full.At(r, c) = m.GetValue(r, c);
+    CMatrix4x4 adjugate;
+    full.Adjugate(adjugate);
+    Vector result;
+    for (int r = 0; r < 3; ++r)
+        result[r] =
+            static_cast<float>(adjugate.At(0, r) * n.x + adjugate.At(1, r) * n.y + adjugate.At(2, r) * n.z);
+    result.Normalize();
+    return result;
+}
+
 void TransformPointAndDirection(const MathMatrixBase<float>& m, Point& position, Vector& direction)
 {
     direction = TransformDirection(m, position, direction);
@@ -54,7 +73,7 @@ void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Point& centre,
             continue;
         point.position = Centred(point.position, centre);
         point.rayOrigin = Centred(point.rayOrigin, centre);
-        point.normal = TransformDirection(m, point.position, point.normal);
+        point.normal = TransformNormal(m, point.normal);
         TransformPointAndDirection(m, point.rayOrigin, point.rayDirection);
         point.position = TransformPoint(m, point.position);
         landmarks.SetPoint(i, point, false);

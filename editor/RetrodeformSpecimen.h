@@ -12,16 +12,19 @@ Toolbox::CPoint<float> TransformPoint(const MathMatrixBase<float>& m, const Tool
 // A direction d at p carried by m: (M (p + 0.001 d) - M p) / 0.001.
 Toolbox::CVector<float> TransformDirection(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& p,
                                            const Toolbox::CVector<float>& d);
+// A surface normal carried by m: the inverse transpose of m applied to n (through m's cofactors, so a
+// mirror turns it as it turns the triangles), then unit length. A zero normal stays zero.
+Toolbox::CVector<float> TransformNormal(const MathMatrixBase<float>& m, const Toolbox::CVector<float>& n);
 // Direction first (at the old position), then the position.
 void TransformPointAndDirection(const MathMatrixBase<float>& m, Toolbox::CPoint<float>& position,
                                 Toolbox::CVector<float>& direction);
 
 // A specimen turned by a retrodeformation matrix about a centre, the result centred on the origin: every
 // present vertex p becomes M (p - centre); missing vertices stay missing. Every present landmark point
-// moves the same way with its picking ray; its normal and ray direction turn as directions at their
-// points. The landmarks' primitives and flags are copied unchanged.
-// In:  m - at least 3 x 3; centre - the specimen's midline middle vertex (the origin without one).
-// Out: vertices - replaced; landmarks - a copy of sourceLandmarks, moved.
+// moves the same way with its picking ray; its ray direction turns as a direction at its point and its
+// normal as a normal (TransformNormal), so it stays square to the moved surface. The landmarks' primitives
+// and flags are copied unchanged. In:  m - at least 3 x 3; centre - the specimen's midline middle vertex (the
+// origin without one). Out: vertices - replaced; landmarks - a copy of sourceLandmarks, moved.
 void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& centre,
                          const CSimplePointSet& sourceVertices, const CLandmarkData& sourceLandmarks,
                          CSimplePointSet& vertices, CLandmarkData& landmarks);

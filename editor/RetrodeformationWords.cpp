@@ -38,3 +38,8 @@ std::string FormatRetrodeformationEnd(const std::string& specimen, int method, b
                " retrodeformed, but the result may be far off (see the message).";
     return run + " done: pane C shows " + specimen + " retrodeformed.";
 }
+
+std::string FormatAnswerShown(const std::string& answer)
+{
+    return "Of the two answers that restore the symmetry, pane C shows " + answer + ".";
+}

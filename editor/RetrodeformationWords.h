@@ -13,3 +13,6 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 // cancelled and pane C is as it was.
 std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
                                       bool warned = false);
+
+// Which of two answers pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>."
+std::string FormatAnswerShown(const std::string& answer);

@@ -282,6 +282,9 @@ bool CEditPrimitivesDialogLogic::IsEnabled(int controlId) const
 
 void CEditPrimitivesDialogLogic::UpdateModelList()
 {
+    // The pane the user chose stays chosen while it is loaded: a refresh after an edit must not move the
+    // next edit onto the other specimen.
+    const int chosen = m_models.SelectedData(-1);
     m_current = nullptr;
     const auto loaded = [](CLandmarkPaneInterface* pane)
     { return pane != nullptr && pane->HasPaneSource() && pane->GetPaneLandmarks() != nullptr; };
@@ -299,6 +302,9 @@ void CEditPrimitivesDialogLogic::UpdateModelList()
             m_models.rows.push_back(CRow{"B: " + m_panes[1]->GetPaneModelName(), 1});
     }
     m_models.selection = 0;
+    for (int row = 0; row < static_cast<int>(m_models.rows.size()); ++row)
+        if (chosen >= 0 && m_models.rows[row].data == chosen)
+            m_models.selection = row;
     UpdateKindList();
     RefreshPrimitiveList(false);
 }

@@ -67,7 +67,8 @@ public:
 
     // Stores the panes (either may be null).
     void Attach(CLandmarkPaneInterface* paneA, CLandmarkPaneInterface* paneB);
-    // The model list refilled (the choice returns to pane A when it is loaded) and everything below it.
+    // The model list refilled and everything below it: the chosen pane stays chosen while it is loaded
+    // (else the first row), the kind stays, the primitive list starts at its first row.
     void UpdateModelList();
 
     // ---- The dialog's notifications ----

@@ -21,6 +21,7 @@ struct CRetrodeformationPairsVerdict
     EKind kind = kUndetermined;
     // Empty for kDetermined; the cause and what to do otherwise.
     std::string words;
+    // The distinct complete pairs: a pair joining the same two points as one before it counts once.
     int pairs = 0;
     // The pair points' spread across their flattest direction over the spread along their widest (square
     // root of the ratio of the smallest to the largest eigenvalue of their scatter about its centre); 0

@@ -3,6 +3,7 @@
 #include "toolbox/MathMatrixBase.h"
 
 #include <array>
+#include <optional>
 #include <string>
 
 // What a retrodeformation answers: the corrective 3 x 3 matrix, or a failure with its message.
@@ -16,6 +17,17 @@ struct CRetrodeformationOutcome
     // Set on success when the result stands on weak ground (the pairs, or limits that held variables
     // fixed): the words that go with the result.
     std::string warning;
+    // Set when the pairs admit a second correction that makes them as symmetric as matrix does (single
+    // axis: a stretch along one axis and a shrink along another; Motani: two sets of variables): that
+    // correction. answers then names both,
+    // says which one matrix is and by what rule, and ends asking whether to show the other instead;
+    // shownAnswer and otherAnswerName name each in a few words ("the stretch by 1.60 along (...)").
+    std::optional<MathMatrixBase<float>> otherAnswer;
+    std::string answers;
+    std::string shownAnswer;
+    std::string otherAnswerName;
+    // Simplex search only: the variables of otherAnswer.
+    std::array<float, 6> otherMotani = {-1, -1, -1, -1, -1, 100000000.0f};
     // The user cancelled the simplex search.
     bool cancelled = false;
     // Simplex search only: the best I, J, K, A, B and its error; -1 and 100000000 when no start was tried.

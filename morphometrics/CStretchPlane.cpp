@@ -133,6 +133,12 @@ double CStretchPlane::BestAngle() const
     return Ratio(x2) < Ratio(x1) ? x1 : x2;
 }
 
+double CStretchPlane::OtherAngle() const
+{
+    const double x1 = m_theta / 2 - kQuarterPi;
+    return BestAngle() == x1 ? m_theta / 2 + kQuarterPi : x1;
+}
+
 double CStretchPlane::StretchFactor(double x) const
 {
     return std::sqrt(Ratio(x));

@@ -26,6 +26,10 @@ public:
     // theta/2 - pi/4 when its ratio exceeds that of theta/2 + pi/4, else theta/2 + pi/4 (pi/4 for theta 0).
     double BestAngle() const;
 
+    // The other of theta/2 - pi/4 and theta/2 + pi/4: the axis at right angles to BestAngle's. Its stretch
+    // (the reciprocal factor) makes the pairs as symmetric as the best one does.
+    double OtherAngle() const;
+
     // sqrt(Ratio(x)).
     double StretchFactor(double x) const;
 

@@ -3,7 +3,9 @@
 #include "landmarks/CLandmarkData.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 void OrderAcrossMidline(Toolbox::CPoint<float>& a, Toolbox::CPoint<float>& b,
                         const std::array<float, 6>& middleVertex)
@@ -34,19 +36,45 @@ bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetr
         return false;
     }
     CRetrodeformationRequest filled;
+    // Each distinct pair of end points counts once: a dimension joining the same two points as one chosen
+    // before adds nothing to what the pairs determine.
+    std::vector<std::pair<Toolbox::CPoint<float>, Toolbox::CPoint<float>>> taken;
+    std::vector<int> takenDimensions;
+    std::string repeats;
     for (const int d : pane.dimensions)
     {
         Toolbox::CPoint<float> a;
         Toolbox::CPoint<float> b;
         if (!pane.landmarks->GetDimensionEndPoints(d, a, b))
         {
-            error = "Dimension " + std::to_string(d + 1) + " is no longer complete: choose the dimensions again.";
+            error =
+                "Dimension " + std::to_string(d + 1) + " is no longer complete: choose the dimensions again.";
             return false;
         }
+        const auto same = [&](const auto& pair)
+        { return (pair.first == a && pair.second == b) || (pair.first == b && pair.second == a); };
+        if (const auto found = std::find_if(taken.begin(), taken.end(), same); found != taken.end())
+        {
+            repeats += (repeats.empty() ? "" : ", ") + std::string("Dim ") + std::to_string(d + 1) +
+                       " joins the same two points as Dim " +
+                       std::to_string(takenDimensions[found - taken.begin()] + 1);
+            continue;
+        }
+        taken.push_back({a, b});
+        takenDimensions.push_back(d);
         if (pane.hasMiddleVertex)
             OrderAcrossMidline(a, b, pane.middleVertex);
         filled.points.AddPoint(a, false, 0);
         filled.points.AddPoint(b, false, 0);
+    }
+    const int distinct = static_cast<int>(taken.size());
+    if (distinct < kMinimumRetrodeformationDimensions)
+    {
+        error = "Retrodeformation needs at least " + std::to_string(kMinimumRetrodeformationDimensions) +
+                " complete dimensions joining different points; " + std::to_string(count) +
+                " are chosen, but " + repeats + ", so " + std::to_string(distinct) +
+                (distinct == 1 ? " counts" : " count") + ". Choose dimensions that join other points.";
+        return false;
     }
     filled.fromPaneA = fromPaneA;
     if (pane.hasMiddleVertex)

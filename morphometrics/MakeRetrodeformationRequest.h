@@ -32,12 +32,13 @@ void OrderAcrossMidline(Toolbox::CPoint<float>& a, Toolbox::CPoint<float>& b,
 constexpr int kMinimumRetrodeformationDimensions = 4;
 
 // Fills a request from the pane whose chosen list is not empty, pane A first: the two end points of
-// every chosen dimension in list order, ordered across the midline, both flags clear; the middle vertex
+// every chosen dimension in list order, ordered across the midline, both flags clear, a dimension that
+// joins the same two points as one before it left out (each distinct pair counts once); the middle vertex
 // as centre and centre vertex (zero without one); the method and the bounds. Progress is the caller's.
 // Out: request - filled on success, unchanged on failure.
 // Returns false with a message naming the problem when neither pane has chosen dimensions, a chosen
-// dimension is no longer complete or does not exist, fewer than four are chosen, or the chosen pane has
-// no landmark data.
+// dimension is no longer complete or does not exist, fewer than four are chosen or fewer than four distinct
+// pairs remain (the message names the repeated dimensions), or the chosen pane has no landmark data.
 bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetrodeformationPane& paneB,
                                  std::int32_t method, const std::array<std::int32_t, 10>& bounds,
                                  CRetrodeformationRequest& request, std::string& error);

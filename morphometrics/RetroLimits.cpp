@@ -81,8 +81,9 @@ std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& l
         {
             // An angle free over half a turn or more is taken to reach every direction of the stretch.
             const bool wraps = angle && limits[2 * v + 1] - limits[2 * v] >= 180;
-            // A stretch at 100% is none at all; at 300% it is the most the search may ever try.
-            const bool rangeEnd = !angle && (limit == range.lowest || limit == range.highest);
+            // A stretch at 100% is none at all (a shrink is a stretch of the other axes); at 300% it is the
+            // most the search may try, and the answer may lie beyond.
+            const bool rangeEnd = !angle && limit == range.lowest;
             if (limits[2 * v] < limits[2 * v + 1] && !wraps && !rangeEnd &&
                 std::fabs(values[v] - static_cast<float>(limit)) <= kAt)
             {

@@ -30,8 +30,8 @@ std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limit
 
 // The variables whose found value lies at one of their limits (min below max) that the user could widen, so
 // that the best value may lie beyond: "A (150) and B (150)"; empty when none. An angle free over 180 degrees
-// or more (half a turn gives the same stretch) and a stretch at 100% or 300% (the ends of its range) are not
-// counted.
+// or more (half a turn gives the same stretch) and a stretch at 100% (none at all) are not counted; a
+// stretch at 300%, the most the search may try, is.
 // values: I, J, K, A, B as the search found them.
 std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& limits,
                                            const std::array<float, 5>& values);

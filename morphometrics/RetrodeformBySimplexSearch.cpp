@@ -3,6 +3,7 @@
 #include "morphometrics/AssessRetrodeformationPairs.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/FindEqualMotaniAnswers.h"
 #include "morphometrics/RetroLimits.h"
 #include "platform/Random.h"
 #include "toolbox/DiagnosticsFile.h"
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace
 {
@@ -62,6 +64,8 @@ public:
     }
 
     int GetTotal() const { return m_total; }
+    // Every start's answer, in loop order.
+    const std::vector<CMotaniAnswer>& GetAnswers() const { return m_answers; }
 
 private:
     // Loops variable j over its grid; the innermost variable runs a search at every value.
@@ -85,6 +89,7 @@ private:
         }
         std::array<float, 6> answer{};
         m_simplex.Minimize(start, answer, m_matrix);
+        m_answers.push_back({answer, m_matrix});
         if (!m_found || answer[5] < m_outcome.motani[5])
         {
             m_outcome.motani = answer;
@@ -100,6 +105,7 @@ private:
     Platform::CRandom15 m_random{1};
     CMotaniSimplex m_simplex;
     MathMatrixBase<float> m_matrix = CRetrodeformationOutcome::Identity();
+    std::vector<CMotaniAnswer> m_answers;
     int m_total = 0;
     int m_step = 1;
     bool m_found = false;
@@ -130,27 +136,41 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
                            " is not undone. Widen the limits under Advanced to search " +
                            (one ? "it." : "them.");
     }
-    // A variable found at one of its limits, with the pairs left unequal, was stopped there: the correction
-    // may be only part of the way. (Pairs made equal are a whole answer wherever it lies.)
-    constexpr float kEqualPairs = 1e-3f;
-    const std::string atLimit =
-        outcome.motani[5] <= kEqualPairs
-            ? std::string()
-            : DescribeRetroVariablesAtLimits(request.bounds,
-                                             {outcome.motani[0], outcome.motani[1], outcome.motani[2],
-                                              outcome.motani[3], outcome.motani[4]});
+    // A variable found at one of its limits: with the pairs left unequal the best correction may lie
+    // beyond it; with them made equal it is said all the same, as the limit may have shaped the answer.
+    const std::string atLimit = DescribeRetroVariablesAtLimits(
+        request.bounds,
+        {outcome.motani[0], outcome.motani[1], outcome.motani[2], outcome.motani[3], outcome.motani[4]});
     if (!atLimit.empty() && !outcome.cancelled)
     {
         const bool one = atLimit.find(" and ") == std::string::npos;
-        outcome.warning += std::string(outcome.warning.empty() ? "" : "\n") +
-                           "The search stopped at the limit of " + atLimit +
-                           ", so the best correction may lie beyond " + (one ? "it" : "them") +
-                           " and the result may undo only part of the distortion. Widen the limits under "
-                           "Advanced to search further.";
+        const std::string limit = one ? "its limit" : "their limits";
+        outcome.warning +=
+            std::string(outcome.warning.empty() ? "" : "\n") +
+            (outcome.motani[5] <= kEqualMotaniErrors
+                 ? "The correction found has " + atLimit + " at " + limit +
+                       ": a correction with it beyond may do as well. Widen the limits under Advanced to see."
+                 : "The search stopped at the limit of " + atLimit +
+                       ", so the best correction may lie beyond " + (one ? "it" : "them") +
+                       " and the result may undo only part of the distortion. Widen the limits under "
+                       "Advanced to search further.");
+    }
+    // The lowest error reached by corrections of different shapes: the pairs do not fix the answer. Two
+    // are both offered (the first shown); more leave it open, and none is shown.
+    const std::vector<CMotaniAnswer> equal = FindEqualMotaniAnswers(search.GetAnswers());
+    if (equal.size() > 2 && !outcome.cancelled)
+        outcome.Fail(DescribeOpenMotaniAnswer(equal));
+    else if (equal.size() == 2 && !outcome.cancelled)
+    {
+        outcome.otherAnswer = equal[1].matrix;
+        outcome.otherMotani = equal[1].values;
+        outcome.answers = DescribeTwoMotaniAnswers(equal);
+        outcome.shownAnswer = FormatMotaniVariables(equal[0].values);
+        outcome.otherAnswerName = FormatMotaniVariables(equal[1].values);
     }
     WriteDiagnostics(outcome.motani);
     request.progress.SetProgress(search.GetTotal(), search.GetTotal());
-    return true;
+    return !outcome.failed;
 }
 
 std::string FormatMotaniResult(const std::array<float, 6>& values)

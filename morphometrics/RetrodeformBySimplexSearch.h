@@ -18,8 +18,13 @@ struct CRetrodeformationRequest;
 // Out: outcome.matrix - the best start's result matrix; the identity when no start was tried;
 //      outcome.motani - its I, J, K, A, B and error (-1s and 100000000 when none was tried);
 //      outcome.cancelled - set when cancelled (the best so far is kept); outcome.errorEvaluations.
-// Returns false with outcome's message only when the pairs do not determine a deformation
-// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning).
+// outcome.warning names the variables held fixed by their limits and those found at a limit.
+// Returns false with outcome's message when the pairs do not determine a deformation
+// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), or when the lowest error is
+// reached by three or more corrections of different shapes, so that the pairs do not fix the answer
+// (FindEqualMotaniAnswers); the best values and matrix are still filled in then. Exactly two such
+// corrections: the first (lowest error, first in loop order) is the result and the second is offered in
+// outcome.otherAnswer and otherMotani, with the words in outcome.answers.
 bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
                                 MotaniPairErrorFunction pairError = MotaniPairError);
 

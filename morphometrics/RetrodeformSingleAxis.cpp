@@ -9,9 +9,83 @@
 #include "morphometrics/UniaxialStretch.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
+
+// Below this departure of the stretch factor from 1 (0.1%) the two answers are one: no stretch at all.
+constexpr double kNoStretch = 1e-3;
+
+// The direction with its largest component made positive, as "(0.71, 0.43, 0.57)".
+std::string FormatAxis(CVector3d d)
+{
+    const double largest = std::abs(d.x) >= std::abs(d.y) && std::abs(d.x) >= std::abs(d.z) ? d.x
+                           : std::abs(d.y) >= std::abs(d.z)                                 ? d.y
+                                                                                            : d.z;
+    if (largest < 0)
+        d.ScaleInPlace(-1);
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.2f, %.2f, %.2f)", d.x + 0.0, d.y + 0.0, d.z + 0.0);
+    return text;
+}
+
+// "the stretch by 1.60 along (...)" or "the shrink to 0.63 (1/1.60) along (...)".
+std::string NameStretch(double factor, const CVector3d& d)
+{
+    char text[96];
+    if (factor >= 1)
+        std::snprintf(text, sizeof text, "the stretch by %.2f along ", factor);
+    else
+        std::snprintf(text, sizeof text, "the shrink to %.2f (1/%.2f) along ", factor, 1 / factor);
+    return text + FormatAxis(d);
+}
+
+// The volume-keeping stretch of the plane at angle x, as floats; false when it is not finite.
+bool StretchAt(const CStretchPlane& plane, double x, MathMatrixBase<float>& result, double& factor,
+               CVector3d& direction)
+{
+    factor = plane.StretchFactor(x);
+    plane.Direction(direction, x);
+    CMatrix3x3 stretch;
+    UniaxialStretch(stretch, direction, factor);
+    if (!(factor > 0) || !stretch.IsFinite())
+        return false;
+    result = MathMatrixBase<float>(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            result.SetValue(r, c, static_cast<float>(stretch.At(r, c)));
+    return true;
+}
+
+// Both answers of the plane: the stretch (at the best angle) shown, the shrink at right angles to it
+// offered. A distorted but once symmetric specimen is made symmetric again by either; the pairs alone
+// cannot tell which distortion it suffered.
+void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVector3d& direction,
+                         CRetrodeformationOutcome& outcome)
+{
+    const double other = plane.OtherAngle();
+    MathMatrixBase<float> answer;
+    double otherFactor = 1;
+    CVector3d otherDirection;
+    if (std::abs(std::log(factor)) < kNoStretch ||
+        !StretchAt(plane, other, answer, otherFactor, otherDirection))
+        return;
+    outcome.otherAnswer = answer;
+    outcome.shownAnswer = NameStretch(factor, direction);
+    outcome.otherAnswerName = NameStretch(otherFactor, otherDirection);
+    const auto undoes = [](double f) { return f >= 1 ? "a squash" : "a stretch"; };
+    outcome.answers = "Two single-axis corrections make the chosen pairs symmetric: " + outcome.shownAnswer +
+                      ", which undoes " + undoes(factor) + " along that axis, and " +
+                      outcome.otherAnswerName + ", which undoes " + undoes(otherFactor) +
+                      " along that axis. The pairs cannot tell them apart: they differ by a change of "
+                      "proportions that keeps the specimen symmetric.\n\nPane C shows " +
+                      outcome.shownAnswer +
+                      ": the program takes the distortion for a squash, as burial "
+                      "compacts a fossil. Where the specimen was stretched instead (as by shearing in the "
+                      "rock), the other answer is the true one.\n\nShow " +
+                      outcome.otherAnswerName + " instead?";
+}
 
 CVector3d ToDouble(const Toolbox::CPoint<float>& p)
 {
@@ -42,18 +116,12 @@ bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeform
         return outcome.Fail("The chosen dimensions do not determine a stretch plane: choose dimensions that "
                             "are not all alike in direction and length.");
     const double angle = plane.BestAngle();
-    const double factor = plane.StretchFactor(angle);
+    MathMatrixBase<float> result;
+    double factor = 1;
     CVector3d direction;
-    plane.Direction(direction, angle);
-    CMatrix3x3 stretch;
-    UniaxialStretch(stretch, direction, factor);
-    if (!(factor > 0) || !stretch.IsFinite())
+    if (!StretchAt(plane, angle, result, factor, direction))
         return outcome.Fail("The single-axis stretch of the chosen dimensions is not finite.");
-
-    MathMatrixBase<float> result(3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            result.SetValue(r, c, static_cast<float>(stretch.At(r, c)));
     outcome.matrix = result;
+    OfferTheOtherAnswer(plane, factor, direction, outcome);
     return true;
 }

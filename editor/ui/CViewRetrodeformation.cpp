@@ -216,17 +216,44 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
     const bool warned = shown && !outcome.warning.empty();
-    m_view.ShowStatusText(FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
-                                                    outcome.cancelled, warned));
+    const std::string end =
+        FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled, outcome.cancelled, warned);
+    m_view.ShowStatusText(shown && outcome.otherAnswer ? end + " " + FormatAnswerShown(outcome.shownAnswer)
+                                                       : end);
+    if (shown && outcome.otherAnswer)
+        OfferTheOtherAnswer(*source, centre, specimen, method, end);
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
     else if (method == kRetroSimplexSearch)
-        Platform::ShowMessage(FormatMotaniResult(outcome.motani) + (warned ? "\n" + outcome.warning : ""),
+        Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) +
+                                  (warned ? "\n" + outcome.warning : ""),
                               std::string(), Platform::MessageButtons::Ok,
                               warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information);
     else if (warned)
         Platform::ShowMessage(outcome.warning, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);
+}
+
+void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& source,
+                                                const std::array<float, 3>& centre,
+                                                const std::string& specimen, int method,
+                                                const std::string& end)
+{
+    Platform::CMessage question;
+    question.text = m_lastOutcome.answers;
+    question.buttons = Platform::MessageButtons::YesNo;
+    question.icon = Platform::MessageIcon::Question;
+    question.defaultNo = true;
+    if (Platform::ShowMessage(question) != Platform::MessageAnswer::Yes || m_view.GetPaneC() == nullptr)
+        return;
+    // The other answer takes the first's place: pane C, the last outcome and the status line follow it.
+    std::swap(m_lastOutcome.matrix, *m_lastOutcome.otherAnswer);
+    std::swap(m_lastOutcome.shownAnswer, m_lastOutcome.otherAnswerName);
+    std::swap(m_lastOutcome.motani, m_lastOutcome.otherMotani);
+    m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
+                                            Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
+                                            FormatRetrodeformedCaption(specimen, method));
+    m_view.ShowStatusText(end + " " + FormatAnswerShown(m_lastOutcome.shownAnswer));
 }
 
 void CViewRetrodeformation::CancelAndWait()

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CApplicationSettings;
@@ -58,6 +59,10 @@ private:
     CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
     void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
                     const std::array<float, 3>& centre, int method);
+    // Asks whether pane C should show the outcome's other answer instead (No by default), and shows it on
+    // Yes; end is the status line's sentence on how the run ended.
+    void OfferTheOtherAnswer(CMeshDataRegistrationWindow& source, const std::array<float, 3>& centre,
+                             const std::string& specimen, int method, const std::string& end);
     CApplicationSettings& Settings() const;
 
     CRegistrationView& m_view;

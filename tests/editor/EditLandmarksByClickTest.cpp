@@ -82,8 +82,14 @@ TEST(EditLandmarksByClickTest, PendingPointsOfCurvesAndDimensions)
         // Clicking a pending point again restarts the list with it; the abandoned start's points go.
         {"repeat restarts", EditMode::kCurve, {{0, false}, {1, false}, {0, false}}, {0}, 0, 0, 0, 1},
         {"ctrl restarts", EditMode::kCurve, {{0, false}, {1, false}, {2, true}}, {0}, 0, 0, 0, 1},
-        {"restart after a curve", EditMode::kCurve, {{0, false}, {1, false}, {2, false}, {3, false},
-                                                     {4, false}, {4.5f, true}}, {3}, 1, 0, 0, 4},
+        {"restart after a curve",
+         EditMode::kCurve,
+         {{0, false}, {1, false}, {2, false}, {3, false}, {4, false}, {4.5f, true}},
+         {3},
+         1,
+         0,
+         0,
+         4},
         // Dimension ends on the surface become single points too.
         {"dimension", EditMode::kDimension, {{0, false}, {1, false}}, {}, 0, 1, 2, 2},
         {"dimension pending", EditMode::kDimension, {{0, false}}, {0}, 0, 0, 1, 1},
@@ -154,6 +160,40 @@ TEST(EditLandmarksByClickTest, AnUnfinishedCurveLeavesNoPointOutsideAPrimitive)
     EXPECT_EQ(e.data.GetNumberOfPoints(), 8);
     EXPECT_EQ(e.data.GetNumberOfCurves(), 3);
     EXPECT_TRUE(everyPointHeld(e.data));
+}
+
+// A curve under way at a save or a close keeps what its clicks added as single points; a point it began
+// on that was there before stays as it was.
+TEST(EditLandmarksByClickTest, ACurveUnderWayIsKeptAsSinglePoints)
+{
+    Editor e;
+    e.Click(EditMode::kSinglePoint, Surface(10));
+    e.highlight.Clear();
+    e.Click(EditMode::kCurve, Point(0));
+    e.Click(EditMode::kCurve, Surface(1));
+    e.Click(EditMode::kCurve, Surface(2));
+    ASSERT_EQ(e.data.GetNumberOfCurves(), 1) << "three clicks make a curve";
+    e.Click(EditMode::kCurve, Point(0));
+    e.Click(EditMode::kCurve, Surface(4));
+    e.Click(EditMode::kCurve, Surface(5));
+    ASSERT_EQ(e.data.GetNumberOfCurves(), 2);
+    e.Click(EditMode::kCurve, Surface(6));
+    e.Click(EditMode::kCurve, Surface(7));
+    ASSERT_EQ(e.data.GetNumberOfPoints(), 7);
+    const std::vector<int> kept = KeepCurveAsSinglePoints(e.data, e.highlight, e.curve);
+    EXPECT_EQ((std::vector<int>{1, 2}), kept);
+    EXPECT_EQ(e.data.GetNumberOfPoints(), 7) << "no click is lost";
+    EXPECT_EQ(e.data.GetNumberOfSinglePoints(), 3);
+    EXPECT_TRUE(e.highlight.selectedPoints.empty());
+    EXPECT_TRUE(e.curve.addedPoints.empty());
+    EXPECT_EQ("The curve under way on \"skull\" had 2 points (a curve takes 3): they were kept as the single "
+              "points s2 and s3.",
+              DescribeCurveKeptAsPoints(kept, "skull"));
+    EXPECT_EQ(
+        "The curve under way on \"skull\" had 1 point (a curve takes 3): it was kept as the single point "
+        "s4.",
+        DescribeCurveKeptAsPoints({3}, "skull"));
+    EXPECT_TRUE(KeepCurveAsSinglePoints(e.data, e.highlight, e.curve).empty()) << "nothing under way";
 }
 
 TEST(EditLandmarksByClickTest, SelectTogglesPointsAndIgnoresTheSurface)

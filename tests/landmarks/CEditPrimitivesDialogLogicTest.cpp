@@ -102,7 +102,13 @@ TEST_F(EditPrimitivesDialogLogicTest, ModelAndKindListsCountCompletePrimitives)
     logic.SelectModel(1);
     EXPECT_EQ(&paneB, logic.GetCurrentPane());
     EXPECT_EQ((std::vector<std::string>{"s1"}), Texts(logic.GetPrimitiveList()));
-    // Any refresh returns the choice to pane A.
+    // A refresh keeps the chosen pane and kind while the pane is loaded, so that the next edit lands
+    // where the user chose; without it, the first pane.
+    ChooseKind(L::kDimension);
+    logic.UpdateModelList();
+    EXPECT_EQ(&paneB, logic.GetCurrentPane());
+    EXPECT_EQ(4, logic.GetKindList().selection);
+    logic.Attach(&paneA, nullptr);
     logic.UpdateModelList();
     EXPECT_EQ(&paneA, logic.GetCurrentPane());
 }

@@ -98,3 +98,24 @@ TEST(MakeRetrodeformationRequestTest, RefusesWhatCannotBeRetrodeformed)
         EXPECT_EQ(0, request.points.GetCount());
     }
 }
+
+// A dimension joining the same two points as one chosen before (either way round) counts once: toward the
+// four, in the request and in the refusal, which names it.
+TEST(MakeRetrodeformationRequestTest, ARepeatedDimensionCountsOnce)
+{
+    CLandmarkData data = FiveDimensions();
+    data.AddDimension(1, 0); // dimension 6: dimension 1 reversed
+    data.AddDimension(6, 7); // dimension 7: dimension 4 again
+    CRetrodeformationRequest request;
+    std::string error;
+    EXPECT_FALSE(MakeRetrodeformationRequest(Pane(data, {0, 5, 3, 6}), Pane(data, {}), kRetroSingleAxis, {},
+                                             request, error));
+    EXPECT_EQ("Retrodeformation needs at least 4 complete dimensions joining different points; 4 are chosen, "
+              "but Dim 6 joins the same two points as Dim 1, Dim 7 joins the same two points as Dim 4, so 2 "
+              "count. Choose dimensions that join other points.",
+              error);
+    ASSERT_TRUE(MakeRetrodeformationRequest(Pane(data, {0, 5, 1, 2, 4}), Pane(data, {}), kRetroSingleAxis, {},
+                                            request, error))
+        << error;
+    EXPECT_EQ(8, request.points.GetCount()) << "the repeat is left out";
+}

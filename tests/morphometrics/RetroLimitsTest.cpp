@@ -81,9 +81,10 @@ TEST(RetroLimitsTest, VariablesStoppedAtALimitThatCouldBeWidenedAreNamed)
          {10, 60, -30, 30, 0, 0, 100, 200, 100, 200},
          {10.004f, 0, 0, 150, 120},
          "I (10)"},
-        // Half a turn or more covers every direction; 100% and 300% end the stretch's range; a held
-        // variable is said apart.
-        {"not limits", {0, 180, -90, 90, 5, 5, 100, 300, 121, 121}, {0, 90, 5, 300, 121}, ""},
+        // Half a turn or more covers every direction; 100% is no stretch at all; a held variable is said
+        // apart. 300% is the most the search may try: the answer may lie beyond it.
+        {"not limits", {0, 180, -90, 90, 5, 5, 100, 300, 121, 121}, {0, 90, 5, 100, 121}, ""},
+        {"stretch at 300%", {0, 180, -90, 90, 5, 5, 100, 300, 121, 121}, {0, 90, 5, 300, 121}, "A (300)"},
         {"stretch at 100%", {0, 60, -30, 30, 0, 0, 100, 200, 100, 200}, {20, 0, 0, 100, 100}, ""},
     };
     for (const Case& c : cases)

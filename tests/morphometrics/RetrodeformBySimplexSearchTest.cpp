@@ -69,6 +69,14 @@ TEST(RetrodeformBySimplexSearchTest, RecoversAMotaniDeformationOnTheDefaultGrid)
     EXPECT_LT(MaxDifference(motani, ToMatrix3(outcome.matrix)), 1e-2);
     EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(outcome.matrix)), 1e-2);
     EXPECT_GT(outcome.errorEvaluations, 25);
+    // A second direction makes the pairs as equal: it is offered, the true one shown (the lower error).
+    ASSERT_TRUE(outcome.otherAnswer.has_value());
+    EXPECT_EQ("I 60, J 30, K 0, A 121%, B 100%", outcome.shownAnswer);
+    EXPECT_NE(std::string::npos, outcome.answers.find("Pane C shows the first, as it reached the lower error"))
+        << outcome.answers;
+    EXPECT_EQ(121.0f, outcome.otherMotani[3]);
+    EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(*outcome.otherAnswer)), 1e-2)
+        << "the other answer makes the pairs symmetric too";
 
     // Default bounds: 5 x 5 x 1 x 1 x 1 starts, one progress step each out of 26, then the end.
     ASSERT_EQ(26u, recorder.calls.size());
@@ -97,11 +105,13 @@ TEST(RetrodeformBySimplexSearchTest, AResultStoppedAtItsLimitsSaysSo)
     EXPECT_NE(std::string::npos, narrow.warning.find("stopped at the limit of A (150) and B (150)"))
         << narrow.warning;
 
-    // Limits wide enough: the pairs come out symmetric and nothing is said.
+    // Limits wide enough, but K, A and B free too: many corrections make the pairs equal, so none is
+    // reported as the answer.
     request.bounds = {0, 180, -90, 90, -180, 180, 100, 300, 100, 300};
-    const CRetrodeformationOutcome wide = Search(request);
-    EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(wide.matrix)), 1e-3);
-    EXPECT_EQ("", wide.warning);
+    CRetrodeformationOutcome wide;
+    EXPECT_FALSE(RetrodeformBySimplexSearch(request, wide));
+    EXPECT_TRUE(wide.failed);
+    EXPECT_NE(std::string::npos, wide.message.find("do not fix the Motani variables")) << wide.message;
 }
 
 TEST(RetrodeformBySimplexSearchTest, PairsListedTwiceFindTheSameMatrix)

@@ -122,9 +122,9 @@ TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
     for (int axis = 0; axis < 6; ++axis)
     {
         Toolbox::CPoint<float> p;
-        p[axis % 3] = 1;
+        p[axis % 3] = axis < 3 ? 1 : 2;
         isotropic.AddPoint(p, false, 0);
-        p[axis % 3] = -1;
+        p[axis % 3] = -p[axis % 3];
         isotropic.AddPoint(p, false, 0);
     }
     struct Case
@@ -133,8 +133,14 @@ TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
         CRetrodeformationRequest request;
         const char* why;
     };
+    // Four pairs, one of them the first again with its ends exchanged: three distinct pairs.
+    CSimplePointSet repeated = MirrorPairs(3, 4);
+    repeated.AddPoint(*repeated.GetPoint(1), false, 0);
+    repeated.AddPoint(*repeated.GetPoint(0), false, 0);
     const Case cases[] = {
         {"NoPairsSingleAxis", MakeRequest(CSimplePointSet(), kRetroSingleAxis), "at least 4"},
+        {"RepeatedPairClosedForm", MakeRequest(repeated, kRetroClosedForm),
+         "3 were given (a pair repeated counts once)"},
         {"NoPairsClosedForm", MakeRequest(CSimplePointSet(), kRetroClosedForm), "at least 4"},
         {"NoPairsSimplex", MakeRequest(CSimplePointSet(), kRetroSimplexSearch), "at least 4"},
         {"FlatSingleAxis", MakeRequest(flat, kRetroSingleAxis), "lie in one plane"},
@@ -251,6 +257,13 @@ TEST(RetrodeformationMethodsTest, AKnownShearIsUndoneOnlyWhereThePairsDetermineI
                 EXPECT_EQ(0.0, MaxDifference(kIdentity, result));
                 // A refusal shows no result, so its words offer none to use.
                 EXPECT_EQ(std::string::npos, outcome.message.find("only as a guess")) << outcome.message;
+            }
+            else if (method == kRetroSimplexSearch)
+            {
+                // K, A and B free as well: many corrections make the pairs equal, and none is the answer.
+                EXPECT_TRUE(outcome.failed);
+                EXPECT_NE(std::string::npos, outcome.message.find("do not fix the Motani variables"))
+                    << outcome.message;
             }
             else if (c.expect == kWarned)
             {

@@ -136,6 +136,19 @@ void CMeshDataRegistrationWindow::EndCurveUnderWay(bool notify)
     }
 }
 
+void CMeshDataRegistrationWindow::KeepCurveUnderWay()
+{
+    if (m_curveUnderWay.addedPoints.empty() || m_meshData == nullptr)
+        return;
+    CLandmarkData& landmarks = m_meshData->GetLandmarks();
+    const std::vector<int> kept = KeepCurveAsSinglePoints(landmarks, m_highlight, m_curveUnderWay);
+    if (kept.empty())
+        return;
+    Refresh(false);
+    NotifyLandmarksChanged();
+    NotifyStatusText(DescribeCurveKeptAsPoints(kept, landmarks.GetModelName()));
+}
+
 bool CMeshDataRegistrationWindow::HasCompleteBasePlane() const
 {
     return m_meshData != nullptr && m_meshData->GetLandmarks().GetBasePlane().IsComplete();
@@ -180,8 +193,9 @@ bool CMeshDataRegistrationWindow::WritePaneLandmarks()
 {
     if (m_meshData == nullptr || !m_landmarksWritable || m_loading)
         return true;
-    // What is stored holds no point of a curve left unfinished.
-    EndCurveUnderWay(false);
+    // A curve under way is ended by keeping its points as single points: what is stored holds every point
+    // the user clicked, each in a primitive.
+    KeepCurveUnderWay();
     return m_meshData->WriteLandmarks();
 }
 

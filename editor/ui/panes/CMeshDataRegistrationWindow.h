@@ -235,11 +235,16 @@ protected:
     // Tells the parent window why a Shift-click or a patch drag placed nothing (why not empty), or that
     // one did its edit (why empty: an earlier reason is taken away).
     void NotifyClickOutcome(const std::string& why);
+    // Sends text to the view's status strip.
+    void NotifyStatusText(const std::string& text);
 
 private:
     // Ends a curve left unfinished: the points its clicks added, and no primitive holds, are erased; with
     // notify the parent hears of the change and the pane repaints.
     void EndCurveUnderWay(bool notify);
+    // Ends a curve left unfinished by keeping the points its clicks added as single points
+    // (KeepCurveAsSinglePoints), and says so in the view's status strip.
+    void KeepCurveUnderWay();
 
     void OnLeftButtonDown(wxMouseEvent& event);
     void OnMouseMotion(wxMouseEvent& event);

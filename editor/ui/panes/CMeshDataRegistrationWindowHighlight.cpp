@@ -54,12 +54,17 @@ void CMeshDataRegistrationWindow::NotifyClickOutcome(const std::string& why)
     if (why.empty() && !m_clickRefusalShown)
         return;
     m_clickRefusalShown = !why.empty();
+    NotifyStatusText(why);
+}
+
+void CMeshDataRegistrationWindow::NotifyStatusText(const std::string& text)
+{
     wxWindow* parent = GetParent();
-    if (parent == nullptr)
+    if (parent == nullptr || parent->IsBeingDeleted())
         return;
     wxCommandEvent event(EVT_PANE_STATUS_TEXT, GetId());
     event.SetEventObject(this);
-    event.SetString(wxString::FromUTF8(why));
+    event.SetString(wxString::FromUTF8(text));
     parent->GetEventHandler()->ProcessEvent(event);
 }
 

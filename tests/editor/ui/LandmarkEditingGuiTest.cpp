@@ -156,18 +156,41 @@ TEST_F(LandmarkEditingGuiTest, AnUnfinishedCurveLeavesNoPointBehind)
     ASSERT_EQ(data.GetNumberOfPoints(), 4);
     SendCommand(2051);
     EXPECT_EQ(data.GetNumberOfPoints(), 3) << "another tool ends the unfinished curve";
+
+    // Ctrl+S with a curve under way: its point is kept, as a single point, and the status line says so.
     SendCommand(2052);
     Click(pane, cx + 35, cy + 9);
     ASSERT_EQ(data.GetNumberOfPoints(), 4);
+    pane.SetFocus();
+    PumpUiEvents([&pane] { return pane.HasFocus(); }, 2000);
+    wxUIActionSimulator keys;
+    keys.Char('S', wxMOD_CONTROL);
+    PumpUiEvents([&data] { return data.GetNumberOfSinglePoints() == 1; }, 5000);
+    EXPECT_EQ(data.GetNumberOfPoints(), 4);
+    EXPECT_EQ(data.GetNumberOfSinglePoints(), 1) << "the curve's point is kept as a single point";
+    EXPECT_NE(view->GetStatusText().find("kept as the single point s1"), std::string::npos)
+        << view->GetStatusText();
 
-    SendCommand(wxID_SAVE);
-    m_app->GetDocManager()->CloseDocuments(false);
-    PumpUiEvents([] { return false; }, 100);
+    // File > Close with two points of a new curve under way: both are kept.
+    Click(pane, cx - 30, cy + 9);
+    Click(pane, cx + 52, cy + 9);
+    ASSERT_EQ(data.GetNumberOfPoints(), 6);
+    ChooseFileClose();
+    PumpUiEvents([this] { return OpenDocuments() == 0; }, 10000);
+    ASSERT_EQ(OpenDocuments(), 0u);
     view = OpenAndLoad();
     ASSERT_NE(view, nullptr);
     const CLandmarkData& reopened = view->GetRegistrationDocument()->GetMeshDataA().GetLandmarks();
-    EXPECT_EQ(reopened.GetNumberOfPoints(), 3);
+    EXPECT_EQ(reopened.GetNumberOfPoints(), 6);
     EXPECT_EQ(reopened.GetNumberOfCurves(), 1);
+    EXPECT_EQ(reopened.GetNumberOfSinglePoints(), 3);
+    for (int i = 0; i < reopened.GetNumberOfPoints(); ++i)
+    {
+        int index = -1;
+        int kind = 0;
+        EXPECT_TRUE(reopened.FindPrimitiveUsingPoint(i, index, kind))
+            << "point " << i << " is in no primitive";
+    }
 }
 
 TEST_F(LandmarkEditingGuiTest, EachToolBuildsItsPrimitive)

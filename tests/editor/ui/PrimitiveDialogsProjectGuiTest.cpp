@@ -235,6 +235,54 @@ TEST_F(PrimitiveDialogsProjectGuiTest, EditPrimitivesChangesPaneLandmarksAndTell
     EXPECT_FALSE(UpdatedItem(CRegistrationView::kEditPrimitives)->IsChecked());
 }
 
+// Delete with model B and its dimensions chosen: the dialog stays on B's dimensions, so a second Delete
+// removes B's next dimension too and never one of A's.
+TEST_F(PrimitiveDialogsProjectGuiTest, DeleteStaysOnTheChosenModelAndKind)
+{
+    CRegistrationView* view = OpenWithBothPanes();
+    ASSERT_NE(nullptr, view);
+    CRegistrationDocument& document = *view->GetRegistrationDocument();
+    CLandmarkData& a = document.GetMeshDataA().GetLandmarks();
+    CLandmarkData& b = document.GetMeshDataB().GetLandmarks();
+    for (CLandmarkData* landmarks : {&a, &b})
+    {
+        landmarks->AddDimension(0, 1);
+        landmarks->AddDimension(1, 2);
+        landmarks->AddDimension(0, 2);
+    }
+    SendCommand(CRegistrationView::kEditPrimitives);
+    auto* dialog = FindDialog<CEditPrimitivesDialog>("Edit Landmark Primitives");
+    ASSERT_NE(nullptr, dialog);
+    dialog->Raise();
+    PumpUiEvents([dialog] { return dialog->IsShownOnScreen(); }, 2000);
+    Choose(dialog, Edit::kModelList, 1);
+    Choose(dialog, Edit::kKindList, 4);
+    EXPECT_EQ((std::vector<std::string>{"Dim 1", "Dim 2", "Dim 3"}), Rows(dialog, Edit::kPrimitiveList));
+    auto* models = wxDynamicCast(dialog->FindWindow(Edit::kModelList), wxChoice);
+    auto* kinds = wxDynamicCast(dialog->FindWindow(Edit::kKindList), wxChoice);
+    const auto countOf = [](const CLandmarkData& landmarks)
+    {
+        int complete = 0;
+        for (int i = 0; i < landmarks.GetNumberOfDimensions(); ++i)
+            complete += landmarks.GetDimension(i).IsComplete() ? 1 : 0;
+        return complete;
+    };
+    for (const int left : {2, 1})
+    {
+        SCOPED_TRACE(left);
+        SelectRows(dialog, Edit::kPrimitiveList, {0});
+        ClickButton(*dialog, Edit::kDelete);
+        PumpUiEvents([&] { return countOf(b) == left; }, 5000);
+        EXPECT_EQ(left, countOf(b));
+        EXPECT_EQ(3, countOf(a)) << "pane A's dimensions are left alone";
+        EXPECT_EQ(1, models->GetSelection()) << "the dialog stays on model B";
+        EXPECT_EQ(4, kinds->GetSelection()) << "and on its dimensions";
+        EXPECT_EQ(static_cast<std::size_t>(left), Rows(dialog, Edit::kPrimitiveList).size());
+        EXPECT_TRUE(view->GetPaneA()->GetHighlight().highlightedDimensions.empty())
+            << "nothing of pane A is highlighted for the next Delete";
+    }
+}
+
 // A load into pane A while both dialogs are open: their lists show the new specimen, and a pair chosen
 // from them joins the new specimen's primitives.
 TEST_F(PrimitiveDialogsProjectGuiTest, OpenDialogsFollowALoadIntoA)

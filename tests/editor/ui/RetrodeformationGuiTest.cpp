@@ -279,6 +279,10 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
             PanePicture(*view->GetPaneA(), "retrodeformation-pane-a-chosen");
         }
         m_reporter.Clear();
+        // Single axis offers its second answer: the user takes it.
+        const bool singleAxis = run.radio == CRetroDeformationPairsDialog::kSingleAxisId;
+        if (singleAxis)
+            m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
         Click(ok);
         EXPECT_FALSE(dialog->IsShown());
         PumpUiEvents([&] { return !retro.IsRunning(); }, 10000);
@@ -293,8 +297,15 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         const std::string method = run.method;
         // The default limits hold K, A and B: the Motani result says so.
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
-            EXPECT_EQ("Retrodeformation (" + method + ") ended with a warning: pane C shows fossil "
-                      "retrodeformed, but the result may be far off (see the message).",
+            EXPECT_EQ("Retrodeformation (" + method +
+                          ") ended with a warning: pane C shows fossil "
+                          "retrodeformed, but the result may be far off (see the message).",
+                      view->GetStatusText());
+        else if (singleAxis)
+            EXPECT_EQ("Retrodeformation (" + method +
+                          ") done: pane C shows fossil retrodeformed. Of the two "
+                          "answers that restore the symmetry, pane C shows " +
+                          outcome.shownAnswer + ".",
                       view->GetStatusText());
         else
             EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed.",
@@ -308,6 +319,18 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
             EXPECT_NE(std::string::npos,
                       m_reporter.Texts()[0].find("The limits held K (0), A (121) and B (100) fixed"))
                 << m_reporter.Texts()[0];
+        }
+        else if (singleAxis)
+        {
+            // Asked whether to show the other answer, and answered Yes: pane C shows the shrink.
+            ASSERT_EQ(1u, m_reporter.Texts().size());
+            EXPECT_EQ(
+                0u, m_reporter.Texts()[0].find("Two single-axis corrections make the chosen pairs symmetric"))
+                << m_reporter.Texts()[0];
+            EXPECT_EQ(0u, outcome.shownAnswer.find("the shrink to 0.70 (1/1.43) along"))
+                << outcome.shownAnswer;
+            EXPECT_EQ(0u, outcome.otherAnswerName.find("the stretch by 1.43 along"))
+                << outcome.otherAnswerName;
         }
         else
             EXPECT_TRUE(m_reporter.Texts().empty());
