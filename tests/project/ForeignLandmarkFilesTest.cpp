@@ -324,8 +324,11 @@ TEST_F(CModelDatabaseImportTest, APtsWithRsMissingValueReadsTheLandmarkMissing)
 // said, as is a run of samples with one left out.
 TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSamples)
 {
-    const std::vector<Toolbox::CPoint<float>> samples = {
-        {10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}};
+    const CTracedSamples samples = {{"C001-001", {10, 0, 0}},
+                                    {"C001-002", {15, 0, 0}},
+                                    {"C001-003", {20, 0, 0}},
+                                    {"C001-004", {25, 0, 0}},
+                                    {"C001-005", {30, 0, 0}}};
     auto file = [](const std::vector<std::array<int, 3>>& extra)
     {
         std::string rows;
@@ -346,6 +349,10 @@ TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSample
          "The file's 5 rows are samples of curves and patches"},
         {"a new landmark at the curve's end", {{31, 0, 0}}, 8, "f01: 1 landmark added: landmark 8 is new"},
         {"a sample row left out", {{10, 0, 0}, {15, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 9, "2 landmarks added"},
+        {"a sample row moved by one unit of the file's digits",
+         {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 1, 0}},
+         7,
+         "f01: row 12 (curve 1, sample 5) lies 1 from the traced sample"},
     };
     for (const auto& c : cases)
     {
