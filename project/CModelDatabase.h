@@ -142,8 +142,8 @@ public:
 
     // Rewrites the file header and the header of every dirty item, then flushes, and gives the free room
     // back to the system (GiveBackFreeRoom: the free end, and when holes are most of the file, the room
-    // inside it, moving the items behind it): what saving and closing the project call. Does nothing (true) when closed or read-only. Out: error - on failure which write failed. A
-    // failed header stays dirty.
+    // inside it, moving the items behind it): what saving and closing the project call. Does nothing (true)
+    // when closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
     bool UpdateFile(std::string& error);
     bool UpdateFile();
 
@@ -656,11 +656,12 @@ private:
     // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
-    // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
-    // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
     // The specimens renamed after they were paired under one of names (their pairing records all carry
     // that name as their own): (name, present name) pairs. Reads every specimen's landmarks; takes no lock.
-    std::vector<std::pair<std::string, std::string>> FindFormerNamesUnlocked(const std::vector<std::string>& names);
+    std::vector<std::pair<std::string, std::string>>
+    FindFormerNamesUnlocked(const std::vector<std::string>& names);
+    // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
+    // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
     bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,
                                 const CSimplePointSet* file = nullptr);
     // Moves the points item's children under the model and deletes the points item.

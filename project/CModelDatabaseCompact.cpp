@@ -33,7 +33,8 @@ bool CModelDatabase::GiveBackFreeRoom()
     for (const auto& item : m_items)
         if (item->GetType() != kTypeHole)
             items.push_back(item.get());
-    std::sort(items.begin(), items.end(), [](const CDataItem* a, const CDataItem* b)
+    std::sort(items.begin(), items.end(),
+              [](const CDataItem* a, const CDataItem* b)
               { return a->GetPayloadOffset() > b->GetPayloadOffset(); });
     // Each move is the crash-safe move of a rewritten item (MoveItem): the copy goes into the hole, one
     // header write makes it the item, and only then does the old room become a hole. The payload moves
@@ -46,7 +47,8 @@ bool CModelDatabase::GiveBackFreeRoom()
             break;
         room.resize(size);
         const long position = Tell();
-        const bool read = Seek(item->GetPayloadOffset(), kSeekSet) && (size == 0 || ReadUCharArray(room.data(), size));
+        const bool read =
+            Seek(item->GetPayloadOffset(), kSeekSet) && (size == 0 || ReadUCharArray(room.data(), size));
         if (!read)
         {
             Seek(position, kSeekSet);

@@ -131,7 +131,8 @@ double Distance(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b
 std::vector<CChangedSampleRow> FindChangedSampleRows(const CSimplePointSet& points,
                                                      const std::vector<Toolbox::CPoint<float>>& within,
                                                      const std::vector<std::string>& rowNames,
-                                                     const std::vector<int>& left, const CTracedSamples& samples)
+                                                     const std::vector<int>& left,
+                                                     const CTracedSamples& samples)
 {
     std::unordered_map<std::string, const Toolbox::CPoint<float>*> traced;
     for (const CTracedSample& sample : samples)
@@ -328,8 +329,8 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(renamed));
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
-          DescribeChangedSampleRowsNote(stored.changedSamples),
-          DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
+          DescribeChangedSampleRowsNote(stored.changedSamples), DescribeAddedLandmarksNote(stored.added),
+          DescribeFilledLandmarksNote(stored.filled),
           DescribeReplaceLossNote(stored.replaced, stored.lost, stored.removedLandmarks)})
     {
         if (!paragraph.empty())

@@ -16,8 +16,7 @@
 #include <algorithm>
 
 bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
-                                          CDatabaseLock& lock,
-                                          std::vector<CTracedSamples>& samples)
+                                          CDatabaseLock& lock, std::vector<CTracedSamples>& samples)
 {
     samples.clear();
     // Replace keeps no stored landmark to meet.

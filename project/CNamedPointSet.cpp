@@ -58,7 +58,8 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
         else if (!ParseNumber(word, value, tolerances[k]) && IsDecimalCommaNumber(word))
         {
             error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
-                    " has \"" + word + "\", a number written with a decimal comma; a point list writes its "
+                    " has \"" + word +
+                    "\", a number written with a decimal comma; a point list writes its "
                     "numbers with a decimal point (\"1.5\"): save it so and import it again";
             return false;
         }
@@ -141,7 +142,8 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
             stream.SetVersion(256);
         else if (words.size() == 1 && IsDecimalCommaNumber(words[0]))
         {
-            error = "line 1: the version \"" + words[0] + "\" is written with a decimal comma, as a "
+            error = "line 1: the version \"" + words[0] +
+                    "\" is written with a decimal comma, as a "
                     "spreadsheet set to such a language saves it; a point list writes its numbers with a "
                     "decimal point (\"Version 1.0\", \"1.5\"): save it so and import it again";
             return false;

@@ -170,8 +170,8 @@ std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::str
     if (header.declaresMissing)
         return " (the header line declares \"" + header.missing + "\" as the missing value)";
     const std::string example = "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
-                                std::to_string(header.columns) + " 1 " + word + " Dim=" +
-                                std::to_string(header.dimension);
+                                std::to_string(header.columns) + " 1 " + word +
+                                " Dim=" + std::to_string(header.dimension);
     return ". The header line declares no missing value; if \"" + word +
            "\" marks a missing landmark, declare it after the column count, a 1 and the value, as in \"" +
            example + "\"";

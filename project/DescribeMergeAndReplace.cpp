@@ -242,7 +242,8 @@ std::string DescribeFilledLandmarksNote(const std::vector<std::string>& lines)
 std::string DescribeNothingMerged(int count, bool besidesChanged)
 {
     return std::string("The merge added nothing: ") + (besidesChanged ? "but for the rows above, " : "") +
-           "the project already held every landmark of the file's " + Count(count, "specimen", "specimens") + ".";
+           "the project already held every landmark of the file's " + Count(count, "specimen", "specimens") +
+           ".";
 }
 
 std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
@@ -288,13 +289,16 @@ std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::st
     for (std::size_t i = 0; i < renamed.size() && i < kMaxQuestionLines; ++i)
     {
         const auto& [name, now] = renamed[i];
-        text += " \"" + now + "\" was paired under the name \"" + name + "\" and renamed since: the file's \"" +
-                name + "\" became a specimen of its own. To merge those landmarks into \"" + now +
-                "\", delete \"" + name + "\", change the file's label to \"" + now + "\" and merge it again.";
+        text += " \"" + now + "\" was paired under the name \"" + name +
+                "\" and renamed since: the file's \"" + name +
+                "\" became a specimen of its own. To merge those landmarks into \"" + now + "\", delete \"" +
+                name + "\", change the file's label to \"" + now + "\" and merge it again.";
     }
     if (renamed.size() > kMaxQuestionLines)
-        text += " " + Count(static_cast<int>(renamed.size() - kMaxQuestionLines), "more specimen was",
-                            "more specimens were") + " renamed so.";
+        text += " " +
+                Count(static_cast<int>(renamed.size() - kMaxQuestionLines), "more specimen was",
+                      "more specimens were") +
+                " renamed so.";
     return text;
 }
 
@@ -319,8 +323,8 @@ std::string NameSample(const std::string& name)
     if (!IsSampleRowName(name) || dash == std::string::npos)
         return name;
     const auto number = [](const std::string& digits) { return std::to_string(std::stoul(digits)); };
-    return std::string(name[0] == 'C' ? "curve " : "patch ") + number(name.substr(1, dash - 1)) + ", sample " +
-           number(name.substr(dash + 1));
+    return std::string(name[0] == 'C' ? "curve " : "patch ") + number(name.substr(1, dash - 1)) +
+           ", sample " + number(name.substr(dash + 1));
 }
 
 std::string FormatDistance(double distance)
@@ -347,13 +351,14 @@ std::string DescribeChangedSampleRowsNote(const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return {};
-    return Paragraph("These rows stand where an export writes samples of curves and patches, but they lie off "
-                     "the samples traced on the specimen's surface. A sample follows from the landmarks of its "
-                     "curve or patch, so the merge did not store these rows: to move a sample, move the "
-                     "landmarks of its curve or patch; to keep such a point as a landmark of its own, give its "
-                     "row a name of its own in a file with row names (not C...-... or P...-...) and merge the "
-                     "file again.",
-                     lines);
+    return Paragraph(
+        "These rows stand where an export writes samples of curves and patches, but they lie off "
+        "the samples traced on the specimen's surface. A sample follows from the landmarks of its "
+        "curve or patch, so the merge did not store these rows: to move a sample, move the "
+        "landmarks of its curve or patch; to keep such a point as a landmark of its own, give its "
+        "row a name of its own in a file with row names (not C...-... or P...-...) and merge the "
+        "file again.",
+        lines);
 }
 
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines)

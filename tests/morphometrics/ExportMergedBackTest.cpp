@@ -281,8 +281,8 @@ TEST_F(ExportMergedBackTest, AChangedSampleRowIsSaidNeverDroppedAsASample)
         const std::string said = testing::PrintToString(merge.messages);
         char distance[32];
         std::snprintf(distance, sizeof distance, "%.3g", by);
-        EXPECT_NE(std::string::npos, said.find(kMoved + ": row C001-005 (curve 1, sample 5) lies " + distance +
-                                               " from the traced sample"))
+        EXPECT_NE(std::string::npos, said.find(kMoved + ": row C001-005 (curve 1, sample 5) lies " +
+                                               distance + " from the traced sample"))
             << said;
         EXPECT_NE(std::string::npos, said.find("the merge did not store these rows")) << said;
         EXPECT_NE(std::string::npos, said.find("The merge added nothing")) << said;

@@ -715,8 +715,9 @@ TEST_F(CModelDatabaseImportTest, LandmarksAreTakenExactlyAsWritten)
     CImportQuestions only999;
     ASSERT_TRUE(ImportText("cast3.pts", "Version 1.0\n2\na -999 1 1\nb 9999 9999 9999\n", only999));
     ASSERT_EQ(1u, only999.messages.size());
-    EXPECT_TRUE(Contains(only999.messages[0], " -999 was read as coordinates, not as missing landmarks: the "
-                                              "setting \"Missing value\" marks missing landmarks with \"9999\"."))
+    EXPECT_TRUE(Contains(only999.messages[0],
+                         " -999 was read as coordinates, not as missing landmarks: the "
+                         "setting \"Missing value\" marks missing landmarks with \"9999\"."))
         << only999.messages[0];
 }
 

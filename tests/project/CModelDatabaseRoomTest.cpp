@@ -385,7 +385,8 @@ TEST_F(CModelDatabaseRoomTest, SaveGivesBackFreeRoomThatIsMostOfTheFile)
         ASSERT_EQ(small[i], model);
         EXPECT_EQ(Scrambled(400 + i, i + 1), ReadPayload(database, model)) << i;
         if (i != 3)
-            EXPECT_EQ(Scrambled(120 + i, i + 50), ReadPayload(database, database.GetCorrespondenceItem(model, false)))
+            EXPECT_EQ(Scrambled(120 + i, i + 50),
+                      ReadPayload(database, database.GetCorrespondenceItem(model, false)))
                 << i;
     }
 }

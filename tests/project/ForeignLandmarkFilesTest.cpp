@@ -345,7 +345,9 @@ TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSample
         int singles;      // f01's single points after the merge
         const char* said; // in the merge's words
     } cases[] = {
-        {"the samples as exported", {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 7,
+        {"the samples as exported",
+         {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}},
+         7,
          "The file's 5 rows are samples of curves and patches"},
         {"a new landmark at the curve's end", {{31, 0, 0}}, 8, "f01: 1 landmark added: landmark 8 is new"},
         {"a sample row left out", {{10, 0, 0}, {15, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 9, "2 landmarks added"},

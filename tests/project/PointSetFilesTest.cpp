@@ -469,7 +469,8 @@ TEST(CSpecimenSetTest, AValueThatIsNoNumberSaysHowAMissingValueIsDeclared)
 {
     const std::pair<std::string, std::string> cases[] = {
         {"1 2L 6 0 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
-         "line 5: \"NA\" is not a number. The header line declares no missing value; if \"NA\" marks a missing "
+         "line 5: \"NA\" is not a number. The header line declares no missing value; if \"NA\" marks a "
+         "missing "
          "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
         {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
          "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
@@ -508,7 +509,8 @@ TEST(CSpecimenSetTest, WrittenLabelsReadBackTheSame)
     };
     CSpecimenSet read;
     std::string error;
-    ASSERT_TRUE(ReadDta("1 3L 3 0 Dim=3\n \"quoted\"\n  'apostrophe\nplain\n1 2 3\n4 5 6\n7 8 9\n", read, error))
+    ASSERT_TRUE(
+        ReadDta("1 3L 3 0 Dim=3\n \"quoted\"\n  'apostrophe\nplain\n1 2 3\n4 5 6\n7 8 9\n", read, error))
         << error;
     ASSERT_EQ(3, read.GetSpecimenCount());
     EXPECT_EQ("\"quoted\"", read.GetSpecimen(0).name);
@@ -518,8 +520,9 @@ TEST(CSpecimenSetTest, WrittenLabelsReadBackTheSame)
     {
         SCOPED_TRACE(file);
         Toolbox::CFile in;
-        ASSERT_TRUE(in.Open(std::string(TESSOREL_TEST_DATA_DIR "/../../fuzz/corpus/FuzzPointSetFiles/") + file,
-                            Toolbox::CGenericFile::kAccessRead));
+        ASSERT_TRUE(
+            in.Open(std::string(TESSOREL_TEST_DATA_DIR "/../../fuzz/corpus/FuzzPointSetFiles/") + file,
+                    Toolbox::CGenericFile::kAccessRead));
         CSpecimenSet set;
         ASSERT_TRUE(set.ReadNtsys(in, error)) << error;
         roundTrip(set);
