@@ -453,8 +453,17 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     // specimen of its own and rows of two files never meet; they go into a group named after the file.
     const std::string prefix = source.empty() ? std::string() : source + " ";
     for (std::size_t row = 0; row < specimens.size(); ++row)
+    {
         specimens[row].name =
             header.labelled ? TrimBlanks(ReadHeaderLine(scanner, title)) : prefix + std::to_string(row + 1);
+        // Only the end of the data leaves a label empty.
+        if (specimens[row].name.empty())
+        {
+            error = "the data ends before the label of row " + std::to_string(row + 1) + " of " +
+                    std::to_string(specimens.size());
+            return false;
+        }
+    }
     if (!header.labelled && title.empty())
         title = source;
     for (CSpecimen& specimen : specimens)

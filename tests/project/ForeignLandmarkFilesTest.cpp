@@ -412,3 +412,28 @@ TEST(WhyExportFolderUnusableTest, RefusesWhatIsNoFolderAndMakesAMissingOne)
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("new/r\xE9sultats")));
 }
+
+// A specimen renamed after it was paired, then a file that gives its former name merged: the words name
+// the renamed specimen beside the new one the file's name made, and say how to merge into it. A specimen
+// paired since under its new name is not taken for renamed.
+TEST_F(CModelDatabaseImportTest, AMergeNamesTheSpecimenRenamedSinceItWasPaired)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(3, false), none));
+    PairAndMeasure(database, "f03", false);
+    PairAndMeasure(database, "f02", false);
+    ASSERT_TRUE(database.RenameItem(database.FindItem("f03", 0, false), "f03_renamed"));
+    ASSERT_TRUE(database.RenameItem(database.FindItem("f02", 0, false), "f02_renamed"));
+    PairAndMeasure(database, "f02_renamed", false);
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("again.dta", Study(3, false), merge));
+    ASSERT_EQ(1u, merge.messages.size());
+    const std::string& said = merge.messages[0];
+    EXPECT_TRUE(Contains(said, "The file added 2 new specimens: \"f02\" and \"f03\". \"f03_renamed\" was paired "
+                               "under the name \"f03\" and renamed since: the file's \"f03\" became a specimen "
+                               "of its own. To merge those landmarks into \"f03_renamed\", delete \"f03\", "
+                               "change the file's label to \"f03_renamed\" and merge it again."))
+        << said;
+    EXPECT_FALSE(Contains(said, "\"f02_renamed\" was paired")) << said;
+}
