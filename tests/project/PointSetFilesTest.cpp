@@ -440,6 +440,17 @@ TEST(CSpecimenSetTest, HeaderMistakesAreNamed)
          "\"1 3L 30 0 Dim=3\""},
         {"'t\n1, 1L, 3, 0, Dim=3\nskull\n1 2 3\n", "the header line (line 2) separates its values by commas"},
         {"2 1 3 0 Dim=3\n1 2 3\n", "the header line does not begin with the matrix type 1"},
+        // A value that is no number says how the header declares a missing value (with the file's own
+        // counts), or which one it declares; a label out of place is still said as such.
+        {"1 2L 6 0 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
+         "line 5: \"NA\" is not a number. The header line declares no missing value; if \"NA\" marks a "
+         "missing "
+         "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
+        {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
+         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
+        {"1 2L 0 0 Dim=2\n\n4 5\n\n", "the data ends before the label of row 2 of 2"},
+        {"1 2L 3 0 Dim=3\nT1\nT2\nT3\n1 2 3\n4 5 6\n",
+         "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows"},
     };
     for (const auto& [text, why] : cases)
     {
@@ -461,31 +472,6 @@ TEST(CSpecimenSetTest, LabelsLoseOuterBlanksAndTabs)
     ASSERT_EQ(2, set.GetSpecimenCount());
     EXPECT_EQ("Homo sapiens", set.GetSpecimen(0).name);
     EXPECT_EQ("Pan", set.GetSpecimen(1).name);
-}
-
-// A value that is no number says how the header declares a missing value (with the file's own counts), or
-// which one it declares; a label out of place is still said as such.
-TEST(CSpecimenSetTest, AValueThatIsNoNumberSaysHowAMissingValueIsDeclared)
-{
-    const std::pair<std::string, std::string> cases[] = {
-        {"1 2L 6 0 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
-         "line 5: \"NA\" is not a number. The header line declares no missing value; if \"NA\" marks a "
-         "missing "
-         "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
-        {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
-         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
-        {"1 2L 0 0 Dim=2\n\n4 5\n\n", "the data ends before the label of row 2 of 2"},
-        {"1 2L 3 0 Dim=3\nT1\nT2\nT3\n1 2 3\n4 5 6\n",
-         "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows"},
-    };
-    for (const auto& [text, why] : cases)
-    {
-        SCOPED_TRACE(why);
-        CSpecimenSet set;
-        std::string error;
-        EXPECT_FALSE(ReadDta(text, set, error));
-        EXPECT_EQ(0u, error.find(why)) << error;
-    }
 }
 
 // What the NTSys writer writes, the reader reads back: labels that begin with a comment's mark (read from
