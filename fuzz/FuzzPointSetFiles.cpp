@@ -1,6 +1,6 @@
 // libFuzzer target for the point-set text files: the input is read as a named point list (".pts") and as
-// an NTSys matrix (".dta"). Whatever reads must write and read back to the same counts, missing flags and
-// (within float precision of the written text) coordinates.
+// an NTSys matrix (".dta"). Whatever reads must write and read back to the same counts, names (the
+// matrix's labels), missing flags and (within float precision of the written text) coordinates.
 
 #include "project/CNamedPointSet.h"
 #include "project/CSpecimenSet.h"
@@ -84,7 +84,10 @@ void RoundTripNtsys(const std::uint8_t* data, std::size_t size)
     FUZZ_CHECK(back.ReadNtsys(text, error));
     FUZZ_CHECK(back.GetSpecimenCount() == set.GetSpecimenCount());
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
+    {
+        FUZZ_CHECK(back.GetSpecimen(i).name == set.GetSpecimen(i).name);
         ExpectSamePoints(set.GetSpecimen(i).points, back.GetSpecimen(i).points);
+    }
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 
 #include <memory>
 
-std::vector<Toolbox::CPoint<float>> TraceSpecimenSamples(CModelDatabase& database, int item)
+CTracedSamples TraceSpecimenSamples(CModelDatabase& database, int item)
 {
     std::unique_ptr<CMeshBlend::CMeshDatabase> specimen(CMeshBlend::CMeshDatabase::Create(item, &database));
     if (!specimen)
@@ -26,10 +26,10 @@ std::vector<Toolbox::CPoint<float>> TraceSpecimenSamples(CModelDatabase& databas
         rows.empty())
         return {};
     const CSpecimenPoints& own = rows.front();
-    std::vector<Toolbox::CPoint<float>> samples;
+    CTracedSamples samples;
     for (int i = 0; i < own.Points.GetCount(); ++i)
         if (static_cast<std::size_t>(i) < own.Names.size() && IsSampleRowName(own.Names[i]) &&
             !own.Points.IsMissing(i))
-            samples.push_back(*own.Points.GetPoint(i));
+            samples.push_back({own.Names[i], *own.Points.GetPoint(i)});
     return samples;
 }

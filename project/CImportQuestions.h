@@ -1,5 +1,7 @@
 #pragma once
 
+#include "project/CTracedSample.h"
+
 #include "toolbox/CPoint.h"
 
 #include <functional>
@@ -63,11 +65,14 @@ public:
     // the import's note; empty when none, or when the user cancelled the check (what was imported stays).
     // held: a mesh the import holds for one of the items. Set by the import worker; unset: not looked for.
     std::function<std::string(const std::vector<int>& items, const CImportedMesh& held)> describeOffSurface;
-    // The samples of curves and patches an export traces on the surface of the model item (present ones;
-    // empty when none can be traced). Asked without the project's lock, only for a merge of a file without
-    // row names and only for specimens it restates whose merge would otherwise add rows: the rows that lie
-    // on these samples are left out. Set by the import worker; unset: such rows are added as landmarks.
-    std::function<std::vector<Toolbox::CPoint<float>>(int item)> traceSamples;
+    // The samples of curves and patches an export traces on the surface of the model item (present ones,
+    // named as the export names their rows; empty when none can be traced). Asked without the project's
+    // lock, only for a merge and only for specimens it restates that hold curves or patches: of a file
+    // with row names when it has rows named as samples (a row off its traced sample is said), of a file
+    // without them when the merge would otherwise add rows (the rows that lie on these samples are left
+    // out). Set by the import worker; unset: rows named as samples are left out unchecked, and rows of a
+    // file without names are added as landmarks.
+    std::function<CTracedSamples(int item)> traceSamples;
     // Asked while a file's specimens are stored and while a mesh file is read and compressed, with how
     // many of how many are done, and once all of the file is written (done == total), the last moment;
     // false (the user cancelled) takes back all of that file. Unset: the import goes on.

@@ -146,7 +146,7 @@ bool CModelDatabase::UpdateFile(std::string& error)
     if (!CanWrite())
         return true;
     CDatabaseLock lock(*this, "CModelDatabase::UpdateFile");
-    const bool ok = UpdateFileUnlocked() && GiveBackFreeEnd();
+    const bool ok = UpdateFileUnlocked() && GiveBackFreeRoom();
     if (!ok)
         error = m_lastError;
     return ok;

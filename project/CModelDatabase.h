@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/OpenFileCalls.h"
+#include "project/CTracedSample.h"
 #include "project/DescribeMergeAndReplace.h"
 #include "toolbox/CFile.h"
 #include "toolbox/CPoint.h"
 
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -139,9 +141,9 @@ public:
     virtual bool WriteAt(long offset, const unsigned char* bytes, std::size_t count);
 
     // Rewrites the file header and the header of every dirty item, then flushes, and gives the free room
-    // at the end of the file back to the system (GiveBackFreeEnd): what saving and closing the project
-    // call. Does nothing (true) when closed or read-only. Out: error - on failure which write failed. A
-    // failed header stays dirty.
+    // back to the system (GiveBackFreeRoom: the free end, and when holes are most of the file, the room
+    // inside it, moving the items behind it): what saving and closing the project call. Does nothing (true)
+    // when closed or read-only. Out: error - on failure which write failed. A failed header stays dirty.
     bool UpdateFile(std::string& error);
     bool UpdateFile();
 
@@ -424,7 +426,9 @@ private:
     bool Fail(const std::string& what);
 
     // ---- Room (CModelDatabaseRoom.cpp) ----
-    CPlacement FindRoom(unsigned size) const;
+    // The room for a payload of size: the first hole in list order that fits it and begins before the
+    // offset before, else the end of the file.
+    CPlacement FindRoom(unsigned size, long before = LONG_MAX) const;
     int NextId();
     // Gives back the id last handed out by NextId when the item that took it was never made.
     void GiveBackId(int id);
@@ -433,7 +437,10 @@ private:
                        unsigned length);
     void CommitRoom(const CPlacement& room);
     CDataItem* PlaceItem(std::unique_ptr<CDataItem> item, const unsigned char* payload, unsigned length);
-    bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve);
+    // Moves item's payload (length bytes of payload) into room of reserve bytes (FindRoom with before);
+    // its old room becomes a hole.
+    bool MoveItem(CDataItem& item, const unsigned char* payload, unsigned length, unsigned reserve,
+                  long before = LONG_MAX);
     bool MakeHole(int id, bool dropRecord);
     std::unique_ptr<CHole> WriteHoleOver(const CDataItem& item, bool dropRecord);
     bool MergeHoles();
@@ -445,6 +452,12 @@ private:
     // Cuts the holes that end the file off it: the item count without them, then the file's length. The
     // file reads the same after either step. False when a write or the cut failed (the holes then stay).
     bool GiveBackFreeEnd();
+    // Whether the holes hold most of the file.
+    bool IsMostlyFree() const;
+    // When the holes hold most of the file, moves the items behind holes into holes before them, last
+    // first, as long as one fits, then cuts the free end off (GiveBackFreeEnd); otherwise only the latter.
+    // False when a read, a move or the cut failed; what was moved stays moved.
+    bool GiveBackFreeRoom();
 
     // ---- Deleting (CModelDatabaseDelete.cpp) ----
     struct CPendingHoles;
@@ -571,6 +584,8 @@ private:
         std::vector<std::string> created; // specimens the project did not hold before
         std::vector<std::string> sampled; // merges that left out rows of curve and patch samples
         int sampleRows = 0;               // how many rows each of those left out
+        // merges that left out rows off their traced samples (DescribeChangedSampleRows)
+        std::vector<std::string> changedSamples;
         int removedLandmarks = 0;         // measured landmarks a Replace removed (CReplaceLoss)
         std::vector<int> items;           // the item of each specimen stored, in order
     };
@@ -582,16 +597,18 @@ private:
     // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
     // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
-    // samples - the specimen's traced samples (CImportQuestions::traceSamples): when the file's last rows
-    // are these samples in their order and number (within the file's digits; missing rows between them
-    // allowed), as an export writes them after the single points, and a merge into held landmarks would
-    // add among them, those rows are left out. Rows named as samples and traced samples are left out only
-    // of a specimen that holds curves or patches.
+    // samples - the specimen's traced samples (CImportQuestions::traceSamples): a row named as a sample
+    // that lies off the traced sample of its name beyond the file's digits is left out and said
+    // (notes.changedSamples). In a file without row names, when the file's last rows are these samples
+    // in their order and number (missing rows between them allowed), all but fewer than half of them on
+    // their sample within the file's digits, as an export writes them after the single points, and a
+    // merge into held landmarks would add among them, those rows are left out, those off their sample
+    // said. Rows named as samples and traced samples are left out only of a specimen that holds curves
+    // or patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
                      const std::vector<Toolbox::CPoint<float>>& within = {},
-                     const std::vector<std::string>& rowNames = {},
-                     const std::vector<Toolbox::CPoint<float>>& samples = {});
+                     const std::vector<std::string>& rowNames = {}, const CTracedSamples& samples = {});
     // Empties, in the stored landmark data of each specimen of partners (project names), the records
     // that pair it with the specimen name, whose landmarks a Replace took: a pairing is kept on both
     // sides. Takes no lock. Returns false when a store failed.
@@ -604,14 +621,15 @@ private:
     // empty or shorter).
     bool StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
                         CPointsStoreNotes& stored, std::string& failure,
-                        const std::vector<std::vector<Toolbox::CPoint<float>>>& samples = {});
-    // For a merge of a file without row names (set), per specimen the samples of curves and patches that
-    // questions.traceSamples traces on the stored specimen it restates (found under `under`), for those
-    // only that hold curves or patches and whose merge would add rows; empty elsewhere, and empty when
-    // there is nothing to trace. Gives lock back while tracing and takes it again; returns whether it did
-    // (what the project holds may have changed meanwhile).
+                        const std::vector<CTracedSamples>& samples = {});
+    // For a merge (set), per specimen the samples of curves and patches that questions.traceSamples
+    // traces on the stored specimen it restates (found under `under`), for those only that hold curves or
+    // patches and, in a file with row names, have rows named as samples, in a file without them, whose
+    // merge would add rows; empty elsewhere, and empty when there is nothing to trace. Gives lock back
+    // while tracing and takes it again; returns whether it did (what the project holds may have changed
+    // meanwhile).
     bool TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
-                              CDatabaseLock& lock, std::vector<std::vector<Toolbox::CPoint<float>>>& samples);
+                              CDatabaseLock& lock, std::vector<CTracedSamples>& samples);
     // The specimens of a point-set file that meet stored landmarks (FindMeeting).
     struct CMeeting
     {
@@ -638,6 +656,10 @@ private:
     // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
+    // The specimens renamed after they were paired under one of names (their pairing records all carry
+    // that name as their own): (name, present name) pairs. Reads every specimen's landmarks; takes no lock.
+    std::vector<std::pair<std::string, std::string>>
+    FindFormerNamesUnlocked(const std::vector<std::string>& names);
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
     // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
     bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,

@@ -25,12 +25,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace
 {
 
-const std::vector<Toolbox::CPoint<float>> kNoSamples;
+const CTracedSamples kNoSamples;
 
 constexpr const char* kMergeText = "Do you want to merge new points into existing correspondences?";
 
@@ -74,12 +75,13 @@ void KeepPartnersInProject(const CModelDatabase& database, const std::string& na
 }
 
 // The rows of points that are no samples of curves and patches by their names (all rows when the names do
-// not name every row), with their tolerances and their rows in points.
+// not name every row), with their tolerances and their rows in points; left - the rows left out.
 struct CLandmarkRows
 {
     CSimplePointSet points;
     std::vector<Toolbox::CPoint<float>> within;
     std::vector<int> rows;
+    std::vector<int> left;
 };
 
 CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
@@ -91,7 +93,10 @@ CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
     for (int i = 0; i < points.GetCount(); ++i)
     {
         if (named && IsSampleRowName(rowNames[static_cast<std::size_t>(i)]))
+        {
+            kept.left.push_back(i);
             continue;
+        }
         kept.points.AddPoint(*points.GetPoint(i), points.IsMissing(i), points.GetFlag(i));
         if (static_cast<std::size_t>(i) < within.size())
             kept.within.push_back(within[static_cast<std::size_t>(i)]);
@@ -100,37 +105,79 @@ CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
     return kept;
 }
 
-// Whether p lies on sample within twice its tolerance (one unit of the file's last digit), or without
-// tolerances within 5e-6 of its coordinates' size (six significant digits).
+// Whether p is sample as the file's digits write it: within its tolerance (half a unit of the file's last
+// digit and a float rounding step) and one more float step, or without tolerances within 5e-6 of its
+// coordinates' size (six significant digits). A row one unit of the last digit off is a changed row.
 bool LiesOnSample(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>* within,
                   const Toolbox::CPoint<float>& sample)
 {
     const float size = std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
-    const Toolbox::CPoint<float> w = within
-                                         ? Toolbox::CPoint<float>(2 * within->x, 2 * within->y, 2 * within->z)
-                                         : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
+    const float step = 1.2e-7f * size;
+    const Toolbox::CPoint<float> w =
+        within ? Toolbox::CPoint<float>(within->x + step, within->y + step, within->z + step)
+               : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
     return std::abs(sample.x - p.x) <= w.x && std::abs(sample.y - p.y) <= w.y && std::abs(sample.z - p.z) <= w.z;
+}
+
+double Distance(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
+{
+    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The rows named as samples (left, rows of points) whose traced sample of the same name they lie off,
+// beyond the file's rounding. Rows given as missing, and rows whose sample was not traced, are not
+// compared.
+std::vector<CChangedSampleRow> FindChangedSampleRows(const CSimplePointSet& points,
+                                                     const std::vector<Toolbox::CPoint<float>>& within,
+                                                     const std::vector<std::string>& rowNames,
+                                                     const std::vector<int>& left,
+                                                     const CTracedSamples& samples)
+{
+    std::unordered_map<std::string, const Toolbox::CPoint<float>*> traced;
+    for (const CTracedSample& sample : samples)
+        traced.emplace(sample.name, &sample.position);
+    std::vector<CChangedSampleRow> changed;
+    for (const int i : left)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        const auto found = traced.find(rowNames[k]);
+        if (points.IsMissing(i) || found == traced.end() ||
+            LiesOnSample(*points.GetPoint(i), k < within.size() ? &within[k] : nullptr, *found->second))
+            continue;
+        changed.push_back({rowNames[k], rowNames[k], Distance(*points.GetPoint(i), *found->second)});
+    }
+    return changed;
 }
 
 // Leaves out of kept the rows of curve and patch samples of a file that does not name its rows, as an
 // export writes them after the single points: the last rows, whose present ones are the samples one by
-// one in their order and number (missing rows are those of a primitive the export could not trace). A
-// trailing run that is not all the samples in order (a new landmark on a curve's end, a sample row left
-// out) leaves out nothing, and so does a file whose rows all restate held landmarks.
-void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data,
-                        const std::vector<Toolbox::CPoint<float>>& samples)
+// one in their order and number (missing rows are those of a primitive the export could not trace), all
+// but fewer than half of them on their sample within the file's rounding. A trailing run that is not
+// the samples in order and number (a new landmark on a curve's end, a sample row left out) leaves out
+// nothing, and so does a file whose rows all restate held landmarks. Out: changed - the rows left out
+// that lie off their sample.
+void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data, const CTracedSamples& samples,
+                        std::vector<CChangedSampleRow>& changed)
 {
     std::size_t unmatched = samples.size();
     int first = kept.points.GetCount();
+    std::vector<CChangedSampleRow> off;
     for (; unmatched > 0 && first > 0; --first)
     {
         const int i = first - 1;
         if (kept.points.IsMissing(i))
             continue;
         const auto k = static_cast<std::size_t>(i);
+        const CTracedSample& sample = samples[unmatched - 1];
         if (!LiesOnSample(*kept.points.GetPoint(i), k < kept.within.size() ? &kept.within[k] : nullptr,
-                          samples[unmatched - 1]))
-            return;
+                          sample.position))
+        {
+            off.push_back({std::to_string(kept.rows[k] + 1), sample.name,
+                           Distance(*kept.points.GetPoint(i), sample.position)});
+            if (2 * off.size() >= samples.size())
+                return;
+        }
         --unmatched;
     }
     if (unmatched > 0)
@@ -140,9 +187,12 @@ void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data,
     AddPointSetToLandmarkData(kept.points, trial, true, &added, kept.within);
     if (std::none_of(added.points.begin(), added.points.end(), [&](int i) { return i >= first; }))
         return;
+    for (int i = first; i < kept.points.GetCount(); ++i)
+        kept.left.push_back(kept.rows[static_cast<std::size_t>(i)]);
     kept.points.Resize(first);
     kept.within.resize(std::min(kept.within.size(), static_cast<std::size_t>(first)));
     kept.rows.resize(static_cast<std::size_t>(first));
+    changed.insert(changed.end(), off.rbegin(), off.rend());
 }
 
 } // namespace
@@ -209,7 +259,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         UpdateFileUnlocked();
         return false;
     }
-    std::vector<std::vector<Toolbox::CPoint<float>>> samples;
+    std::vector<CTracedSamples> samples;
     if (!meeting.names.empty() &&
         TraceRestatedSamples(set, place.target != 0 ? place.target : parent, questions, lock, samples))
     {
@@ -270,13 +320,17 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     undo.Keep();
     const std::vector<int> storedItems = stored.items;
+    // New specimens are counted where the file also met stored ones: a merge says all it did, and names
+    // the specimens renamed since they were paired under a name the file gives a new specimen.
+    const auto renamed = !meeting.names.empty() ? FindFormerNamesUnlocked(stored.created)
+                                                : std::vector<std::pair<std::string, std::string>>{};
     lock.Release();
-    // New specimens are counted where the file also met stored ones: a merge says all it did.
     if (!meeting.names.empty() && !stored.created.empty())
-        notes.push_back(DescribeNewSpecimens(stored.created));
+        notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(renamed));
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
-          DescribeAddedLandmarksNote(stored.added), DescribeFilledLandmarksNote(stored.filled),
+          DescribeChangedSampleRowsNote(stored.changedSamples), DescribeAddedLandmarksNote(stored.added),
+          DescribeFilledLandmarksNote(stored.filled),
           DescribeReplaceLossNote(stored.replaced, stored.lost, stored.removedLandmarks)})
     {
         if (!paragraph.empty())
@@ -290,7 +344,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
         if (questions.gatherUnchanged && notes.empty() && set.GetReadNotes().empty())
             questions.unchanged.push_back(fileName + extension);
         else
-            notes.push_back(DescribeNothingMerged(count));
+            notes.push_back(DescribeNothingMerged(count, !stored.changedSamples.empty()));
     }
     // Landmarks given to a specimen whose mesh lies far from them (other units, another specimen).
     if (questions.describeOffSurface)
@@ -304,7 +358,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
 
 bool CModelDatabase::StoreSpecimens(const CSpecimenSet& set, int target, CImportQuestions& questions,
                                     CPointsStoreNotes& stored, std::string& failure,
-                                    const std::vector<std::vector<Toolbox::CPoint<float>>>& samples)
+                                    const std::vector<CTracedSamples>& samples)
 {
     const int count = set.GetSpecimenCount();
     std::string name;
@@ -441,8 +495,7 @@ bool CModelDatabase::ImportPoints2(const CSimplePointSet& points, const std::str
 bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                                  CImportQuestions& questions, std::string& readError,
                                  CPointsStoreNotes& notes, const std::vector<Toolbox::CPoint<float>>& within,
-                                 const std::vector<std::string>& rowNames,
-                                 const std::vector<Toolbox::CPoint<float>>& samples)
+                                 const std::vector<std::string>& rowNames, const CTracedSamples& samples)
 {
     int specimen = FindNamedItem(name, parent, false);
     int child = specimen != 0 ? FindChildByExtension(specimen, ".corr") : 0;
@@ -498,17 +551,22 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
     if (holds && !replace)
     {
         CLandmarkRows kept = KeepLandmarkRows(points, within, sampled ? rowNames : std::vector<std::string>{});
-        if (!samples.empty())
-            LeaveOutSampleRows(kept, data, samples);
+        std::vector<CChangedSampleRow> changed =
+            FindChangedSampleRows(points, within, rowNames, kept.left, samples);
+        if (!samples.empty() && kept.left.empty())
+            LeaveOutSampleRows(kept, data, samples, changed);
         AddPointSetToLandmarkData(kept.points, data, true, &added, kept.within);
         for (std::vector<int>* indices : {&added.points, &added.refilled, &added.filled})
             for (int& index : *indices)
                 index = kept.rows[static_cast<std::size_t>(index)];
-        if (const int left = points.GetCount() - kept.points.GetCount(); left > 0)
+        // Rows off their traced sample are said on their own: only those on it restate the specimen.
+        if (const int left = static_cast<int>(kept.left.size() - changed.size()); left > 0)
         {
             notes.sampled.push_back(name);
             notes.sampleRows = std::max(notes.sampleRows, left);
         }
+        if (const std::string line = DescribeChangedSampleRows(name, changed); !line.empty())
+            notes.changedSamples.push_back(line);
     }
     else
         AddPointSetToLandmarkData(points, data, true, &added, within);

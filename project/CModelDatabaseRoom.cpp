@@ -25,7 +25,7 @@
 #include <cstdio>
 #include <unordered_set>
 
-CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
+CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size, long before) const
 {
     CPlacement room;
     room.headerOffset = m_end;
@@ -33,7 +33,8 @@ CModelDatabase::CPlacement CModelDatabase::FindRoom(unsigned size) const
     // The first hole in list order that is large enough and that the file holds as a hole.
     for (const auto& [order, item] : m_index->Holes())
     {
-        if (item->GetReservedSize() < size || !static_cast<const CHole*>(item)->IsOnDisk())
+        if (item->GetReservedSize() < size || !static_cast<const CHole*>(item)->IsOnDisk() ||
+            item->GetHeaderOffset() >= before)
             continue;
         room.hole = item;
         room.headerOffset = item->GetHeaderOffset();
@@ -155,7 +156,7 @@ CModelDatabase::CDataItem* CModelDatabase::PlaceItem(std::unique_ptr<CDataItem> 
 }
 
 bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, unsigned length,
-                              unsigned reserve)
+                              unsigned reserve, long before)
 {
     const long oldPayloadOffset = item.GetPayloadOffset();
     const unsigned oldSize = item.GetReservedSize();
@@ -163,7 +164,7 @@ bool CModelDatabase::MoveItem(CDataItem& item, const unsigned char* payload, uns
     const int holeId = NextId();
     if (holeId == 0)
         return false;
-    const CPlacement room = FindRoom(reserve);
+    const CPlacement room = FindRoom(reserve, before);
     item.m_reservedSize = room.size;
     item.m_payloadOffset = room.headerOffset + kItemHeaderSize;
     CUndoScope undo(*this, false);

@@ -7,19 +7,25 @@
 #include "project/CDatabaseLock.h"
 #include "project/CImportQuestions.h"
 #include "project/CSpecimenSet.h"
+#include "project/IsSampleRowName.h"
 
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CMemoryFile.h"
 
+#include <algorithm>
+
 bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
-                                          CDatabaseLock& lock,
-                                          std::vector<std::vector<Toolbox::CPoint<float>>>& samples)
+                                          CDatabaseLock& lock, std::vector<CTracedSamples>& samples)
 {
     samples.clear();
-    // A file that names its rows says which are samples; Replace keeps no stored landmark to meet.
-    if (!questions.traceSamples || !set.GetRowNames().empty() ||
-        questions.mergeAnswer != CImportQuestions::kMerge)
+    // Replace keeps no stored landmark to meet.
+    if (!questions.traceSamples || questions.mergeAnswer != CImportQuestions::kMerge)
+        return false;
+    // A file that names its rows says which are samples: they are traced to tell a changed one.
+    const std::vector<std::string>& rowNames = set.GetRowNames();
+    const bool named = !rowNames.empty();
+    if (named && std::none_of(rowNames.begin(), rowNames.end(), IsSampleRowName))
         return false;
     std::vector<std::pair<int, int>> traced; // (specimen of set, model item)
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
@@ -34,8 +40,9 @@ bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CI
             (data.GetNumberOfCurves() == 0 && data.GetNumberOfPatches() == 0))
             continue;
         CAddedLandmarks added;
-        AddPointSetToLandmarkData(specimen.points, data, true, &added, specimen.within);
-        if (!added.points.empty())
+        if (!named)
+            AddPointSetToLandmarkData(specimen.points, data, true, &added, specimen.within);
+        if (named || !added.points.empty())
             traced.emplace_back(i, item);
     }
     if (traced.empty())

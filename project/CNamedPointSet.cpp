@@ -18,6 +18,17 @@ const std::string& MissingText(const std::string& missingValue)
     return missingValue.empty() ? kDefault : missingValue;
 }
 
+// Whether word is a number once its one comma is read as a decimal point ("1,5").
+bool IsDecimalCommaNumber(std::string word)
+{
+    const std::size_t comma = word.find(',');
+    if (comma == std::string::npos || word.find(',', comma + 1) != std::string::npos)
+        return false;
+    word[comma] = '.';
+    float value = 0;
+    return ParseNumber(word, value);
+}
+
 // R's text for a missing value, which no number is read as.
 constexpr const char* kRMissing = "NA";
 
@@ -44,6 +55,14 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
             isMissing = true;
         else if (word == kRMissing)
             isMissing = isNa = true;
+        else if (!ParseNumber(word, value, tolerances[k]) && IsDecimalCommaNumber(word))
+        {
+            error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
+                    " has \"" + word +
+                    "\", a number written with a decimal comma; a point list writes its "
+                    "numbers with a decimal point (\"1.5\"): save it so and import it again";
+            return false;
+        }
         else if (!ParseNumber(word, value, tolerances[k]))
         {
             error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
@@ -121,6 +140,14 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
         CTextScanner::SplitWords(version, words);
         if (words.size() == 1 && EqualNoCase(words[0], "1.0"))
             stream.SetVersion(256);
+        else if (words.size() == 1 && IsDecimalCommaNumber(words[0]))
+        {
+            error = "line 1: the version \"" + words[0] +
+                    "\" is written with a decimal comma, as a "
+                    "spreadsheet set to such a language saves it; a point list writes its numbers with a "
+                    "decimal point (\"Version 1.0\", \"1.5\"): save it so and import it again";
+            return false;
+        }
         if (!scanner.NextWord(countText))
         {
             error = "the version line is not followed by a count";

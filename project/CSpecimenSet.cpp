@@ -163,8 +163,23 @@ bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, 
     return true;
 }
 
+// After a value that is not a number: how the header declares it a missing value ("1 3L 30 1 NA Dim=3"
+// with the file's own counts), or which missing value the header declares instead.
+std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::string& word)
+{
+    if (header.declaresMissing)
+        return " (the header line declares \"" + header.missing + "\" as the missing value)";
+    const std::string example = "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
+                                std::to_string(header.columns) + " 1 " + word +
+                                " Dim=" + std::to_string(header.dimension);
+    return ". The header line declares no missing value; if \"" + word +
+           "\" marks a missing landmark, declare it after the column count, a 1 and the value, as in \"" +
+           example + "\"";
+}
+
+// Out: advice - after a value that is not a number, how a missing value is declared.
 bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CSimplePointSet& points,
-                std::vector<Toolbox::CPoint<float>>& within, std::string& error)
+                std::vector<Toolbox::CPoint<float>>& within, std::string& error, std::string& advice)
 {
     points.Reserve(count);
     within.reserve(static_cast<std::size_t>(count));
@@ -186,6 +201,7 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
             else if (!ParseNumber(word, values[k], tolerances[k]))
             {
                 error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word + "\" is not a number";
+                advice = ExplainMissingDeclaration(header, word);
                 return false;
             }
         }
@@ -316,6 +332,19 @@ std::vector<std::string> FindRowNames(const std::vector<std::string>& comments, 
     return {};
 }
 
+// The line that gives a specimen's label as the reader takes it back: "Set %d" for an empty name, a blank
+// before a label that begins with a comment's mark (an apostrophe or a double quote; the reader drops the
+// line's outer blanks), and a line end inside the label (which would end the line early) as a blank.
+std::string LabelLine(const std::string& name, std::size_t index)
+{
+    if (TrimBlanks(name).empty())
+        return "Set " + std::to_string(index);
+    std::string line = name;
+    std::replace(line.begin(), line.end(), '\r', ' ');
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line[0] == '\'' || line[0] == '"' ? " " + line : line;
+}
+
 } // namespace
 
 CSpecimenSet::CSpecimenSet() = default;
@@ -353,10 +382,7 @@ bool CSpecimenSet::WriteNtsys(Toolbox::CGenericFile& stream, const std::string& 
                                                   std::to_string(3 * count) + " 1 " + missing + " Dim=3");
     ok = ok && Toolbox::WriteTextLine(stream, "");
     for (std::size_t i = 0; ok && i < m_specimens.size(); ++i)
-    {
-        const std::string& name = m_specimens[i].name;
-        ok = Toolbox::WriteTextLine(stream, name.empty() ? "Set " + std::to_string(i) : name);
-    }
+        ok = Toolbox::WriteTextLine(stream, LabelLine(m_specimens[i].name, i));
     for (std::size_t s = 0; ok && s < m_specimens.size(); ++s)
     {
         const CSimplePointSet& points = m_specimens[s].points;
@@ -427,16 +453,30 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     // specimen of its own and rows of two files never meet; they go into a group named after the file.
     const std::string prefix = source.empty() ? std::string() : source + " ";
     for (std::size_t row = 0; row < specimens.size(); ++row)
+    {
         specimens[row].name =
             header.labelled ? TrimBlanks(ReadHeaderLine(scanner, title)) : prefix + std::to_string(row + 1);
+        // Only the end of the data leaves a label empty.
+        if (specimens[row].name.empty())
+        {
+            error = "the data ends before the label of row " + std::to_string(row + 1) + " of " +
+                    std::to_string(specimens.size());
+            return false;
+        }
+    }
     if (!header.labelled && title.empty())
         title = source;
     for (CSpecimen& specimen : specimens)
     {
-        if (ReadPoints(scanner, header, perSpecimen, specimen.points, specimen.within, error))
+        std::string advice;
+        if (ReadPoints(scanner, header, perSpecimen, specimen.points, specimen.within, error, advice))
             continue;
+        // A label out of place explains the failure better than a missing value would.
+        const std::string read = error;
         if (header.labelled)
             ExplainLabelFailure(scanner, header, error);
+        if (error == read)
+            error += advice;
         return false;
     }
     std::vector<std::string> notes;

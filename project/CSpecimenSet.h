@@ -17,6 +17,8 @@ class CGenericFile;
 //   1 <S>L <3P> 1 <missing> Dim=3  matrix type 1, S labelled rows, 3P columns, missing-data text
 //   (an empty line)
 //   <label>                        one line per specimen: its name, or "Set %d" from 0 when it has none
+//                                  (a blank before a name that begins with an apostrophe or a double
+//                                  quote, which would begin a comment)
 //   then per specimen an empty line and P lines "  x  y  z" (numbers as "% 1.7e"; a missing point has
 //   the missing-data text three times), and a closing empty line.
 // Lines end in CR LF. Readers separate words by blanks, tabs and line ends.

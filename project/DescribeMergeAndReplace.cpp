@@ -2,6 +2,7 @@
 
 #include "project/AddPointSetToLandmarkData.h"
 #include "project/DescribePointSetImport.h"
+#include "project/IsSampleRowName.h"
 #include "project/ListNames.h"
 
 #include "landmarks/CLandmarkData.h"
@@ -9,6 +10,7 @@
 #include "landmarks/SameFileTitle.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <unordered_set>
 
 #include "toolbox/CSimplePointSet.h"
@@ -237,10 +239,11 @@ std::string DescribeFilledLandmarksNote(const std::vector<std::string>& lines)
     return Paragraph("The merge gave the file's values to landmarks the project held as missing:", lines);
 }
 
-std::string DescribeNothingMerged(int count)
+std::string DescribeNothingMerged(int count, bool besidesChanged)
 {
-    return "The merge added nothing: the project already held every landmark of the file's " +
-           Count(count, "specimen", "specimens") + ".";
+    return std::string("The merge added nothing: ") + (besidesChanged ? "but for the rows above, " : "") +
+           "the project already held every landmark of the file's " + Count(count, "specimen", "specimens") +
+           ".";
 }
 
 std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSet& points,
@@ -280,6 +283,25 @@ std::string DescribeNewSpecimens(const std::vector<std::string>& names)
            ListNames(names, 3) + ".";
 }
 
+std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::string>>& renamed)
+{
+    std::string text;
+    for (std::size_t i = 0; i < renamed.size() && i < kMaxQuestionLines; ++i)
+    {
+        const auto& [name, now] = renamed[i];
+        text += " \"" + now + "\" was paired under the name \"" + name +
+                "\" and renamed since: the file's \"" + name +
+                "\" became a specimen of its own. To merge those landmarks into \"" + now + "\", delete \"" +
+                name + "\", change the file's label to \"" + now + "\" and merge it again.";
+    }
+    if (renamed.size() > kMaxQuestionLines)
+        text += " " +
+                Count(static_cast<int>(renamed.size() - kMaxQuestionLines), "more specimen was",
+                      "more specimens were") +
+                " renamed so.";
+    return text;
+}
+
 std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& names)
 {
     if (rows <= 0 || names.empty())
@@ -288,6 +310,55 @@ std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& 
            " of curves and patches, as an export traces them on each specimen's surface: the merge left " +
            (rows == 1 ? "it" : "them") + " out of " + ListNames(names, 3) +
            ", whose curves and patches are landmarks of their own.";
+}
+
+namespace
+{
+
+// "curve 1, sample 5" for the sample row name "C001-005", "patch 2, sample 10" for "P002-010"; the name
+// itself when it is none.
+std::string NameSample(const std::string& name)
+{
+    const std::size_t dash = name.find('-');
+    if (!IsSampleRowName(name) || dash == std::string::npos)
+        return name;
+    const auto number = [](const std::string& digits) { return std::to_string(std::stoul(digits)); };
+    return std::string(name[0] == 'C' ? "curve " : "patch ") + number(name.substr(1, dash - 1)) +
+           ", sample " + number(name.substr(dash + 1));
+}
+
+std::string FormatDistance(double distance)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", distance);
+    return text;
+}
+
+} // namespace
+
+std::string DescribeChangedSampleRows(const std::string& name, const std::vector<CChangedSampleRow>& rows)
+{
+    std::vector<std::string> parts;
+    for (std::size_t i = 0; i < rows.size() && i < kMaxLandmarksNamed; ++i)
+        parts.push_back("row " + rows[i].row + " (" + NameSample(rows[i].sample) + ") lies " +
+                        FormatDistance(rows[i].distance) + " from the traced sample");
+    if (rows.size() > kMaxLandmarksNamed)
+        parts.push_back(std::to_string(rows.size() - kMaxLandmarksNamed) + " more");
+    return parts.empty() ? std::string() : name + ": " + JoinParts(parts);
+}
+
+std::string DescribeChangedSampleRowsNote(const std::vector<std::string>& lines)
+{
+    if (lines.empty())
+        return {};
+    return Paragraph(
+        "These rows stand where an export writes samples of curves and patches, but they lie off "
+        "the samples traced on the specimen's surface. A sample follows from the landmarks of its "
+        "curve or patch, so the merge did not store these rows: to move a sample, move the "
+        "landmarks of its curve or patch; to keep such a point as a landmark of its own, give its "
+        "row a name of its own in a file with row names (not C...-... or P...-...) and merge the "
+        "file again.",
+        lines);
 }
 
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "project/CTracedSample.h"
+
 #include <string>
+#include <utility>
 #include <vector>
 
 class CLandmarkData;
@@ -71,8 +74,8 @@ std::string DescribeFilledLandmarks(const std::string& name, const std::vector<i
 std::string DescribeFilledLandmarksNote(const std::vector<std::string>& lines);
 
 // The import note's sentence for a merge that changed nothing: the project already held every landmark
-// of the file's count specimens.
-std::string DescribeNothingMerged(int count);
+// of the file's count specimens (besidesChanged: but for the rows said before it, DescribeChangedSampleRows).
+std::string DescribeNothingMerged(int count, bool besidesChanged = false);
 
 // The line of a specimen that a merge added landmarks to: "F3: 1 landmark added: landmark 2 differs from
 // the stored one" (at most five named, the others counted), or, when none of the set's landmarks met a
@@ -86,10 +89,22 @@ std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSe
 // The import note's sentence on the specimens a merge's file added to the project: "The file added 2
 // new specimens: "F5" and "F6"." (ListNames, three named). Empty without names.
 std::string DescribeNewSpecimens(const std::vector<std::string>& names);
+// After DescribeNewSpecimens: for each (name, present name) of renamed, that the specimen now named so was
+// paired as name, so the file's name made a new specimen, and how to merge into the renamed one; empty
+// without any.
+std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::string>>& renamed);
 
 // The import note's sentence on the rows of curve and patch samples (IsSampleRowName) that a merge left
 // out of the specimens named, which held landmarks; empty without names or rows.
 std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& names);
+
+// The import note's paragraph on rows that stand where an export writes a sample of a curve or patch but
+// lie off the sample traced on the specimen's surface, which the merge left out: a line a specimen
+// (DescribeChangedSampleRows), then how to move such a point; empty without lines.
+std::string DescribeChangedSampleRowsNote(const std::vector<std::string>& lines);
+// "f01: row C001-005 (curve 1, sample 5) lies 0.01 from the traced sample" for the rows of one specimen;
+// empty without rows.
+std::string DescribeChangedSampleRows(const std::string& name, const std::vector<CChangedSampleRow>& rows);
 
 // The import note's paragraph over the DescribeAddedLandmarks lines; empty without lines.
 std::string DescribeAddedLandmarksNote(const std::vector<std::string>& lines);

@@ -14,12 +14,15 @@ std::string DescribeSuspects(const CSpecimenSet& set)
     std::string text = "These landmarks were imported as written.";
     if (found.coincide)
         text += " Landmarks at one position stay landmarks of their own.";
-    if (found.holdCodes)
+    if (!found.codes.empty())
     {
         const std::string& missing = set.GetMissingText();
         const std::string marker =
             set.IsMissingTextFromSetting() ? "the setting \"Missing value\"" : "the file";
-        text += " 9999 and -999 were read as coordinates, not as missing landmarks: " +
+        // Only the codes that occur are named.
+        const bool both = found.codes.size() > 1;
+        text += " " + (both ? found.codes[0] + " and " + found.codes[1] : found.codes[0]) +
+                (both ? " were" : " was") + " read as coordinates, not as missing landmarks: " +
                 (missing.empty() ? std::string("the file declares no missing-data value.")
                                  : marker + " marks missing landmarks with \"" + missing + "\".");
     }

@@ -94,7 +94,8 @@ CSuspectLandmarks FindSuspectLandmarks(const CSpecimenSet& set)
                 continue;
             parts.push_back(NameLandmarks(holding) + (holding.size() == 1 ? " holds " : " hold ") +
                             kCodeTexts[c]);
-            found.holdCodes = true;
+            if (std::find(found.codes.begin(), found.codes.end(), kCodeTexts[c]) == found.codes.end())
+                found.codes.push_back(kCodeTexts[c]);
         }
         if (parts.empty())
             continue;

@@ -17,6 +17,6 @@ struct CSuspectLandmarks
 {
     std::vector<std::string> lines;
     bool coincide = false;  // some landmarks lie at one position
-    bool holdCodes = false; // some landmarks hold a missing-data code
+    std::vector<std::string> codes; // the missing-data codes some landmarks hold ("9999", "-999")
 };
 CSuspectLandmarks FindSuspectLandmarks(const CSpecimenSet& set);

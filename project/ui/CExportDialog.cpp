@@ -17,6 +17,7 @@
 #include "project/CollectGroupPrimitivesFromDatabase.h"
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
+#include "project/DescribeUnreadableLandmarks.h"
 #include "project/WhyExportFolderUnusable.h"
 #include "project/ReadItemLandmarks.h"
 #include "project/ui/CAtlasComboBox.h"
@@ -176,8 +177,12 @@ bool CExportDialog::FindAtlases()
                                                  unreadable, cancelled);
     if (cancelled)
         return false;
-    for (std::size_t i = 0; i < unreadable.size(); ++i)
-        Platform::ShowMessage("An error occurred while reading the landmark data.");
+    // One message for all of them, naming them.
+    std::vector<std::string> names;
+    for (const int id : unreadable)
+        names.push_back(database->GetItem(id).GetName());
+    if (const std::string text = DescribeUnreadableLandmarks(names); !text.empty())
+        Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     if (m_candidates.empty())
     {
         Platform::ShowMessage(kNoCommonAtlas);

@@ -240,3 +240,55 @@ TEST_F(ExportMergedBackTest, TheStudysOwnExportMergedBackAddsNothingAndMakesNoGr
         }
     }
 }
+
+// A sample row of the moved scan's own .pts changed by a little or by far more than the scan's height
+// (0.15): the merge stores nothing, says which row of which curve lies how far off its traced sample and
+// that it was not stored, never counts it among the samples it left out, and leaves the project file's
+// bytes as they were.
+TEST_F(ExportMergedBackTest, AChangedSampleRowIsSaidNeverDroppedAsASample)
+{
+    MakeStudy(false);
+    const std::string out = Export();
+    const std::string exported = out + kMoved + ".pts";
+    std::stringstream text;
+    text << std::ifstream(exported, std::ios::binary).rdbuf();
+    const std::string rows = text.str();
+    const std::size_t at = rows.find("\nC001-005 ");
+    ASSERT_NE(std::string::npos, at) << rows;
+    const std::size_t end = rows.find('\r', at + 1);
+    std::istringstream words(rows.substr(at + 1, end - at - 1));
+    std::string name;
+    double x = 0, y = 0, z = 0;
+    ASSERT_TRUE(words >> name >> x >> y >> z);
+    database.Close();
+    const auto bytes = [this] { return StreamTest::ReadRawFile(path); };
+    const auto before = bytes();
+    ASSERT_TRUE(database.Open(path));
+    const CLandmarkData held = Read(specimens[1]);
+    for (const double by : {1e-3, 1e-2, 3e-2, 1.0})
+    {
+        SCOPED_TRACE(by);
+        char row[128];
+        std::snprintf(row, sizeof row, "C001-005 % 1.7e % 1.7e % 1.7e", x + by, y, z);
+        const std::string file = out + "edited/" + kMoved + ".pts";
+        std::filesystem::create_directories(out + "edited");
+        std::ofstream(file, std::ios::binary) << rows.substr(0, at + 1) + row + rows.substr(end);
+        CImportQuestions merge;
+        merge.mergeAnswer = CImportQuestions::kMerge;
+        merge.traceSamples = [this](int item) { return TraceSpecimenSamples(database, item); };
+        int group = 0;
+        ASSERT_TRUE(database.ImportFile(file, 0, merge, group, "9999"));
+        const std::string said = testing::PrintToString(merge.messages);
+        char distance[32];
+        std::snprintf(distance, sizeof distance, "%.3g", by);
+        EXPECT_NE(std::string::npos, said.find(kMoved + ": row C001-005 (curve 1, sample 5) lies " +
+                                               distance + " from the traced sample"))
+            << said;
+        EXPECT_NE(std::string::npos, said.find("the merge did not store these rows")) << said;
+        EXPECT_NE(std::string::npos, said.find("The merge added nothing")) << said;
+        EXPECT_EQ(Landmarks(held), Landmarks(Read(specimens[1])));
+        database.Close();
+        EXPECT_EQ(before, bytes()) << "the project file changed";
+        ASSERT_TRUE(database.Open(path));
+    }
+}

@@ -754,6 +754,15 @@ TEST_F(CModelDatabaseImportTest, LandmarksAreTakenExactlyAsWritten)
     ASSERT_TRUE(ImportText("cast2.pts", "Version 1.0\n2\na 9999 1 1\nb NA NA NA\n", underNa, "NA"));
     ASSERT_EQ(1u, underNa.messages.size());
     EXPECT_TRUE(Contains(underNa.messages[0], "cast2: landmark 1 holds 9999")) << underNa.messages[0];
+    // Only the codes that occur are named.
+    EXPECT_TRUE(Contains(underNa.messages[0], " 9999 was read as coordinates")) << underNa.messages[0];
+    CImportQuestions only999;
+    ASSERT_TRUE(ImportText("cast3.pts", "Version 1.0\n2\na -999 1 1\nb 9999 9999 9999\n", only999));
+    ASSERT_EQ(1u, only999.messages.size());
+    EXPECT_TRUE(Contains(only999.messages[0],
+                         " -999 was read as coordinates, not as missing landmarks: the "
+                         "setting \"Missing value\" marks missing landmarks with \"9999\"."))
+        << only999.messages[0];
 }
 
 // Two label-less NTSys files give rows of their own, "<file title> <row>", in a group named after the file

@@ -324,3 +324,69 @@ TEST_F(CModelDatabaseRoomTest, DeletesAndImportsKeepTheFileAtTheSizeOfWhatItHold
     EXPECT_EQ(0, database.FindItem("m39", 0, false));
     EXPECT_EQ(Scrambled(300 + 38 * 13, 38 + 1), ReadPayload(database, database.FindItem("m38", 0, false)));
 }
+
+// A small study, then a large group, one small specimen's landmarks rewritten after the large group, the
+// group deleted: Save gives the room inside the file back (the rewritten record moves into it), so the
+// file is about the size of what it holds, and reopened whole. A file whose free room is only a small
+// share of it keeps its items where they are.
+TEST_F(CModelDatabaseRoomTest, SaveGivesBackFreeRoomThatIsMostOfTheFile)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    std::vector<int> small;
+    for (unsigned i = 0; i < 24; ++i)
+        small.push_back(AddModel(database, "s" + std::to_string(i), Scrambled(400 + i, i + 1), 0,
+                                 Scrambled(120 + i, i + 50)));
+    int big = 0;
+    ASSERT_TRUE(database.AddGroup("big", 0, big));
+    for (unsigned i = 0; i < 400; ++i)
+        ASSERT_NE(0, AddModel(database, "b" + std::to_string(i), Scrambled(3000 + i, i + 99), big,
+                              Scrambled(200, i + 7)));
+    // One small specimen paired: its landmark record outgrows its room and goes behind the group.
+    const int corr = database.GetCorrespondenceItem(small[3], false);
+    ASSERT_NE(0, corr);
+    Toolbox::CMemoryFile paired;
+    FillStream(paired, Scrambled(5000, 77));
+    ASSERT_TRUE(database.SetFileData(corr, paired));
+    ASSERT_TRUE(database.UpdateFile());
+    const long full = FileSize(path);
+
+    // Only a few holes: nothing moves, and the free end alone is cut.
+    const std::vector<std::pair<int, long>> placed = [&]
+    {
+        std::vector<std::pair<int, long>> offsets;
+        for (const auto& item : database.GetItems())
+            offsets.emplace_back(item->GetId(), item->GetPayloadOffset());
+        return offsets;
+    }();
+    ASSERT_TRUE(database.DeleteItem(database.FindItem("b7", big, false)));
+    ASSERT_TRUE(database.UpdateFile());
+    EXPECT_EQ(full, FileSize(path));
+    for (const auto& [id, offset] : placed)
+        if (database.GetItem(id).GetId() == id && database.GetItem(id).GetType() != CModelDatabase::kTypeHole)
+            EXPECT_EQ(offset, database.GetItem(id).GetPayloadOffset()) << id;
+
+    int done = 0;
+    ASSERT_TRUE(database.DeleteItems({big}, {}, done));
+    ASSERT_TRUE(database.UpdateFile());
+    long held = CModelDatabase::kFileHeaderSize;
+    for (const auto& item : database.GetItems())
+        if (item->GetType() != CModelDatabase::kTypeHole)
+            held += CModelDatabase::kItemHeaderSize + static_cast<long>(item->GetReservedSize());
+    EXPECT_LT(FileSize(path), full / 10);
+    EXPECT_LE(FileSize(path), held + held / 4) << "what the project holds: " << held;
+
+    Reopen();
+    EXPECT_EQ(0, database.FindItem("big", 0, false));
+    EXPECT_EQ(Scrambled(5000, 77), ReadPayload(database, corr));
+    for (unsigned i = 0; i < 24; ++i)
+    {
+        const int model = database.FindItem("s" + std::to_string(i), 0, false);
+        ASSERT_EQ(small[i], model);
+        EXPECT_EQ(Scrambled(400 + i, i + 1), ReadPayload(database, model)) << i;
+        if (i != 3)
+            EXPECT_EQ(Scrambled(120 + i, i + 50),
+                      ReadPayload(database, database.GetCorrespondenceItem(model, false)))
+                << i;
+    }
+}

@@ -324,8 +324,11 @@ TEST_F(CModelDatabaseImportTest, APtsWithRsMissingValueReadsTheLandmarkMissing)
 // said, as is a run of samples with one left out.
 TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSamples)
 {
-    const std::vector<Toolbox::CPoint<float>> samples = {
-        {10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}};
+    const CTracedSamples samples = {{"C001-001", {10, 0, 0}},
+                                    {"C001-002", {15, 0, 0}},
+                                    {"C001-003", {20, 0, 0}},
+                                    {"C001-004", {25, 0, 0}},
+                                    {"C001-005", {30, 0, 0}}};
     auto file = [](const std::vector<std::array<int, 3>>& extra)
     {
         std::string rows;
@@ -342,10 +345,16 @@ TEST_F(CModelDatabaseImportTest, OnlyTheSamplesInOrderAndNumberAreTakenForSample
         int singles;      // f01's single points after the merge
         const char* said; // in the merge's words
     } cases[] = {
-        {"the samples as exported", {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 7,
+        {"the samples as exported",
+         {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 0, 0}},
+         7,
          "The file's 5 rows are samples of curves and patches"},
         {"a new landmark at the curve's end", {{31, 0, 0}}, 8, "f01: 1 landmark added: landmark 8 is new"},
         {"a sample row left out", {{10, 0, 0}, {15, 0, 0}, {25, 0, 0}, {30, 0, 0}}, 9, "2 landmarks added"},
+        {"a sample row moved by one unit of the file's digits",
+         {{10, 0, 0}, {15, 0, 0}, {20, 0, 0}, {25, 0, 0}, {30, 1, 0}},
+         7,
+         "f01: row 12 (curve 1, sample 5) lies 1 from the traced sample"},
     };
     for (const auto& c : cases)
     {
@@ -402,4 +411,29 @@ TEST(WhyExportFolderUnusableTest, RefusesWhatIsNoFolderAndMakesAMissingOne)
         EXPECT_TRUE(c.refusal[0] == 0 ? why.empty() : Contains(why, c.refusal)) << why;
     }
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("new/r\xE9sultats")));
+}
+
+// A specimen renamed after it was paired, then a file that gives its former name merged: the words name
+// the renamed specimen beside the new one the file's name made, and say how to merge into it. A specimen
+// paired since under its new name is not taken for renamed.
+TEST_F(CModelDatabaseImportTest, AMergeNamesTheSpecimenRenamedSinceItWasPaired)
+{
+    CImportQuestions none;
+    ASSERT_TRUE(ImportText("study.dta", Study(3, false), none));
+    PairAndMeasure(database, "f03", false);
+    PairAndMeasure(database, "f02", false);
+    ASSERT_TRUE(database.RenameItem(database.FindItem("f03", 0, false), "f03_renamed"));
+    ASSERT_TRUE(database.RenameItem(database.FindItem("f02", 0, false), "f02_renamed"));
+    PairAndMeasure(database, "f02_renamed", false);
+    CImportQuestions merge;
+    merge.mergeAnswer = CImportQuestions::kMerge;
+    ASSERT_TRUE(ImportText("again.dta", Study(3, false), merge));
+    ASSERT_EQ(1u, merge.messages.size());
+    const std::string& said = merge.messages[0];
+    EXPECT_TRUE(Contains(said, "The file added 2 new specimens: \"f02\" and \"f03\". \"f03_renamed\" was paired "
+                               "under the name \"f03\" and renamed since: the file's \"f03\" became a specimen "
+                               "of its own. To merge those landmarks into \"f03_renamed\", delete \"f03\", "
+                               "change the file's label to \"f03_renamed\" and merge it again."))
+        << said;
+    EXPECT_FALSE(Contains(said, "\"f02_renamed\" was paired")) << said;
 }

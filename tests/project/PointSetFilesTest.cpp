@@ -5,6 +5,8 @@
 #include "project/CNamedPointSet.h"
 #include "project/CSpecimenSet.h"
 
+#include "toolbox/CFile.h"
+
 using namespace ProjectTest;
 
 namespace
@@ -122,6 +124,19 @@ TEST(CNamedPointSetTest, ReadingCases)
         {"VersionWithoutCount", "Version 1.0", false, {}, {}, "count"},
         {"Empty", "", false, {}, {}, ""},
         {"ByteOrderMark", "\xEF\xBB\xBFVersion 1.0\n1\na 1 2 3\n", true, {"a"}, {false}, ""},
+        // A spreadsheet set to a language with decimal commas: said as such, never blamed on a label.
+        {"DecimalCommaVersion",
+         "Version 1,0\n1\nLM1 1,5 2,5 3,5\n",
+         false,
+         {},
+         {},
+         "line 1: the version \"1,0\" is written with a decimal comma"},
+        {"DecimalCommaNumber",
+         "Version 1.0\n1\nLM1 1,5 2,5 3,5\n",
+         false,
+         {},
+         {},
+         "line 3: point 1 has \"1,5\", a number written with a decimal comma"},
         {"ByteOrderMarkWithoutVersion",
          "\xEF\xBB\xBF"
          "1\n1 2 3\n",
@@ -425,6 +440,17 @@ TEST(CSpecimenSetTest, HeaderMistakesAreNamed)
          "\"1 3L 30 0 Dim=3\""},
         {"'t\n1, 1L, 3, 0, Dim=3\nskull\n1 2 3\n", "the header line (line 2) separates its values by commas"},
         {"2 1 3 0 Dim=3\n1 2 3\n", "the header line does not begin with the matrix type 1"},
+        // A value that is no number says how the header declares a missing value (with the file's own
+        // counts), or which one it declares; a label out of place is still said as such.
+        {"1 2L 6 0 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
+         "line 5: \"NA\" is not a number. The header line declares no missing value; if \"NA\" marks a "
+         "missing "
+         "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
+        {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
+         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
+        {"1 2L 0 0 Dim=2\n\n4 5\n\n", "the data ends before the label of row 2 of 2"},
+        {"1 2L 3 0 Dim=3\nT1\nT2\nT3\n1 2 3\n4 5 6\n",
+         "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows"},
     };
     for (const auto& [text, why] : cases)
     {
@@ -446,4 +472,46 @@ TEST(CSpecimenSetTest, LabelsLoseOuterBlanksAndTabs)
     ASSERT_EQ(2, set.GetSpecimenCount());
     EXPECT_EQ("Homo sapiens", set.GetSpecimen(0).name);
     EXPECT_EQ("Pan", set.GetSpecimen(1).name);
+}
+
+// What the NTSys writer writes, the reader reads back: labels that begin with a comment's mark (read from
+// a line that begins with a blank), and the files of R and spreadsheets that showed it.
+TEST(CSpecimenSetTest, WrittenLabelsReadBackTheSame)
+{
+    const auto roundTrip = [](const CSpecimenSet& set)
+    {
+        Toolbox::CMemoryFile text;
+        ASSERT_TRUE(set.WriteNtsys(text, "-77"));
+        CSpecimenSet back;
+        std::string error;
+        ASSERT_TRUE(ReadDta(Text(text), back, error)) << error << "\n" << Text(text);
+        ASSERT_EQ(set.GetSpecimenCount(), back.GetSpecimenCount());
+        for (int i = 0; i < set.GetSpecimenCount(); ++i)
+        {
+            EXPECT_EQ(set.GetSpecimen(i).name, back.GetSpecimen(i).name);
+            ASSERT_EQ(set.GetSpecimen(i).points.GetCount(), back.GetSpecimen(i).points.GetCount());
+            for (int p = 0; p < set.GetSpecimen(i).points.GetCount(); ++p)
+                EXPECT_EQ(set.GetSpecimen(i).points.IsMissing(p), back.GetSpecimen(i).points.IsMissing(p));
+        }
+    };
+    CSpecimenSet read;
+    std::string error;
+    ASSERT_TRUE(
+        ReadDta("1 3L 3 0 Dim=3\n \"quoted\"\n  'apostrophe\nplain\n1 2 3\n4 5 6\n7 8 9\n", read, error))
+        << error;
+    ASSERT_EQ(3, read.GetSpecimenCount());
+    EXPECT_EQ("\"quoted\"", read.GetSpecimen(0).name);
+    EXPECT_EQ("'apostrophe", read.GetSpecimen(1).name);
+    roundTrip(read);
+    for (const char* file : {"ntsys-written-not-read-back.dta", "ntsys-written-not-read-back-2.dta"})
+    {
+        SCOPED_TRACE(file);
+        Toolbox::CFile in;
+        ASSERT_TRUE(
+            in.Open(std::string(TESSOREL_TEST_DATA_DIR "/../../fuzz/corpus/FuzzPointSetFiles/") + file,
+                    Toolbox::CGenericFile::kAccessRead));
+        CSpecimenSet set;
+        ASSERT_TRUE(set.ReadNtsys(in, error)) << error;
+        roundTrip(set);
+    }
 }
