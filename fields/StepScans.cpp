@@ -22,50 +22,72 @@ CStepScans::CStepScans(std::string fieldsPath, int step) : m_path(std::move(fiel
 
 CStepScans::~CStepScans() = default;
 
-void CStepScans::Read()
+void CStepScans::Open()
 {
-    m_read = true;
+    m_opened = true;
     const std::string path = BlendInputPath(m_path);
     std::error_code error;
     if (path.empty() || !std::filesystem::exists(path, error))
         return;
-    std::unique_ptr<CBlobBase> blob = CBlobBase::OpenBlob(path);
-    auto* meshes = dynamic_cast<CMeshBlob*>(blob.get());
+    m_blob = CBlobBase::OpenBlob(path);
+    auto* meshes = dynamic_cast<CMeshBlob*>(m_blob.get());
     if (!meshes || m_step < 0 || m_step >= meshes->GetStepCount())
-        return;
-    for (int i = 0; i < meshes->GetItemCount(); ++i)
     {
-        CMesh mesh;
-        float weight = 0;
-        if (!meshes->ReadMesh(m_step, i, mesh, weight) || !(weight > 0))
-            continue;
-        auto scan = std::make_unique<Scan>();
-        scan->vertices.resize(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 3; ++k)
-                scan->vertices[3 * static_cast<std::size_t>(v) + k] = mesh.GetVertex(v)[k];
-        scan->triangles.resize(3 * static_cast<std::size_t>(mesh.GetTriangleCount()));
-        bool inRange = true;
-        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-            for (int k = 0; k < 3; ++k)
-            {
-                const int v = mesh.GetTriangle(t).GetVertex(k);
-                inRange = inRange && v >= 0 && v < mesh.GetVertexCount();
-                scan->triangles[3 * static_cast<std::size_t>(t) + k] = v;
-            }
-        if (!inRange)
-            continue;
-        m_scans.push_back(std::move(scan));
+        m_blob.reset();
+        return;
     }
+    m_read.assign(static_cast<std::size_t>(meshes->GetItemCount()), 0);
+    m_scans.resize(m_read.size());
+}
+
+int CStepScans::Count()
+{
+    if (!m_opened)
+        Open();
+    return static_cast<int>(m_scans.size());
+}
+
+CStepScans::Scan* CStepScans::Read(int i)
+{
+    const auto at = static_cast<std::size_t>(i);
+    if (m_read[at])
+        return m_scans[at].get();
+    m_read[at] = 1;
+    CMesh mesh;
+    float weight = 0;
+    if (!static_cast<CMeshBlob&>(*m_blob).ReadMesh(m_step, i, mesh, weight) || !(weight > 0))
+        return nullptr;
+    auto scan = std::make_unique<Scan>();
+    scan->vertices.resize(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            scan->vertices[3 * static_cast<std::size_t>(v) + k] = mesh.GetVertex(v)[k];
+    scan->triangles.resize(3 * static_cast<std::size_t>(mesh.GetTriangleCount()));
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int v = mesh.GetTriangle(t).GetVertex(k);
+            if (v < 0 || v >= mesh.GetVertexCount())
+                return nullptr;
+            scan->triangles[3 * static_cast<std::size_t>(t) + k] = v;
+        }
+    m_scans[at] = std::move(scan);
+    return m_scans[at].get();
+}
+
+const CScanArrays* CStepScans::ScanAt(int i)
+{
+    return i >= 0 && i < Count() ? Read(i) : nullptr;
 }
 
 bool CStepScans::Hold(const CPartInside& part)
 {
-    if (!m_read)
-        Read();
     std::vector<CTriangleLineSearch::Hit> hits;
-    for (const auto& scan : m_scans)
+    for (int i = 0; i < Count(); ++i)
     {
+        Scan* scan = Read(i);
+        if (!scan)
+            continue;
         if (!scan->search)
         {
             scan->all.resize(scan->triangles.size() / 3);
@@ -77,14 +99,4 @@ bool CStepScans::Hold(const CPartInside& part)
             return true;
     }
     return false;
-}
-
-std::vector<const CScanArrays*> CStepScans::Scans()
-{
-    if (!m_read)
-        Read();
-    std::vector<const CScanArrays*> scans;
-    for (const auto& scan : m_scans)
-        scans.push_back(scan.get());
-    return scans;
 }

@@ -3,6 +3,7 @@
 #include "fields/TrimAcrossOpenings.h"
 #include "toolbox/PointInsidePart.h"
 #include "toolbox/TriangleLineSearch.h"
+#include "blobs/CBlobBase.h"
 
 #include <memory>
 #include <string>
@@ -10,7 +11,7 @@
 
 // The scans a step of blended fields was made from, asked whether they hold a part at a place: read from
 // the meshes blob beside the fields file (the fields pass names its output after its input, BlendOutputPath
-// with "e."), on the first question only.
+// with "e."), each when first needed.
 class CStepScans
 {
 public:
@@ -24,8 +25,10 @@ public:
     // by its size alone.
     bool Hold(const CPartInside& part);
 
-    // The scans that add to the blend, as read (none when they cannot be read).
-    std::vector<const CScanArrays*> Scans();
+    // The count of meshes of the step (0 when the blob cannot be read), and mesh i as read: null when it
+    // adds nothing to the blend (weight 0) or cannot be read.
+    int Count();
+    const CScanArrays* ScanAt(int i);
 
 private:
     struct Scan : CScanArrays
@@ -33,11 +36,14 @@ private:
         std::vector<int32_t> all;                    // every triangle, for the search
         std::unique_ptr<CTriangleLineSearch> search; // built on the first question
     };
-    void Read();
+    void Open();
+    Scan* Read(int i);
 
     std::string m_path;
     int m_step;
-    bool m_read = false;
+    bool m_opened = false;
+    std::unique_ptr<CBlobBase> m_blob;
+    std::vector<char> m_read;
     std::vector<std::unique_ptr<Scan>> m_scans; // each search holds its scan's arrays, which stay put
 };
 
