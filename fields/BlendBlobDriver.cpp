@@ -165,8 +165,9 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
                : std::vector<bool>(static_cast<std::size_t>(mesh.GetVertexCount()), true);
     if (apart > 0)
     {
-        const std::string words = "Mesh " + std::to_string(i + 1) + ": its " + std::to_string(apart) +
-                                  " loose triangles apart from its surface are left out of the lattice's box.";
+        const std::string words =
+            "Mesh " + std::to_string(i + 1) + ": its " + std::to_string(apart) +
+            " loose triangles apart from its surface are left out of the lattice's box.";
         Say(log, words + "\n");
         if (said)
             *said += (said->empty() ? "" : "\r\n") + words;
@@ -280,10 +281,11 @@ bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, co
                                     " x " + std::to_string(size[2]) + ")";
         // Out of memory is said as such even when the run was stopped meanwhile (by another field's failure).
         if (field.RanOutOfMemory())
-            slot.failure = "Out of memory while computing the distance field of mesh " + std::to_string(i + 1) +
-                           lattice + ": a lower resolution needs less.";
+            slot.failure = "Out of memory while computing the distance field of mesh " +
+                           std::to_string(i + 1) + lattice + ": a lower resolution needs less.";
         else if (!poll.IsStopped())
-            slot.failure = "The distance field of mesh " + std::to_string(i + 1) + lattice + ": " + field.GetError();
+            slot.failure =
+                "The distance field of mesh " + std::to_string(i + 1) + lattice + ": " + field.GetError();
         return false;
     }
     field.SetPoll(nullptr);
@@ -333,7 +335,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     const int atOnce = FieldsAtOnce(threads, count, size, Platform::MemoryFreeForWork());
     if (atOnce < std::min(threads, count))
         Say(log, "Memory left for " + std::to_string(atOnce) + " field(s) of about " +
-                     std::to_string(EstimateFieldBytes(size) >> 20) + " MB at once: fewer fields than threads.\n");
+                     std::to_string(EstimateFieldBytes(size) >> 20) +
+                     " MB at once: fewer fields than threads.\n");
     const auto compute = [&](int i, const CProgressManager& shared)
     {
         CProgressPoll poll(&shared, base, total);
@@ -489,22 +492,24 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     // A small part inside stays when a scan holds a cavity or a solid there: only what no scan holds is a
     // speck of the blend.
     CStepScans scans(input.GetFileName(), step);
-    const std::string left = DescribeLeftOutParts(
-        ExtractEnclosingComponent(colored, surface, kSmallestHollow,
-                                  [&](const CPartInside& part) { return scans.Hold(part); }),
-        "The blended surface");
+    const std::string left = DescribeLeftOutParts(ExtractEnclosingComponent(colored, surface, kSmallestHollow,
+                                                                            [&](const CPartInside& part)
+                                                                            { return scans.Hold(part); }),
+                                                  "The blended surface");
     if (!left.empty())
         Say(log, left + "\r\n");
     if (leftOut && !left.empty())
         *leftOut += (leftOut->empty() ? "" : "\r\n") + left;
     // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
-    const float voxel = (c.GetUpper()[0] - c.GetLower()[0]) / static_cast<float>(std::max(1, c.GetSize(0) - 1));
+    const float voxel =
+        (c.GetUpper()[0] - c.GetLower()[0]) / static_cast<float>(std::max(1, c.GetSize(0) - 1));
     if (const int lid = TrimAcrossOpenings(
             surface, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel);
         lid > 0)
     {
-        const std::string open = "The blended surface is left open where every specimen is open: " +
-                                 std::to_string(lid) + " triangles that would close it there are left out.";
+        const std::string open =
+            "The blended surface is left open where every specimen is open: " + std::to_string(lid) +
+            " triangles that would close it there are left out.";
         Say(log, open + "\r\n");
         if (leftOut)
             *leftOut += (leftOut->empty() ? "" : "\r\n") + open;

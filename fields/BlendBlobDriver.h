@@ -29,8 +29,8 @@
 // threadCount: the threads the passes work on (0, the default: one per core the process may use). Pass 1
 // computes the meshes' fields on them and adds each to the sums in the order of the meshes, so that the
 // result does not depend on the thread count; each field computed ahead of its turn holds its memory until
-// then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads the blended fields and forms and cuts the surface on them, with the same surface on
-// any count.
+// then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads
+// the blended fields and forms and cuts the surface on them, with the same surface on any count.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
                     std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0);

@@ -61,7 +61,8 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::s
                 kept.insert(kept.end(), c->begin(), c->end());
             else
             {
-                ++left.inside, left.insideTriangles += size, left.largestInside = std::max(left.largestInside, size);
+                ++left.inside, left.insideTriangles += size,
+                    left.largestInside = std::max(left.largestInside, size);
                 left.insideSolids += part.solid ? 1 : 0;
             }
         }

@@ -258,7 +258,8 @@ TEST_F(BlendBlobDriverTest, FarStraysOffAClosedScanLeaveTheLatticeAndTheAverageA
     }
     std::ostringstream log;
     ASSERT_EQ(ProcessBlobFile(48, 0.1f, path, &log), 0) << log.str();
-    EXPECT_NE(log.str().find("Mesh 2: its 3 loose triangles apart from its surface are left out of the lattice's box."),
+    EXPECT_NE(log.str().find(
+                  "Mesh 2: its 3 loose triangles apart from its surface are left out of the lattice's box."),
               std::string::npos)
         << log.str();
     ASSERT_EQ(ProcessBlobFile(48, 0.1f, BlendOutputPath(path, "e."), nullptr), 0);

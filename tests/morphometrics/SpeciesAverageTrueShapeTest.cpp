@@ -697,7 +697,8 @@ TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHold
         Toolbox::CPoint<float> centre;
         float radius;
         bool inward;
-    } balls[] = {{sinus, 0.0075f, true}, {small, 0.004f, true}, {socket, 0.010f, true}, {socket, 0.004f, false}};
+    } balls[] = {
+        {sinus, 0.0075f, true}, {small, 0.004f, true}, {socket, 0.010f, true}, {socket, 0.004f, false}};
     const auto withBalls = [&](const Toolbox::CVector<float>& shift)
     {
         return [&, shift](const CMesh& m)
@@ -727,7 +728,8 @@ TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHold
     {
         double wall = 0;
         for (const auto& p : MeshGenerator::MakeSphere(12, 24, b.radius).vertices)
-            wall = std::max(wall, averageGrid.Distance({b.centre.x + p.x, b.centre.y + p.y, b.centre.z + p.z}));
+            wall =
+                std::max(wall, averageGrid.Distance({b.centre.x + p.x, b.centre.y + p.y, b.centre.z + p.z}));
         std::cout << "[ figures  ] the wall of radius " << b.radius << " lies " << wall / figures.voxel
                   << " voxels from the average\n";
         EXPECT_LE(wall / figures.voxel, 3.0) << b.radius;

@@ -78,10 +78,10 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
 TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCalledSolids)
 {
     MeshGenerator::CGeneratedMesh blend;
-    AddSphere(blend, 23, 48, 1, 0, false);        // the surface
-    AddSphere(blend, 12, 16, 0.3f, 0.4f, true);   // a socket
-    AddSphere(blend, 3, 6, 0.05f, 0.4f, false);   // a small solid in it
-    AddSphere(blend, 3, 6, 0.05f, -0.5f, true);   // a small cavity
+    AddSphere(blend, 23, 48, 1, 0, false);      // the surface
+    AddSphere(blend, 12, 16, 0.3f, 0.4f, true); // a socket
+    AddSphere(blend, 3, 6, 0.05f, 0.4f, false); // a small solid in it
+    AddSphere(blend, 3, 6, 0.05f, -0.5f, true); // a small cavity
     CMesh mesh, surface;
     MeshGenerator::ToMesh(blend, mesh, false);
     const int outer = TriangleCount(23, 48), socket = TriangleCount(12, 16), small = TriangleCount(3, 6);
@@ -101,11 +101,13 @@ TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCa
         std::string words;
     } cases[] = {
         {true, outer + socket + small,
-         "1 part inside it (" + std::to_string(small) + " triangles) that, under 48 triangles, was taken for a "
-         "speck of the blend rather than a cavity, as no input holds one there."},
+         "1 part inside it (" + std::to_string(small) +
+             " triangles) that, under 48 triangles, was taken for a "
+             "speck of the blend rather than a cavity, as no input holds one there."},
         {false, outer + socket + small,
-         "1 part inside it (" + std::to_string(small) + " triangles) that, under 48 triangles, was taken for a "
-         "speck of the blend rather than a solid part, as no input holds one there."},
+         "1 part inside it (" + std::to_string(small) +
+             " triangles) that, under 48 triangles, was taken for a "
+             "speck of the blend rather than a solid part, as no input holds one there."},
     };
     for (const auto& c : cases)
     {
@@ -122,8 +124,10 @@ TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCa
             EXPECT_LT(std::hypot(part.point.x - centre, part.point.y, part.point.z), 0.05f) << part.solid;
         }
     }
-    const CLeftOutParts none = ExtractEnclosingComponent(mesh, surface, 48, [](const CPartInside&) { return false; });
+    const CLeftOutParts none =
+        ExtractEnclosingComponent(mesh, surface, 48, [](const CPartInside&) { return false; });
     EXPECT_EQ(outer + socket, surface.GetTriangleCount());
-    EXPECT_NE(std::string::npos, DescribeLeftOutParts(none, "The blended surface")
-                                     .find("rather than cavities or solid parts, as no input holds one there."));
+    EXPECT_NE(std::string::npos,
+              DescribeLeftOutParts(none, "The blended surface")
+                  .find("rather than cavities or solid parts, as no input holds one there."));
 }

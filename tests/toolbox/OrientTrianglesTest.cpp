@@ -461,7 +461,9 @@ TEST(OrientTrianglesTest, ASinusIsDecidedTheSameWhateverTheOrderOfTheFile)
                 if (stray)
                 {
                     // The outer sphere's vertex nearest to (1, 1, 1) and two points beyond it, facing out.
-                    const int first = sinusFirst ? static_cast<int>(MeshGenerator::MakeSphere(12, 16, 1).vertices.size()) : 0;
+                    const int first =
+                        sinusFirst ? static_cast<int>(MeshGenerator::MakeSphere(12, 16, 1).vertices.size())
+                                   : 0;
                     int corner = first;
                     const auto score = [&](int v)
                     { return solid.vertices[3 * v] + solid.vertices[3 * v + 1] + solid.vertices[3 * v + 2]; };
