@@ -94,8 +94,11 @@ bool CStepScans::Hold(const CPartInside& part)
             std::iota(scan->all.begin(), scan->all.end(), 0);
             scan->search = std::make_unique<CTriangleLineSearch>(scan->vertices, scan->triangles, scan->all);
         }
-        if (LiesMostlyInsideSurface(
-                *scan->search, part.point, [](int) { return true; }, hits) == part.solid)
+        // Every line agrees: a hole or an open rim of the scan near the place (where specks of the blend
+        // form) sways some of them.
+        const int odd = OddHalfLines(
+            *scan->search, part.point, [](int) { return true; }, hits);
+        if (odd == (part.solid ? 6 : 0))
             return true;
     }
     return false;

@@ -20,7 +20,8 @@ public:
     ~CStepScans();
 
     // Whether a scan that adds to the blend (weight above 0) holds the part there: the point lies inside the
-    // scan (LiesMostlyInsideSurface, which holes and folds do not sway) for a solid, outside for a cavity.
+    // scan by every line of OddHalfLines for a solid, outside by every line for a cavity (a scan open or
+    // holed near the place holds nothing there).
     // False when the scans cannot be read (the meshes blob gone or not of meshes): the part is then judged
     // by its size alone.
     bool Hold(const CPartInside& part);
