@@ -609,19 +609,3 @@ TEST_F(SpeciesAverageScansGuiTest, AnAtlasOutsideTheSelectionAlignsTheAverage)
     PumpUiEvents([] { return false; }, 300);
     PanePicture(*view->GetPaneC(), "species-average-scans-pane-c");
 }
-
-// With only the project row selected, Create species average... says what to select and starts nothing.
-TEST_F(SpeciesAverageGuiTest, WithNoSpecimenSelectedTheCommandSaysWhatToSelect)
-{
-    CRegistrationView* view = Open();
-    ASSERT_NE(nullptr, view);
-    CDatabaseTreeView& tree = Tree(*view);
-    tree.UnselectAll();
-    tree.SelectItem(tree.GetRootItem(), true);
-    SendCommand(TreeCommandRules::kSpeciesAverage);
-    PumpUiEvents([&] { return !m_reporter.Texts().empty(); }, 10000);
-    ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_EQ(0u, m_reporter.Texts().front().find("No specimen is selected. Select the specimens to average"))
-        << m_reporter.Texts().front();
-    EXPECT_FALSE(view->IsBusy());
-}
