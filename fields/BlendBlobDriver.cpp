@@ -3,15 +3,18 @@
 #include "fields/BlendAccumulators.h"
 #include "fields/BuildColoredMesh.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/FieldMemory.h"
 #include "fields/FieldsInOrder.h"
 #include "fields/LooseTriangles.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
+#include "fields/StepScans.h"
 #include "toolbox/ExtractEnclosingComponent.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/SurfaceColor.h"
 #include "blobs/CMeshBlob.h"
+#include "platform/MachineResources.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,11 +101,50 @@ void Banner(int step, int steps, std::ostream* log)
     *log << stars << "\n";
 }
 
+// The vertices the box takes of a mesh whose closed surface (closed: its corners, ClosedBeneathStrays)
+// carries loose triangles: the closed surface's and those of every loose triangle joined to it through
+// shared corners (a crest, a spine, a flap of the scan, however far it reaches). Loose triangles apart from
+// it are left out; apart counts them.
+std::vector<bool> JoinedToTheSurface(const std::vector<int>& triangles, const std::vector<int>& closed,
+                                     std::size_t vertexCount, int& apart)
+{
+    std::vector<bool> joined(vertexCount, false);
+    for (const int v : closed)
+        joined[static_cast<std::size_t>(v)] = true;
+    // Each vertex's triangles, then a flood from the closed surface's corners through them.
+    std::vector<std::vector<int>> around(vertexCount);
+    for (std::size_t t = 0; t < triangles.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k)
+            around[static_cast<std::size_t>(triangles[3 * t + k])].push_back(static_cast<int>(t));
+    std::vector<int> front(closed.begin(), closed.end());
+    std::vector<bool> reached(triangles.size() / 3, false);
+    while (!front.empty())
+    {
+        const int v = front.back();
+        front.pop_back();
+        for (const int t : around[static_cast<std::size_t>(v)])
+        {
+            if (reached[static_cast<std::size_t>(t)])
+                continue;
+            reached[static_cast<std::size_t>(t)] = true;
+            for (int k = 0; k < 3; ++k)
+            {
+                const auto c = static_cast<std::size_t>(triangles[3 * static_cast<std::size_t>(t) + k]);
+                if (!joined[c])
+                    joined[c] = true, front.push_back(static_cast<int>(c));
+            }
+        }
+    }
+    apart = static_cast<int>(std::count(reached.begin(), reached.end(), false));
+    return joined;
+}
+
 // Widens box (xmin, xmax, ymin, ymax, zmin, zmax; started by the first vertex when any is false) to the
-// mesh's vertices. A closed surface carrying a few loose triangles widens it to that surface alone: strays
-// far off a scan would otherwise stretch the lattice over empty space and coarsen the average, and no
-// surface is cut from them (the surface pass leaves pieces outside the shape out). Says so to log.
-void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* log)
+// mesh's vertices. A closed surface carrying a few loose triangles widens it to that surface and what hangs
+// from it (JoinedToTheSurface): strays apart from a scan, far off it, would otherwise stretch the lattice
+// over empty space and coarsen the average; no surface is cut from them (the surface pass leaves pieces
+// outside the shape out). Says so to log, and to said (for the user) when given.
+void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* log, std::string* said)
 {
     std::vector<float> vertices(static_cast<std::size_t>(mesh.GetVertexCount()) * 3);
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
@@ -117,14 +159,18 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
                                      [&](int v) { return v >= 0 && v < mesh.GetVertexCount(); });
     const std::vector<int> closed = inRange ? ClosedBeneathStrays(vertices, triangles) : std::vector<int>();
     const bool strays = !closed.empty() && closed.size() < triangles.size();
-    std::vector<bool> inBox(static_cast<std::size_t>(mesh.GetVertexCount()), !strays);
-    if (strays)
+    int apart = 0;
+    const std::vector<bool> inBox =
+        strays ? JoinedToTheSurface(triangles, closed, static_cast<std::size_t>(mesh.GetVertexCount()), apart)
+               : std::vector<bool>(static_cast<std::size_t>(mesh.GetVertexCount()), true);
+    if (apart > 0)
     {
-        for (const int v : closed)
-            inBox[static_cast<std::size_t>(v)] = true;
-        Say(log, "Mesh " + std::to_string(i + 1) + ": its " +
-                         std::to_string((triangles.size() - closed.size()) / 3) +
-                         " loose triangles are left out of the lattice's box.\n");
+        const std::string words =
+            "Mesh " + std::to_string(i + 1) + ": its " + std::to_string(apart) +
+            " loose triangles apart from its surface are left out of the lattice's box.";
+        Say(log, words + "\n");
+        if (said)
+            *said += (said->empty() ? "" : "\r\n") + words;
     }
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
     {
@@ -143,7 +189,7 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
 // The union of the boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax; see WidenBox), and
 // whether any of them is coloured. False when a mesh cannot be read or the step has no vertex.
 bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::ostream* log,
-             std::string* failure)
+             std::string* failure, std::string* said)
 {
     bool any = false;
     anyColored = false;
@@ -156,7 +202,7 @@ bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::os
                         "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
                             " could not be read from " + input.GetFileName() + ".");
         anyColored = anyColored || (mesh.IsColored() && mesh.GetColorSetCount() > 0);
-        WidenBox(mesh, i, box, any, log);
+        WidenBox(mesh, i, box, any, log, said);
     }
     return any || Fail(log, failure, "The meshes of step " + std::to_string(step) + " have no vertex.");
 }
@@ -231,10 +277,15 @@ bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, co
     field.SetThreadCount(fieldThreads);
     if (!field.ComputeForBlending(mesh, box, size, maximumDistance, maximumDistance / 5))
     {
-        if (!poll.IsStopped())
-            slot.failure = "The distance field of mesh " + std::to_string(i + 1) + " (lattice " +
-                           std::to_string(size[0]) + " x " + std::to_string(size[1]) + " x " +
-                           std::to_string(size[2]) + "): " + field.GetError();
+        const std::string lattice = " (lattice " + std::to_string(size[0]) + " x " + std::to_string(size[1]) +
+                                    " x " + std::to_string(size[2]) + ")";
+        // Out of memory is said as such even when the run was stopped meanwhile (by another field's failure).
+        if (field.RanOutOfMemory())
+            slot.failure = "Out of memory while computing the distance field of mesh " +
+                           std::to_string(i + 1) + lattice + ": a lower resolution needs less.";
+        else if (!poll.IsStopped())
+            slot.failure =
+                "The distance field of mesh " + std::to_string(i + 1) + lattice + ": " + field.GetError();
         return false;
     }
     field.SetPoll(nullptr);
@@ -247,11 +298,11 @@ bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, co
 // depend on the thread count. False when a mesh or its field fails, or progress asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
                int& done, int total, std::ostream* log, const CProgressManager* progress,
-               std::string* clampNotice, std::string* failure, int threadCount)
+               std::string* clampNotice, std::string* failure, std::string* leftOut, int threadCount)
 {
     float box[6];
     bool anyColored = false;
-    if (!StepBox(input, step, box, anyColored, log, failure))
+    if (!StepBox(input, step, box, anyColored, log, failure, leftOut))
         return false;
     float extent[3];
     for (int k = 0; k < 3; ++k)
@@ -279,10 +330,17 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     // A field gets the threads left over by the fields that run beside it, so that the last fields of a
     // step (and a step of fewer meshes than threads) still keep every thread busy.
     const int threads = ResolveThreadCount(threadCount);
+    // No more fields at once than the memory left holds, so that a large lattice on many cores slows down
+    // rather than exhausting the machine.
+    const int atOnce = FieldsAtOnce(threads, count, size, Platform::MemoryFreeForWork());
+    if (atOnce < std::min(threads, count))
+        Say(log, "Memory left for " + std::to_string(atOnce) + " field(s) of about " +
+                     std::to_string(EstimateFieldBytes(size) >> 20) +
+                     " MB at once: fewer fields than threads.\n");
     const auto compute = [&](int i, const CProgressManager& shared)
     {
         CProgressPoll poll(&shared, base, total);
-        const int fieldThreads = std::max(1, threads / std::min(threads, count - i));
+        const int fieldThreads = std::max(1, threads / std::min(atOnce, count - i));
         return ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored,
                                 slots[static_cast<std::size_t>(i)], log != nullptr, poll, fieldThreads);
     };
@@ -309,7 +367,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         ++done;
         return true;
     };
-    if (!ComputeInOrder(count, threadCount, progress, compute, take))
+    if (!ComputeInOrder(count, atOnce, progress, compute, take))
     {
         // The log goes on with the first mesh not added, as far as it went; the first mesh from there that
         // failed by itself names the failure (none when progress asked to stop).
@@ -332,7 +390,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
-                    int threadCount)
+                    std::string* leftOut, int threadCount)
 {
     // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
     const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
@@ -361,7 +419,7 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
         StepInfo info;
         if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice,
-                       failure, threadCount))
+                       failure, leftOut, threadCount))
             return -1;
         if (!CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
                                         sums.weightedSeparationGrid, sums.weightedOffsetGrid,
@@ -431,12 +489,31 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     // Stray pieces outside the shape go; a cavity's wall inside it stays, so that a cavity stays a cavity.
-    const std::string left =
-        DescribeLeftOutParts(ExtractEnclosingComponent(colored, surface, kSmallestHollow), "The blended surface");
+    // A small part inside stays when a scan holds a cavity or a solid there: only what no scan holds is a
+    // speck of the blend.
+    CStepScans scans(input.GetFileName(), step);
+    const std::string left = DescribeLeftOutParts(ExtractEnclosingComponent(colored, surface, kSmallestHollow,
+                                                                            [&](const CPartInside& part)
+                                                                            { return scans.Hold(part); }),
+                                                  "The blended surface");
     if (!left.empty())
         Say(log, left + "\r\n");
     if (leftOut && !left.empty())
         *leftOut += (leftOut->empty() ? "" : "\r\n") + left;
+    // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
+    const float voxel =
+        (c.GetUpper()[0] - c.GetLower()[0]) / static_cast<float>(std::max(1, c.GetSize(0) - 1));
+    if (const int lid = TrimAcrossOpenings(
+            surface, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel);
+        lid > 0)
+    {
+        const std::string open =
+            "The blended surface is left open where every specimen is open: " + std::to_string(lid) +
+            " triangles that would close it there are left out.";
+        Say(log, open + "\r\n");
+        if (leftOut)
+            *leftOut += (leftOut->empty() ? "" : "\r\n") + open;
+    }
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);
@@ -522,7 +599,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
-                                   failure, threadCount);
+                                   failure, leftOut, threadCount);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
             return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount);
         return 0;

@@ -22,12 +22,15 @@
 // (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise. failure,
 // when given and empty, receives the reason of a -1 that progress did not ask for, in one sentence that
 // names the file, the mesh or the lattice limit concerned. leftOut, when given, receives what each surface
-// pass left out of its surface (DescribeLeftOutParts), one line per surface, and is left alone when nothing.
-// threadCount: the threads the passes work on (0, the default: one per core). Pass 1 computes the meshes'
-// fields on them and adds each to the sums in the order of the meshes, so that the result does not depend
-// on the thread count; each field computed ahead of its turn holds its memory until then (at most one per
-// thread). Pass 2 reads the blended fields and forms and cuts the surface on them, with the same surface on
-// any count.
+// pass left out of its surface (DescribeLeftOutParts; a small part inside is kept when a mesh of the step
+// holds one at its place, read from the mesh blob beside the fields file) and where it was left open across
+// an opening every mesh shares, and what pass 1 left out of a lattice's box (loose triangles apart from a
+// mesh's surface), one line each, and is left alone when nothing.
+// threadCount: the threads the passes work on (0, the default: one per core the process may use). Pass 1
+// computes the meshes' fields on them and adds each to the sums in the order of the meshes, so that the
+// result does not depend on the thread count; each field computed ahead of its turn holds its memory until
+// then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads
+// the blended fields and forms and cuts the surface on them, with the same surface on any count.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
                     std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0);

@@ -1,6 +1,7 @@
 #include "fields/FieldsInOrder.h"
 
 #include "toolbox/CProgressManager.h"
+#include "platform/MachineResources.h"
 
 #include <algorithm>
 #include <atomic>
@@ -93,7 +94,7 @@ int ResolveThreadCount(int threadCount)
 {
     if (threadCount > 0)
         return threadCount;
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    return Platform::UsableCores();
 }
 
 bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress,
@@ -125,9 +126,9 @@ bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress
         for (int t = 0; t < threads; ++t)
             workers.emplace_back(Work, std::ref(run), count, threads, std::cref(compute));
     }
-    catch (const std::system_error&)
+    catch (const std::exception&)
     {
-        // The system refused another thread: the ones started do the work.
+        // The system refused another thread (or the memory to list it): the ones started do the work.
     }
     if (workers.empty())
         return inOrder();

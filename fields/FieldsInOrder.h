@@ -18,5 +18,5 @@ bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress
                     const std::function<bool(int i, const CProgressManager& shared)>& compute,
                     const std::function<bool(int i, const CProgressManager& shared)>& take);
 
-// The thread count asked (0: one per core) made concrete: at least 1.
+// The thread count asked (0: one per core the process may run on) made concrete: at least 1.
 int ResolveThreadCount(int threadCount);

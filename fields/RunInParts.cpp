@@ -71,9 +71,9 @@ bool RunInParts(int partCount, int threadCount, CProgressPoll* poll,
         for (int t = 0; t < threads; ++t)
             workers.emplace_back(loop);
     }
-    catch (const std::system_error&)
+    catch (const std::exception&)
     {
-        // The system refused another thread: the ones started do the work.
+        // The system refused another thread (or the memory to list it): the ones started do the work.
     }
     if (workers.empty())
         return inOrder();

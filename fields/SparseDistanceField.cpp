@@ -120,12 +120,14 @@ bool SparseDistanceField::Compute(const CMesh& mesh, const float box[6], const i
                                   float maximumDistance, float wallHalfHeight)
 {
     m_error.clear();
+    m_outOfMemory = false;
     try
     {
         return ComputeUnchecked(mesh, box, size, maximumDistance, wallHalfHeight);
     }
     catch (const std::bad_alloc& failure)
     {
+        m_outOfMemory = true;
         m_error =
             std::string("ERROR: SparseDistanceField: Couldn't allocate enough memory - ") + failure.what();
         return false;
@@ -398,6 +400,7 @@ bool SparseDistanceField::PrepareBlendFields()
     }
     catch (const std::bad_alloc&)
     {
+        m_outOfMemory = true;
         m_error = "ERROR: SparseDistanceField: Couldn't allocate enough memory - the blend fields";
         return false;
     }

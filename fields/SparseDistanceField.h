@@ -70,6 +70,8 @@ public:
                             float wallHalfHeight);
 
     const std::string& GetError() const { return m_error; }
+    // Whether the last computation failed because memory ran out.
+    bool RanOutOfMemory() const { return m_outOfMemory; }
     // How the last ComputeForBlending oriented the mesh's triangles (nothing turned after Compute).
     const CTriangleOrientation& GetOrientation() const { return m_orientation; }
     // One sentence naming the asked and the clamped size when the last SetSize (or Compute) clamped an
@@ -144,5 +146,6 @@ private:
     std::ostream* m_log = nullptr;
     CProgressPoll* m_poll = nullptr;
     std::string m_error;
+    bool m_outOfMemory = false;
     std::string m_clampNotice;
 };

@@ -14,9 +14,11 @@ constexpr std::size_t kInnerShare = 100;
 
 } // namespace
 
-CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner)
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner,
+                                        const std::function<bool(const CPartInside&)>& held)
 {
     CLeftOutParts left;
+    left.askedInputs = static_cast<bool>(held);
     std::vector<std::vector<int>> components;
     mesh.FindConnectedComponents(components);
     if (components.empty())
@@ -53,10 +55,16 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::s
                     search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)), [](int) { return true; },
                     hits))
                 ++left.outside, left.outsideTriangles += size, left.largestOutside = std::max(left.largestOutside, size);
-            else if (c->size() < smallestInner)
-                ++left.inside, left.insideTriangles += size, left.largestInside = std::max(left.largestInside, size);
-            else
+            else if (c->size() >= smallestInner)
                 kept.insert(kept.end(), c->begin(), c->end());
+            else if (const CPartInside part = PointInsidePart(mesh, *c); held && held(part))
+                kept.insert(kept.end(), c->begin(), c->end());
+            else
+            {
+                ++left.inside, left.insideTriangles += size,
+                    left.largestInside = std::max(left.largestInside, size);
+                left.insideSolids += part.solid ? 1 : 0;
+            }
         }
     }
     std::sort(kept.begin(), kept.end());
@@ -81,6 +89,16 @@ std::string Sizes(int parts, int triangles, int largest)
            (parts > 1 ? " in all, the largest " + std::to_string(largest) : "") + ")";
 }
 
+// What the specks were not taken for: "a cavity", "solid parts", "cavities or solid parts".
+std::string SpeckKind(const CLeftOutParts& left)
+{
+    if (left.inside == 1)
+        return left.insideSolids == 1 ? "a solid part" : "a cavity";
+    if (left.insideSolids == 0)
+        return "cavities";
+    return left.insideSolids == left.inside ? "solid parts" : "cavities or solid parts";
+}
+
 } // namespace
 
 std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface)
@@ -98,7 +116,8 @@ std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& s
         text += Count(left.inside, "part", "parts") + " inside it" +
                 Sizes(left.inside, left.insideTriangles, left.largestInside) + " that, under " +
                 std::to_string(left.smallestInner) + " triangles" +
-                (left.inside == 1 ? ", was taken for a speck of the blend rather than a cavity"
-                                  : " each, were taken for specks of the blend rather than cavities");
+                (left.inside == 1 ? ", was taken for a speck of the blend rather than "
+                                  : " each, were taken for specks of the blend rather than ") +
+                SpeckKind(left) + (left.askedInputs ? ", as no input holds one there" : "");
     return text + ".";
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "toolbox/PointInsidePart.h"
+
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class CMesh;
@@ -15,6 +18,8 @@ struct CLeftOutParts
     int outsideTriangles = 0;  // their triangles, in all
     int largestOutside = 0;    // the largest one's triangles
     int inside = 0;            // specks inside it
+    int insideSolids = 0;      // those of them that face out (solids; the others are cavities)
+    bool askedInputs = false;  // whether the inputs were asked about each speck (none held it)
     int insideTriangles = 0;   // their triangles, in all
     int largestInside = 0;     // the largest one's triangles
 };
@@ -26,11 +31,14 @@ struct CLeftOutParts
 //      Components that do not cross (the pieces of one cut surface) lie wholly inside or wholly outside
 //      each other, so a component's first corner decides. An inner component of fewer than
 //      smallestInner triangles, or than a hundredth of the largest's, is dropped too (a speck, not a
-//      cavity). target must not be mesh.
+//      cavity), unless held answers true for it: held (when given) is asked with the part's facing and a
+//      point of the region it encloses (PointInsidePart) whether the inputs of the surface hold such a part
+//      there, so that a small cavity or solid of the inputs is kept at any size. target must not be mesh.
 // Returns what was left out.
 // Cost: near-linear in the triangles: one tree of boxes over the largest component and a line per
-// other component.
-CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner);
+// other component, and a pass over each small inner part's triangles when held is given.
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner,
+                                        const std::function<bool(const CPartInside&)>& held = {});
 
 // The words that say what a surface left out, for the closing words of the command that made it
 // (surface names it: "The average's surface"); empty when nothing was left out.

@@ -39,9 +39,8 @@ bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<
     return false;
 }
 
-bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
-                             const std::function<bool(int)>& belongs,
-                             std::vector<CTriangleLineSearch::Hit>& hits)
+int OddHalfLines(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                 const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits)
 {
     int odd = 0;
     for (const auto& direction : kDirections)
@@ -49,5 +48,12 @@ bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::C
         const auto [ahead, behind] = CountCrossings(search, q, direction, belongs, hits);
         odd += ahead % 2 + behind % 2;
     }
-    return odd > static_cast<int>(std::size(kDirections)); // most of the half-lines
+    return odd;
+}
+
+bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                             const std::function<bool(int)>& belongs,
+                             std::vector<CTriangleLineSearch::Hit>& hits)
+{
+    return OddHalfLines(search, q, belongs, hits) > static_cast<int>(std::size(kDirections)); // most
 }

@@ -21,3 +21,8 @@ bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<
 bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
                              const std::function<bool(int)>& belongs,
                              std::vector<CTriangleLineSearch::Hit>& hits);
+
+// How many of the six half-lines of LiesMostlyInsideSurface meet an odd count of the triangles: 6 where q
+// lies inside by every line, 0 where it lies outside by every line.
+int OddHalfLines(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
+                 const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);

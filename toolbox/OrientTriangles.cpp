@@ -414,14 +414,18 @@ private:
     }
 
     // Whether most triangles of a body of open parts keep the facing their file gives them once their
-    // parts face as decided (+1: its file faces outward), or most are turned (-1); parts not yet decided
-    // do not count.
-    int BodyFileSign(const Body& body) const
+    // parts face as decided (+1: its file faces outward), or most are turned (-1). A closed part of the
+    // body not yet decided is decided first, so that the answer does not depend on the order of the
+    // file's parts; open parts no rule decides do not count.
+    int BodyFileSign(const Body& body)
     {
         long kept = 0;
         for (const int q : body.parts)
         {
-            const int side = m_sides[static_cast<std::size_t>(q)];
+            const auto at = static_cast<std::size_t>(q);
+            if (m_sides[at] == 0 && m_parts[at].closed && m_parts[at].orientable)
+                m_sides[at] = Side(at);
+            const int side = m_sides[at];
             if (side != 0)
                 for (const int t : m_parts[static_cast<std::size_t>(q)].triangles)
                     kept += (m_turn[static_cast<std::size_t>(t)] != 0) == (side < 0) ? 1 : -1;

@@ -25,14 +25,14 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
         m_remeasure = false;
     }
     m_lastStep = step;
-    if (m_display.position == position)
-        return;
     m_display.position = position;
     // While a question is open the estimate stands still: the time it stands open is not work.
     if (m_cancelHolds > 0)
         return;
     // The rate is that of the steps this run made, not of the steps it started at: a run that starts
-    // half-way (the files before were done at once) would else promise the rest in no time.
+    // half-way (the files before were done at once) would else promise the rest in no time. It is taken
+    // anew at every report, the bar moved or not, so that a step that takes longer than those before
+    // raises the time left while it runs rather than leaving a figure that time has passed.
     const std::uint32_t elapsed = now - m_startTick;
     const int done = step - m_startStep;
     if (done <= 0 || elapsed == 0)

@@ -22,8 +22,9 @@ public:
     // first report, starts the clock and enables Cancel; a step at or past the total (or a total below 1)
     // ends the run: bar 0, text empty, Cancel disabled. In between the bar moves and the text shows the
     // remaining time, changed only when the estimate crosses a half second. The estimate follows the steps
-    // made since the run started (or since a step went back, which starts a new measure): none is shown
-    // until the bar has moved. Every start and end sets the cancel event.
+    // made since the run started (or since a step went back, which starts a new measure) and the time to
+    // now, at every report (a report of the same step later counts the time that step has taken): none is
+    // shown until the bar has moved. Every start and end sets the cancel event.
     void Update(int step, int total, std::uint32_t now);
 
     // The Cancel button: resets the cancel event and disables the button.

@@ -110,9 +110,6 @@ void CDatabaseTreeView::OnSpeciesAverage()
     CRegistrationDocument* document = GetProjectDocument();
     if (document == nullptr || m_ownerView == nullptr || RefuseIfChangedSinceRead())
         return;
-    // The panes' unsaved landmarks and pairs reach the project before the average reads it.
-    if (!m_ownerView->OnStoreLandmarks("The species average"))
-        return;
     CModelDatabase* database = &document->GetDatabase();
     std::vector<int> ids;
     for (const wxTreeItemId& item : GetSelectedItems())
@@ -121,6 +118,17 @@ void CDatabaseTreeView::OnSpeciesAverage()
         if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
             ids.push_back(id);
     }
+    if (ids.empty())
+    {
+        Platform::ShowMessage("No specimen is selected. Select the specimens to average in the project tree "
+                              "(two at least, or one paired with an atlas), then choose Create species "
+                              "average... again.",
+                              "Species Average");
+        return;
+    }
+    // The panes' unsaved landmarks and pairs reach the project before the average reads it.
+    if (!m_ownerView->OnStoreLandmarks("The species average"))
+        return;
     // The selected models, then the models outside the selection that they are paired with: the project's
     // atlas is offered (and chosen at first) whether or not it is averaged.
     // The search grows with the study: it runs on a worker, with progress and Cancel when it takes long.

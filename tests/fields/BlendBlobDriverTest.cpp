@@ -258,7 +258,9 @@ TEST_F(BlendBlobDriverTest, FarStraysOffAClosedScanLeaveTheLatticeAndTheAverageA
     }
     std::ostringstream log;
     ASSERT_EQ(ProcessBlobFile(48, 0.1f, path, &log), 0) << log.str();
-    EXPECT_NE(log.str().find("Mesh 2: its 3 loose triangles are left out of the lattice's box."), std::string::npos)
+    EXPECT_NE(log.str().find(
+                  "Mesh 2: its 3 loose triangles apart from its surface are left out of the lattice's box."),
+              std::string::npos)
         << log.str();
     ASSERT_EQ(ProcessBlobFile(48, 0.1f, BlendOutputPath(path, "e."), nullptr), 0);
     std::vector<CMesh> average;
@@ -266,6 +268,61 @@ TEST_F(BlendBlobDriverTest, FarStraysOffAClosedScanLeaveTheLatticeAndTheAverageA
     ASSERT_EQ(average[0].GetVertexCount(), clean[0].GetVertexCount());
     for (int v = 0; v < clean[0].GetVertexCount(); ++v)
         ASSERT_EQ(average[0].GetVertex(v), clean[0].GetVertex(v)) << "vertex " << v;
+}
+
+// A thin crest hanging from a closed scan (a strip of single-layer triangles joined to it at a corner,
+// reaching a box width past it, under a hundredth of its area) is part of the scan: the lattice's box
+// takes it and nothing is said to be left out.
+TEST_F(BlendBlobDriverTest, AThinCrestJoinedToAClosedScanWidensTheLattice)
+{
+    CMesh crested = PaintedSphere(m_r2, 0, 255);
+    int from = 0; // the sphere's vertex farthest along x
+    for (int v = 0; v < crested.GetVertexCount(); ++v)
+        if (crested.GetVertex(v).x > crested.GetVertex(from).x)
+            from = v;
+    const float tip = 3 * m_r2;
+    const auto add = [&](const Toolbox::CPoint<float>& p)
+    {
+        crested.AddVertex();
+        const int v = crested.GetVertexCount() - 1;
+        crested.GetVertex(v) = p;
+        std::uint8_t* c = crested.GetVertexColor(v);
+        c[0] = 0, c[1] = 0, c[2] = 255;
+        return v;
+    };
+    int a = from, b = add(crested.GetVertex(from) + Toolbox::CVector<float>(0, 0.01f, 0));
+    for (int k = 1; k <= 8; ++k)
+    {
+        const float x = m_r2 + (tip - m_r2) * static_cast<float>(k) / 8;
+        const int c = add({x, 0, 0}), d = add({x, 0.01f, 0});
+        for (const auto& corners : {std::array<int, 3>{a, c, b}, std::array<int, 3>{b, c, d}})
+        {
+            TRI* triangle = crested.AddTriangle();
+            for (int n = 0; n < 3; ++n)
+                triangle->SetCorner(n, &crested.GetKnot(corners[static_cast<std::size_t>(n)]));
+        }
+        a = c, b = d;
+    }
+    const std::string path = m_folder.File("crest.blob");
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 2, &missing));
+        ASSERT_TRUE(blob.WriteMesh(0, 0, PaintedSphere(m_r1, 255, 0), 0.5f));
+        ASSERT_TRUE(blob.WriteMesh(0, 1, crested, 0.5f));
+        ASSERT_TRUE(blob.WriteInfo(0, CSimplePointSet(), {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    }
+    std::ostringstream log;
+    std::string leftOut;
+    ASSERT_EQ(ProcessBlobFile(48, 0.1f, path, &log, nullptr, nullptr, nullptr, &leftOut), 0) << log.str();
+    EXPECT_EQ(std::string::npos, log.str().find("left out of the lattice's box")) << log.str();
+    EXPECT_EQ("", leftOut);
+    std::unique_ptr<CBlobBase> fields = CBlobBase::OpenBlob(BlendOutputPath(path, "e."));
+    ASSERT_NE(nullptr, fields);
+    CExtremalBlob::VectorGrid c, d;
+    CExtremalBlob::ColorGrid e;
+    ASSERT_TRUE(CExtremalBlob::ReadSurfaceFields(*fields, 0, c, d, e));
+    EXPECT_GE(c.GetUpper()[0], tip);
 }
 
 TEST(BlendBlobDriverClampTest, AFlatInputLongerThanTheGridAllowsIsClampedAndSaid)

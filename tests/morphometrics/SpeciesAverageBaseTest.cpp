@@ -149,27 +149,28 @@ TEST_P(SpeciesAverageBaseTest, AnOpenCopyDoesNotReachBelowTheAtlasBase)
     EXPECT_LT(below, 1.5f) << (bottom - LowestY(average)) / height * 100 << "% of the height";
 }
 
-// Both open: the average is closed by a cap in the rim's plane (within the rim's outline its base lies in
-// that plane, and nothing lies lower than the rim's lowest corner) and holds the body, not an inner wall
-// where the band around the rim ends.
-TEST_P(SpeciesAverageBaseTest, TwoOpenScansAreCappedInTheirRimsPlane)
+// Both open: the average stays open where both are (no lid across the opening they share): no vertex of it
+// lies well within the rim's outline less than two voxels above the rim's plane, and none lower than the
+// rim's lowest corner.
+TEST_P(SpeciesAverageBaseTest, TwoOpenScansAverageOpenAtTheOpeningTheyShare)
 {
     const CMesh average = Average(true, true);
-    ExpectOneClosedSurface(average);
+    const MeshEdgeCounts counts = CountMeshEdges(average);
+    EXPECT_GT(counts.boundary, 0);
+    EXPECT_EQ(0, counts.nonManifold);
+    EXPECT_EQ(1, counts.components);
     const float below = (rimBottom - LowestY(average)) / voxel;
     const Rim rim(open);
-    float capLowest = INFINITY;
+    int lid = 0;
     for (int v = 0; v < average.GetVertexCount(); ++v)
     {
         const Point& p = average.GetVertex(v);
-        if (rim.Encloses(p.x, p.z, 0.05f * height))
-            capLowest = std::min(capLowest, p.y);
+        // Well inside the outline, away from the rim and the walls above it.
+        if (rim.Encloses(p.x, p.z, 0.15f * height) && p.y < rim.plane + 2 * voxel)
+            ++lid;
     }
-    const float offPlane = (capLowest - rim.plane) / voxel;
-    std::cout << "[ figures  ] lowest point " << below << " voxels below the rim's lowest corner; the cap "
-              << offPlane << " voxels off the rim's plane\n";
+    std::cout << "[ figures  ] lowest point " << below << " voxels below the rim's lowest corner; " << lid
+              << " vertices across the opening\n";
     EXPECT_LT(below, 1.0f) << (rimBottom - LowestY(average)) / height * 100 << "% of the height";
-    EXPECT_LT(std::fabs(offPlane), 2.0f);
-    const double closed = SignedVolume(Average(false, false));
-    EXPECT_NEAR(SignedVolume(average), closed, 0.05 * closed);
+    EXPECT_EQ(0, lid);
 }

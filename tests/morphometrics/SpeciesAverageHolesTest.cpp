@@ -1,5 +1,6 @@
 // Species averages of bunny scans with holes in their sides: the holes are capped like open rims, so the
-// average reaches no lower than the lowest of its inputs and stays one closed surface.
+// average reaches no lower than the lowest of its inputs; it is one closed surface but where every input
+// has a hole.
 
 #include "AtlasScene.h"
 #include "ScanAverage.h"
@@ -129,8 +130,9 @@ TEST_P(SpeciesAverageHolesTest, FourVariantsWithSmallHolesReachNoLowerThanTheirL
     EXPECT_LT(figures.below, 1.0f);
 }
 
-// A scan with three holes in its side, beside the closed bunny and beside a decimated copy holed alike
-// (where no input has a surface, the caps close the average).
+// A scan with three holes in its side, beside the closed bunny (the average is closed) and beside a
+// decimated copy holed alike (the average stays open at the holes they share, where they span more than a
+// few voxels).
 TEST_P(SpeciesAverageHolesTest, AScanWithThreeHolesInItsSideReachesNoLowerThanTheInputs)
 {
     const CMesh holed = ScanAverage::Punch(bunny, SidePoints(3), 0.8f);
@@ -142,7 +144,10 @@ TEST_P(SpeciesAverageHolesTest, AScanWithThreeHolesInItsSideReachesNoLowerThanTh
         CMesh average;
         const Figures figures =
             Average({other == &bunny ? bunny : ScanAverage::Punch(half, SidePoints(3), 0.8f), holed}, average);
-        ExpectOneClosedSurface(average);
+        if (other == &bunny)
+            ExpectOneClosedSurface(average);
+        else if (GetParam() >= 150) // at 50 a hole spans a few voxels: its rim's band covers it
+            EXPECT_GT(CountMeshEdges(average).boundary, 0);
         EXPECT_LT(figures.below, 1.0f);
     }
 }

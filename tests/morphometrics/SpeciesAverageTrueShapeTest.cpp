@@ -416,9 +416,9 @@ double Apart(const CMesh& a, const CMesh& b, double voxel)
 
 } // namespace
 
-// Both scans open at their base (every triangle below y = 0.045 removed): one of them inside out, the moved
-// scan or the atlas, averages as the pair facing out does, and the words say it was turned as they say of a
-// closed scan.
+// Both scans open at their base (every triangle below y = 0.045 removed): the average stays open there,
+// within 3 voxels of the scans both ways; one of them inside out, the moved scan or the atlas, averages as
+// the pair facing out does, and the words say it was turned as they say of a closed scan.
 TEST(SpeciesAverageOpenScanTest, AnOpenInsideOutScanAveragesAsTheSameScanFacingOut)
 {
     const auto open = [](float y)
@@ -448,7 +448,10 @@ TEST(SpeciesAverageOpenScanTest, AnOpenInsideOutScanAveragesAsTheSameScanFacingO
         EXPECT_LE(figures.farFromAverage, 3.0);
         if (!c.turned)
         {
+            // No lid across the base they share: the average lies where the scans have surface, both ways.
             EXPECT_EQ(std::string::npos, words.find("was turned")) << words;
+            EXPECT_LE(figures.farFromInputs, 3.0);
+            EXPECT_GT(CountMeshEdges(average).boundary, 0);
             facingOut = average;
             continue;
         }
@@ -496,8 +499,10 @@ CMesh WithBall(const CMesh& mesh, const Toolbox::CPoint<float>& centre, float ra
     return result;
 }
 
-// The point inside the closed scan farthest from its surface, of a 24 x 24 x 24 grid over its box.
-Toolbox::CPoint<float> Deepest(const CMesh& mesh)
+// The point inside the closed scan farthest from its surface, of a 24 x 24 x 24 grid over its box, at
+// least apart from each of the points away.
+Toolbox::CPoint<float> Deepest(const CMesh& mesh, const std::vector<Toolbox::CPoint<float>>& away = {},
+                               float apart = 0)
 {
     Toolbox::CPoint<float> low(INFINITY, INFINITY, INFINITY), high(-INFINITY, -INFINITY, -INFINITY);
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
@@ -516,7 +521,9 @@ Toolbox::CPoint<float> Deepest(const CMesh& mesh)
                     low + Toolbox::CVector<float>((high.x - low.x) * i / 24.0f, (high.y - low.y) * j / 24.0f,
                                                   (high.z - low.z) * k / 24.0f);
                 const double d = grid.Distance({p.x, p.y, p.z});
-                if (d > depth && parity.Inside(p.x, p.y, p.z))
+                const bool free = std::all_of(away.begin(), away.end(),
+                                              [&](const auto& q) { return (p - q).Length() >= apart; });
+                if (d > depth && free && parity.Inside(p.x, p.y, p.z))
                     deepest = p, depth = d;
             }
     return deepest;
@@ -672,4 +679,60 @@ TEST(SpeciesAverageSinusTest, ASinusInTheAtlasAndItsDecimatedCopyStaysHollow)
     EXPECT_LE(wall / figures.voxel, 3.0);
     EXPECT_LE(figures.farFromInputs, 3.0);
     EXPECT_LE(figures.farFromAverage, 3.0);
+}
+
+// A skull's small parts: the atlas and its moved copy each holding, at the same places, two cavities (radius
+// 0.0075 and 0.004) and a socket of radius 0.010 with a solid ball of radius 0.004 in it (a tooth), parts
+// of a few dozen triangles of the average at 150. Every part is kept: hollow at the cavities' centres and
+// between tooth and socket, solid at the tooth's, each wall within 3 voxels of the average; nothing is
+// taken for a speck.
+TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHoldAreKept)
+{
+    const CMesh atlas = LoadPly(kScans + kAtlas);
+    const Toolbox::CPoint<float> sinus(-0.02232f, 0.08801f, 0.00894f);
+    const Toolbox::CPoint<float> socket = Deepest(atlas, {sinus}, 0.03f);
+    const Toolbox::CPoint<float> small = Deepest(atlas, {sinus, socket}, 0.025f);
+    const struct
+    {
+        Toolbox::CPoint<float> centre;
+        float radius;
+        bool inward;
+    } balls[] = {
+        {sinus, 0.0075f, true}, {small, 0.004f, true}, {socket, 0.010f, true}, {socket, 0.004f, false}};
+    const auto withBalls = [&](const Toolbox::CVector<float>& shift)
+    {
+        return [&, shift](const CMesh& m)
+        {
+            CMesh result = m;
+            for (const auto& b : balls)
+                result = WithBall(result, b.centre + shift, b.radius, false, b.inward);
+            return result;
+        };
+    };
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    WriteCopy(kAtlas, 1, folder, {}, 0, {}, withBalls({0, 0, 0}));
+    WriteCopy(kMoved, 1, folder, {}, 0, {}, withBalls(kShift));
+    CMesh average;
+    std::string words;
+    const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
+    EXPECT_EQ(std::string::npos, words.find("speck")) << words;
+    const CRayParity parity(average);
+    const Toolbox::CVector<float> gap(0.007f, 0, 0); // between the tooth and its socket's wall
+    EXPECT_FALSE(parity.Inside(sinus.x, sinus.y, sinus.z));
+    EXPECT_FALSE(parity.Inside(small.x, small.y, small.z));
+    EXPECT_TRUE(parity.Inside(socket.x, socket.y, socket.z)) << "the tooth";
+    EXPECT_FALSE(parity.Inside(socket.x + gap.x, socket.y, socket.z)) << "the socket around the tooth";
+    const SampledHausdorff::CTriangleGrid averageGrid(average);
+    for (const auto& b : balls)
+    {
+        double wall = 0;
+        for (const auto& p : MeshGenerator::MakeSphere(12, 24, b.radius).vertices)
+            wall =
+                std::max(wall, averageGrid.Distance({b.centre.x + p.x, b.centre.y + p.y, b.centre.z + p.z}));
+        std::cout << "[ figures  ] the wall of radius " << b.radius << " lies " << wall / figures.voxel
+                  << " voxels from the average\n";
+        EXPECT_LE(wall / figures.voxel, 3.0) << b.radius;
+    }
+    EXPECT_LE(figures.farFromInputs, 3.0);
 }

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -67,4 +70,64 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
     MeshGenerator::ToMesh(whole, mesh, false);
     EXPECT_EQ("", DescribeLeftOutParts(ExtractEnclosingComponent(mesh, surface, 48), "The blended surface"));
     EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
+}
+
+// Small parts inside: a speck cavity and a speck solid (a tooth in a socket) are asked about with their
+// facing and a point of the region each encloses; what the inputs hold is kept at any size, what they do not
+// is left out, and the words call a solid a solid.
+TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCalledSolids)
+{
+    MeshGenerator::CGeneratedMesh blend;
+    AddSphere(blend, 23, 48, 1, 0, false);      // the surface
+    AddSphere(blend, 12, 16, 0.3f, 0.4f, true); // a socket
+    AddSphere(blend, 3, 6, 0.05f, 0.4f, false); // a small solid in it
+    AddSphere(blend, 3, 6, 0.05f, -0.5f, true); // a small cavity
+    CMesh mesh, surface;
+    MeshGenerator::ToMesh(blend, mesh, false);
+    const int outer = TriangleCount(23, 48), socket = TriangleCount(12, 16), small = TriangleCount(3, 6);
+    std::vector<CPartInside> asked;
+    const auto holds = [&](bool solid)
+    {
+        return [&asked, solid](const CPartInside& part)
+        {
+            asked.push_back(part);
+            return part.solid == solid;
+        };
+    };
+    const struct
+    {
+        bool solidHeld;
+        int kept;
+        std::string words;
+    } cases[] = {
+        {true, outer + socket + small,
+         "1 part inside it (" + std::to_string(small) +
+             " triangles) that, under 48 triangles, was taken for a "
+             "speck of the blend rather than a cavity, as no input holds one there."},
+        {false, outer + socket + small,
+         "1 part inside it (" + std::to_string(small) +
+             " triangles) that, under 48 triangles, was taken for a "
+             "speck of the blend rather than a solid part, as no input holds one there."},
+    };
+    for (const auto& c : cases)
+    {
+        asked.clear();
+        const CLeftOutParts left = ExtractEnclosingComponent(mesh, surface, 48, holds(c.solidHeld));
+        EXPECT_EQ(c.kept, surface.GetTriangleCount());
+        const std::string words = DescribeLeftOutParts(left, "The blended surface");
+        EXPECT_NE(std::string::npos, words.find(c.words)) << words;
+        ASSERT_EQ(2u, asked.size());
+        for (const CPartInside& part : asked)
+        {
+            // The point lies within the part's ball, whichever way it faces.
+            const float centre = part.solid ? 0.4f : -0.5f;
+            EXPECT_LT(std::hypot(part.point.x - centre, part.point.y, part.point.z), 0.05f) << part.solid;
+        }
+    }
+    const CLeftOutParts none =
+        ExtractEnclosingComponent(mesh, surface, 48, [](const CPartInside&) { return false; });
+    EXPECT_EQ(outer + socket, surface.GetTriangleCount());
+    EXPECT_NE(std::string::npos,
+              DescribeLeftOutParts(none, "The blended surface")
+                  .find("rather than cavities or solid parts, as no input holds one there."));
 }

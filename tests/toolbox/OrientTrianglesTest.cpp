@@ -440,3 +440,48 @@ TEST(OrientTrianglesTest, AHandfulOfStraysIsDecidedAsTheCleanShape)
         }
     }
 }
+
+// A closed surface holding a sinus, with or without one stray triangle hanging off one of its corners
+// (inside the surface's box), the sinus's triangles first or last in the file, as it faces and inside out
+// as a whole (a reflected copy): every time the surface faces out and the sinus into its cavity, whatever
+// the order of the file's triangles.
+TEST(OrientTrianglesTest, ASinusIsDecidedTheSameWhateverTheOrderOfTheFile)
+{
+    for (const bool sinusFirst : {false, true})
+        for (const bool stray : {false, true})
+            for (const bool insideOut : {false, true})
+            {
+                SCOPED_TRACE(std::string(sinusFirst ? "sinus first" : "sinus last") +
+                             (stray ? ", a stray" : "") + (insideOut ? ", inside out" : ""));
+                Solid solid;
+                AddSphere(solid, sinusFirst ? 1 : 2, 0, sinusFirst);
+                AddSphere(solid, sinusFirst ? 2 : 1, 0, !sinusFirst);
+                const int sphere = static_cast<int>(MeshGenerator::MakeSphere(12, 16, 1).triangles.size());
+                const int spheres = 2 * sphere;
+                if (stray)
+                {
+                    // The outer sphere's vertex nearest to (1, 1, 1) and two points beyond it, facing out.
+                    const int first =
+                        sinusFirst ? static_cast<int>(MeshGenerator::MakeSphere(12, 16, 1).vertices.size())
+                                   : 0;
+                    int corner = first;
+                    const auto score = [&](int v)
+                    { return solid.vertices[3 * v] + solid.vertices[3 * v + 1] + solid.vertices[3 * v + 2]; };
+                    for (int v = first; v < static_cast<int>(solid.vertices.size() / 3); ++v)
+                        if (score(v) > score(corner))
+                            corner = v;
+                    const float* c = &solid.vertices[3 * static_cast<std::size_t>(corner)];
+                    const int base = static_cast<int>(solid.vertices.size() / 3);
+                    solid.vertices.insert(solid.vertices.end(), {c[0] * 1.15f, c[1] * 1.1f, c[2] * 1.1f,
+                                                                 c[0] * 1.1f, c[1] * 1.15f, c[2] * 1.1f});
+                    solid.triangles.insert(solid.triangles.end(), {corner, base, base + 1});
+                }
+                std::vector<int> triangles = Turned(solid.triangles, [&](int) { return insideOut; });
+                OrientClosedParts(solid.vertices, triangles);
+                for (int t = 0; t < spheres; ++t)
+                    for (int k = 0; k < 3; ++k)
+                        ASSERT_EQ(solid.triangles[3 * static_cast<std::size_t>(t) + k],
+                                  triangles[3 * static_cast<std::size_t>(t) + k])
+                            << "triangle " << t;
+            }
+}

@@ -32,8 +32,20 @@ TEST(CProgressStripStateTest, TextChangesOnlyWhenTheEstimateCrossesHalfASecond)
     strip.Update(125, 1000, 1125); // 875 ms: the same half second
     EXPECT_EQ(125, strip.GetDisplay().position);
     EXPECT_EQ("  0.9 sec(s) remaining", strip.GetDisplay().text);
-    strip.Update(125, 1000, 1500); // the bar shows this position already: nothing changes
-    EXPECT_EQ("  0.9 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(125, 1000, 1200); // the same step later: 875 steps at 200 ms per 125, 1.4 s
+    EXPECT_EQ("  1.4 sec(s) remaining", strip.GetDisplay().text);
+}
+
+// A step that takes long (a mesh's field among few) raises the time left while it runs: reports of the same
+// step never leave a figure far below what is left.
+TEST(CProgressStripStateTest, TheTimeLeftMovesWhileAStepRuns)
+{
+    CProgressStripState strip;
+    strip.Update(0, 4, 1000);
+    strip.Update(3, 4, 4000); // 1 s a step so far: 1 s left
+    EXPECT_EQ("  1.0 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(3, 4, 13000); // the last step has taken 9 s already
+    EXPECT_EQ("  4.0 sec(s) remaining", strip.GetDisplay().text);
 }
 
 TEST(CProgressStripStateTest, RemainingTimeFormats)
