@@ -112,7 +112,8 @@ TEST_F(DescribePaneAfterLoadTest, APaneWithoutAPictureSaysWhyAndOneWithItsSpecim
         {"bunny cut short", "bunny cut short could not be loaded: ..."},
         {"notes", "notes could not be loaded: PLY data: not a PLY file (the first line is not \"ply\")"},
         {"cast", "cast could not be loaded: An error occurred while reading the landmark data."},
-        {"allnan", "allnan: none of the mesh's 3 vertices has finite coordinates ..."},
+        // A scan with no finite vertex is refused by its reader, with the reader's reason.
+        {"allnan", "allnan could not be loaded: PLY data: no vertex has a position of finite numbers ..."},
         // A failure after a loaded scan says nothing of the scan.
         {"notes", "notes could not be loaded: PLY data: not a PLY file (the first line is not \"ply\")"},
     };
