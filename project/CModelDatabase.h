@@ -326,7 +326,8 @@ public:
     // A mesh file (".ply" stored as it is; ".stl" and ".obj" converted to binary PLY) with the landmark
     // file beside it (path + ".corr", or an empty landmark set when there is none). questions.keepGoing is
     // asked about ten times a second while the mesh is read and once it is stored: false (Cancel) leaves
-    // nothing of the file and sets questions.stopped. Out: id - the model.
+    // nothing of the file and sets questions.stopped. A model overwritten in place is told to
+    // questions.meshOverwritten, whose words join the file's note. Out: id - the model.
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // Any other file, attached as a document (ImportDocument). With sayNoSpecimens the note says that the
     // file was stored as a document and which formats landmarks are read from. Out: id - the document.

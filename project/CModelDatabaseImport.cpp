@@ -232,8 +232,13 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         questions.Report(error);
         return false;
     }
+    // The model of that name before the import: the id answered is that one when its mesh was overwritten.
+    const int before = FindNamedItem(name, parent, false);
     if (!ImportModel(mesh, landmarks, name, extension, parent, questions, id))
         return false;
+    if (id == before && GetItem(id).GetType() == kTypeModel && questions.meshOverwritten)
+        if (std::string text = questions.meshOverwritten(id); !text.empty())
+            notes.push_back(std::move(text));
     // What the reader left out (non-finite vertices and their triangles), as File > Open says it.
     if (!read->note.empty())
         notes.push_back(read->note);
