@@ -73,6 +73,11 @@ public:
     // out). Set by the import worker; unset: rows named as samples are left out unchecked, and rows of a
     // file without names are added as landmarks.
     std::function<CTracedSamples(int item)> traceSamples;
+    // Told of a model item whose mesh a mesh file's import just overwrote in place (the item and its
+    // landmarks stay): drops what was computed elsewhere from the old mesh and answers a paragraph for the
+    // file's note saying so, empty when nothing was. Asked without the project's lock. Set by the import
+    // worker; unset: nothing else changes.
+    std::function<std::string(int item)> meshOverwritten;
     // Asked while a file's specimens are stored and while a mesh file is read and compressed, with how
     // many of how many are done, and once all of the file is written (done == total), the last moment;
     // false (the user cancelled) takes back all of that file. Unset: the import goes on.

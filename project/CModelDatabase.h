@@ -326,7 +326,8 @@ public:
     // A mesh file (".ply" stored as it is; ".stl" and ".obj" converted to binary PLY) with the landmark
     // file beside it (path + ".corr", or an empty landmark set when there is none). questions.keepGoing is
     // asked about ten times a second while the mesh is read and once it is stored: false (Cancel) leaves
-    // nothing of the file and sets questions.stopped. Out: id - the model.
+    // nothing of the file and sets questions.stopped. A model overwritten in place is told to
+    // questions.meshOverwritten, whose words join the file's note. Out: id - the model.
     bool ImportModelFile(const std::string& path, int parent, CImportQuestions& questions, int& id);
     // Any other file, attached as a document (ImportDocument). With sayNoSpecimens the note says that the
     // file was stored as a document and which formats landmarks are read from. Out: id - the document.
@@ -353,9 +354,10 @@ public:
     bool ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFile& landmarks, const std::string& name,
                      const std::string& extension, int parent, CImportQuestions& questions, int& id);
     // Attaches the bytes of source before its position as document name + extension: under the item named
-    // name among parent's descendants (then named extension) or else under parent. An existing document
-    // child of that extension raises the overwrite question. A name the project cannot store is refused
-    // (AcceptName). Out: id - the document.
+    // name among parent's descendants (then named extension) or else under parent. The document stored so
+    // before raises the overwrite question: that named item's document child of that extension, or a
+    // document of that name and extension; a document of another name beside it is not overwritten. A name
+    // the project cannot store is refused (AcceptName). Out: id - the document.
     bool ImportDocument(Toolbox::CMemoryFile& source, const std::string& name, const std::string& extension,
                         int parent, CImportQuestions& questions, int& id);
     // Adds one specimen's points to the landmark data of the item named name (a new points item under
@@ -565,6 +567,10 @@ private:
     static constexpr int kAnswerCancel = 3;
     // FindItem without holes.
     int FindNamedItem(const std::string& name, int parent, bool onlyUnderParent) const;
+    // Where ImportDocument stores document name + extension under parent: the item it goes under, and the
+    // document stored there before that an import of it overwrites (0: none). Out: target.
+    int FindDocumentToOverwrite(const std::string& name, const std::string& extension, int parent,
+                                int& target) const;
     // False, with the reason in GetLastError and told through questions, for a name given to an import
     // that the project cannot store (WhyNameCannotBeStored).
     bool AcceptName(const std::string& name, CImportQuestions& questions);

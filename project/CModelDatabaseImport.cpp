@@ -232,8 +232,13 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
         questions.Report(error);
         return false;
     }
+    // The model of that name before the import: the id answered is that one when its mesh was overwritten.
+    const int before = FindNamedItem(name, parent, false);
     if (!ImportModel(mesh, landmarks, name, extension, parent, questions, id))
         return false;
+    if (id == before && GetItem(id).GetType() == kTypeModel && questions.meshOverwritten)
+        if (std::string text = questions.meshOverwritten(id); !text.empty())
+            notes.push_back(std::move(text));
     // What the reader left out (non-finite vertices and their triangles), as File > Open says it.
     if (!read->note.empty())
         notes.push_back(read->note);
@@ -428,6 +433,24 @@ bool CModelDatabase::ReplacePointsItem(int pointsId, int modelId)
     return ok && DeleteUnlocked(pointsId);
 }
 
+int CModelDatabase::FindDocumentToOverwrite(const std::string& name, const std::string& extension, int parent,
+                                            int& target) const
+{
+    target = parent;
+    const int named = FindNamedItem(name, parent, true);
+    if (named == 0)
+        return 0; // a document of another name beside it is its own item
+    const CDataItem& item = GetItem(named);
+    // The document an earlier import of the same file stored under its own name.
+    if (item.GetType() == kTypeDocument && EqualNoCase(GetFileExtension(item.GetFileName()), extension))
+    {
+        target = item.GetParent();
+        return named;
+    }
+    target = named;
+    return FindChildByExtension(named, extension);
+}
+
 int CModelDatabase::AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions)
 {
     if (questions.overwriteAnswer == CImportQuestions::kOverwriteYesToAll)
@@ -457,15 +480,15 @@ bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::str
     if (!CanWrite() || !AcceptName(name.empty() ? extension : name, questions))
         return false;
     CDatabaseLock lock(*this, "CModelDatabase::ImportDocument");
-    const int named = FindNamedItem(name, parent, true);
-    const int target = named != 0 ? named : parent;
+    int target = parent;
+    int existing = FindDocumentToOverwrite(name, extension, parent, target);
     const std::string what = "The file " + name + extension;
-    int existing = FindChildByExtension(target, extension);
     if (existing == 0)
     {
         CUndoScope undo(*this, true);
-        const bool ok = CreateFileItem(kTypeDocument, named != 0 ? extension : name, name + extension, target,
-                                       source, 0, false, id) &&
+        // Under the item of its name (the target then) it is named by its extension.
+        const bool ok = CreateFileItem(kTypeDocument, target != parent ? extension : name, name + extension,
+                                       target, source, 0, false, id) &&
                         UpdateFileUnlocked();
         source.Close();
         if (!ok)
@@ -481,7 +504,7 @@ bool CModelDatabase::ImportDocument(Toolbox::CMemoryFile& source, const std::str
         lock.Release();
         answer = AskDocumentQuestion(target, extension, questions);
         lock.Take("CModelDatabase::ImportDocument (hChild)");
-        existing = FindChildByExtension(target, extension);
+        existing = FindDocumentToOverwrite(name, extension, parent, target);
     }
     else
         answer = AskDocumentQuestion(target, extension, questions);

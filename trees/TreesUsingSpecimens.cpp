@@ -73,7 +73,13 @@ std::vector<CTreeUse> FindTreesUsingSpecimens(CModelDatabase& database, const st
     return uses;
 }
 
-std::string DescribeTreesUsingSpecimens(const std::vector<CTreeUse>& uses, const std::string& change)
+namespace
+{
+
+// The paragraph about uses: which tree uses which specimen for which node, that once change its computed
+// shapes are dropped, then next (what the user does then).
+std::string DescribeUses(const std::vector<CTreeUse>& uses, const std::string& change,
+                         const std::string& next)
 {
     std::string words;
     for (const CTreeUse& use : uses)
@@ -86,18 +92,24 @@ std::string DescribeTreesUsingSpecimens(const std::vector<CTreeUse>& uses, const
                      Quoted(use.nodes[k].second) + " for the node " + Quoted(use.nodes[k].first);
         words += (words.empty() ? "" : "\n") + std::string("The tree ") + Quoted(use.tree) + " uses " +
                  nodes + ": once " + (use.nodes.size() == 1 ? "it is " : "they are ") + change +
-                 ", the tree's computed shapes are dropped, and its nodes need a model again before "
-                 "ComputeBlob.";
+                 ", the tree's computed shapes are dropped, " + next;
     }
     return words;
 }
 
-bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& uses)
+} // namespace
+
+std::string DescribeTreesUsingSpecimens(const std::vector<CTreeUse>& uses, const std::string& change)
+{
+    return DescribeUses(uses, change, "and its nodes need a model again before ComputeBlob.");
+}
+
+bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& uses, bool overwritten)
 {
     bool dropped = false;
     for (const CTreeUse& use : uses)
     {
-        bool changed = false;
+        bool changed = overwritten;
         for (std::size_t k = 0; k < use.nodes.size() && !changed; ++k)
             changed = database.FindItem(use.nodes[k].second, 0, false) != use.specimens[k];
         if (!changed || database.GetItem(use.treeItem).GetType() != CModelDatabase::kTypeTree)
@@ -107,4 +119,11 @@ bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& use
         storage->ClearBlobs();
     }
     return dropped;
+}
+
+std::string DropBlobsOfTreesUsingOverwrittenMesh(CModelDatabase& database, int model)
+{
+    const std::vector<CTreeUse> uses = FindTreesUsingSpecimens(database, {model});
+    DropBlobsOfTrees(database, uses, true);
+    return DescribeUses(uses, "overwritten", "and ComputeBlob computes them again from the new mesh.");
 }

@@ -27,6 +27,12 @@ std::vector<CTreeUse> FindTreesUsingSpecimens(CModelDatabase& database, const st
 std::string DescribeTreesUsingSpecimens(const std::vector<CTreeUse>& uses, const std::string& change);
 
 // Drops the edge blobs of each tree of uses one of whose nodes' models no longer names the item it named
-// (deleted, renamed, or another item of that name now found first): its shapes were computed from another
-// scan, and are dropped as after an edit of its ages or models. Answers whether any tree lost its blobs.
-bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& uses);
+// (deleted, renamed, or another item of that name now found first), or of every tree of uses when
+// overwritten (the specimens' scans were rewritten in place): its shapes were computed from another scan,
+// and are dropped as after an edit of its ages or models. Answers whether any tree lost its blobs.
+bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& uses, bool overwritten);
+
+// After the mesh of the model item was overwritten in place: drops the blobs of the trees using it
+// (DropBlobsOfTrees) and answers the paragraph that says so and what the user does next; empty when no
+// tree uses the model.
+std::string DropBlobsOfTreesUsingOverwrittenMesh(CModelDatabase& database, int model);

@@ -4,6 +4,7 @@
 
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
+#include "editor/ui/ForgetDroppedTreeShapes.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "views/CGetTextDialog.h"
@@ -29,8 +30,6 @@
 #include "toolbox/WriteWholeFile.h"
 #include "trees/NewEvolutionaryTree.h"
 #include "trees/TreesUsingSpecimens.h"
-#include "trees/ui/CEvolutionaryTreeDialog.h"
-#include "trees/ui/CEvolutionaryTreeWindow.h"
 #include "views/CPlyDocument.h"
 
 #include <wx/utils.h>
@@ -47,14 +46,6 @@ using namespace TreeCommandRules;
 namespace
 {
 
-// After a delete or rename dropped trees' blobs: the tree shown in the view may be one whose blobs went,
-// and its dialog lets go of the shapes made from them.
-void ForgetDroppedTreeShapes(CRegistrationView* view)
-{
-    CEvolutionaryTreeWindow* window = view ? view->GetShownTreeWindow(false) : nullptr;
-    if (auto* dialog = window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr)
-        dialog->ForgetDroppedBlobs();
-}
 // Commands of this view and the commands later work adds (kept greyed here: no handler enables them).
 constexpr std::array<int, 19> kCommands = {kIntoProject,
                                            kNewTree,
@@ -263,7 +254,7 @@ void CDatabaseTreeView::DeleteSelectedItems()
     const bool written = database->DeleteItems(
         named, [&box](int step, int total) { return box.Update(step, total); }, done);
     box.Close();
-    if (DropBlobsOfTrees(*database, trees))
+    if (DropBlobsOfTrees(*database, trees, false))
         ForgetDroppedTreeShapes(m_ownerView);
     NotifyProjectChanged();
     if (!written)
@@ -348,7 +339,7 @@ void CDatabaseTreeView::RenameSelectedItem()
                         Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
         return;
     database->GetItem(id).SetName(name);
-    if (DropBlobsOfTrees(*database, trees))
+    if (DropBlobsOfTrees(*database, trees, false))
         ForgetDroppedTreeShapes(m_ownerView);
     RefreshTree();
 }

@@ -7,6 +7,7 @@
 #include "editor/FindOffSurfaceLandmarks.h"
 #include "editor/ui/CRegistrationDocument.h"
 #include "editor/ui/CRegistrationView.h"
+#include "editor/ui/ForgetDroppedTreeShapes.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "views/CApplicationServices.h"
 #include "views/CViewTaskProgress.h"
@@ -30,6 +31,7 @@
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/DescribeMeshDrawing.h"
+#include "trees/TreesUsingSpecimens.h"
 
 #include <wx/filedlg.h>
 
@@ -353,13 +355,24 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
                 [database, &progress](const std::vector<int>& items, const CImportedMesh& held)
             { return DescribeOffSurfaceSpecimens(*database, items, held, progress); };
             questions.traceSamples = [database](int item) { return TraceSpecimenSamples(*database, item); };
+            // A tree using a model whose mesh was overwritten loses the shapes computed from the old mesh.
+            bool treeShapesDropped = false;
+            questions.meshOverwritten = [database, &treeShapesDropped](int item)
+            {
+                std::string words = DropBlobsOfTreesUsingOverwrittenMesh(*database, item);
+                treeShapesDropped = treeShapesDropped || !words.empty();
+                return words;
+            };
             ::ImportFiles(*database, paths, place, questions, missingValue, progress,
                           [&alive]() -> bool { return alive->load(); });
             Platform::SendToUiThread(
                 [&]()
                 {
-                    if (*alive)
-                        OnProjectTaskFinished("the import");
+                    if (!*alive)
+                        return;
+                    if (treeShapesDropped)
+                        ForgetDroppedTreeShapes(view);
+                    OnProjectTaskFinished("the import");
                 });
         },
         [this, alive]()

@@ -27,6 +27,8 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/StreamTestSupport.h"
 
@@ -628,7 +630,7 @@ TEST_F(ComputeEdgeBlobsTest, ALeafSpecimenDeletedRenamedOrReplacedDropsTheTreesS
             ASSERT_TRUE(database.DeleteItem(changed));
         if (c.change == Change::kDeleteThenImportAgain)
             Store(scan, "s2.ply");
-        EXPECT_EQ(c.change != Change::kUnrelated, DropBlobsOfTrees(database, uses));
+        EXPECT_EQ(c.change != Change::kUnrelated, DropBlobsOfTrees(database, uses, false));
         EXPECT_EQ(c.change == Change::kUnrelated, HasEdgeBlobs(*storage, tree));
         // The Model box of C names the model the project no longer holds.
         CTreeEditor editor(tree);
@@ -638,6 +640,51 @@ TEST_F(ComputeEdgeBlobsTest, ALeafSpecimenDeletedRenamedOrReplacedDropsTheTreesS
         EXPECT_EQ(missing, fields.modelIndex == -1);
         if (c.change == Change::kRename)
             database.GetItem(changed).SetName("s2.ply");
+    }
+}
+
+// A scan imported over a model answering Yes to overwriting it keeps the project item and rewrites its
+// mesh: a tree using that model loses the shapes computed from the old mesh, and the import's note says so;
+// an overwritten model no tree uses leaves the tree's shapes alone.
+TEST_F(ComputeEdgeBlobsTest, AnImportOverwritingALeafsModelDropsTheTreesShapes)
+{
+    const struct
+    {
+        const char* model;
+        bool dropped;
+    } cases[] = {{"s3.ply", false}, {"s2.ply", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.model);
+        auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
+        CEvolutionaryTree tree = Load(*storage, TreeText("s2.ply"));
+        std::string error;
+        ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+        ASSERT_TRUE(HasEdgeBlobs(*storage, tree));
+
+        // The file is named as the item, plus the extension the import takes off.
+        CMeshBlend::CMeshData scan;
+        AtlasScene::MakeSphereSpecimen(scan, c.model, Turn(0.9f, 3));
+        Toolbox::CMemoryFile bytes;
+        ASSERT_TRUE(CPlyFile::WriteMesh(bytes, scan.GetMesh(), false, CProgressManager(), error)) << error;
+        const std::string path = folder.File(std::string(c.model) + ".ply");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.GetBuffer()), bytes.Tell());
+        CImportQuestions questions;
+        questions.overwriteQuestion = [](const std::string&, const std::string&, const std::string&, bool*,
+                                         bool*, bool*) { return true; };
+        questions.meshOverwritten = [this](int item)
+        { return DropBlobsOfTreesUsingOverwrittenMesh(database, item); };
+        const int model = database.FindItem(c.model, 0, false);
+        int id = 0;
+        ASSERT_TRUE(database.ImportModelFile(path, 0, questions, id));
+        EXPECT_EQ(model, id);
+        EXPECT_EQ(!c.dropped, HasEdgeBlobs(*storage, tree));
+        const std::string paragraph =
+            "The tree \"t.tree\" uses \"s2.ply\" for the node \"C\": once it is overwritten, the tree's "
+            "computed shapes are dropped, and ComputeBlob computes them again from the new mesh.";
+        const std::string words = questions.messages.empty() ? "" : questions.messages.back();
+        EXPECT_EQ(c.dropped, words.find(paragraph) != std::string::npos) << words;
     }
 }
 

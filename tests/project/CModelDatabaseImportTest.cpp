@@ -529,6 +529,50 @@ TEST_F(CModelDatabaseImportTest, DocumentsAttachToTheItemOfTheirName)
     EXPECT_EQ(0, script.askedWhileLocked);
 }
 
+// Documents of one extension and different names under one group are each an item of their own, also
+// beside the document named as the group itself; only the same file's name again is the one overwritten.
+TEST_F(CModelDatabaseImportTest, DocumentsOfOneExtensionAreKeptUnlessTheirNameIsTheSame)
+{
+    int group = 0;
+    ASSERT_TRUE(database.AddGroup("Results", 0, group));
+    ScriptedQuestions script(&database);
+    CImportQuestions questions = script.Make();
+    // As a plug-in's results are stored: every overwrite answered Yes beforehand.
+    questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+    int own = 0, test = 0, notes = 0;
+    ASSERT_TRUE(Import(Write("Results.txt", "own"), group, questions, own));
+    ASSERT_TRUE(Import(Write("test.txt", "test"), group, questions, test));
+    ASSERT_TRUE(Import(Write("notes.txt", "notes"), group, questions, notes));
+    const struct
+    {
+        int id;
+        const char* name;
+        const char* payload;
+    } stored[] = {{own, "Results", "own"}, {test, "test", "test"}, {notes, "notes", "notes"}};
+    for (const auto& s : stored)
+    {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(group, database.GetItem(s.id).GetParent());
+        EXPECT_EQ(s.name, database.GetItem(s.id).GetName());
+        EXPECT_EQ(s.payload, ReadPayload(database, s.id));
+    }
+    int again = 0;
+    ASSERT_TRUE(Import(Write("test.txt", "test again"), group, questions, again));
+    EXPECT_EQ(test, again);
+    ASSERT_TRUE(Import(Write("Results.txt", "own again"), group, questions, again));
+    EXPECT_EQ(own, again);
+    // Asked, No keeps the stored document.
+    questions.overwriteAnswer = CImportQuestions::kOverwriteAsk;
+    script.overwriteAnswers = {"no"};
+    EXPECT_FALSE(Import(Write("notes.TXT", "notes again"), group, questions, again));
+    EXPECT_EQ(" |A child item of Results already has the extension .TXT|Do you want to overwrite this file?",
+              script.asked.at(0));
+    EXPECT_EQ(3u, database.GetChildren(group).size());
+    EXPECT_EQ("test again", ReadPayload(database, test));
+    EXPECT_EQ("own again", ReadPayload(database, own));
+    EXPECT_EQ("notes", ReadPayload(database, notes));
+}
+
 TEST_F(CModelDatabaseImportTest, PointFilesImportEachSpecimen)
 {
     int target = 0;

@@ -272,7 +272,10 @@ TEST_F(PluginHostGuiTest, TransferTestOperationsShowTextsPaneCAndAResultGroup)
         documents += Database().GetItem(id).GetType() == CModelDatabase::kTypeDocument ? 1 : 0;
     }
     EXPECT_EQ(1, models);
-    EXPECT_EQ(2, documents);
+    // The model's landmarks and both text files the operation wrote, each an item of its own.
+    EXPECT_EQ(3, documents);
+    EXPECT_EQ(CModelDatabase::kTypeDocument,
+              Database().GetItem(Database().FindItem("test (2)", group, true)).GetType());
     EXPECT_TRUE(Tree().FindTreeItem(group) != Tree().GetRootItem()) << "the tree shows the new group";
 }
 

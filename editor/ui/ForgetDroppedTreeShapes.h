@@ -1,0 +1,7 @@
+#pragma once
+
+class CRegistrationView;
+
+// After an edit of the project dropped trees' blobs (a delete, a rename, a mesh overwritten): the tree
+// shown in the view may be one whose blobs went, and its dialog lets go of the shapes made from them.
+void ForgetDroppedTreeShapes(CRegistrationView* view);
