@@ -22,6 +22,25 @@ void ComputeFrame(const std::vector<Toolbox::CPoint<float>>& points, CMeshBlend:
                          target.extents);
 }
 
+std::string NameReaderNote(const std::string& note, const std::string& name)
+{
+    const std::string payload = "PLY data: ";
+    std::string named;
+    std::size_t start = 0;
+    while (start < note.size())
+    {
+        std::size_t end = note.find('\n', start);
+        if (end == std::string::npos)
+            end = note.size();
+        std::string line = note.substr(start, end - start);
+        if (line.compare(0, payload.size(), payload) == 0)
+            line = name + ": " + line.substr(payload.size());
+        named += (named.empty() ? "" : "\n") + line;
+        start = end + 1;
+    }
+    return named;
+}
+
 bool ReadPly(CModelDatabase& database, int itemId, CMesh& mesh, std::string& error)
 {
     Toolbox::CMemoryFile payload;
@@ -111,6 +130,10 @@ CLoadResult LoadIntoMeshData(CModelDatabase& database, int itemId, CMeshBlend::C
         result.error = "Only models and point sets can be loaded into a pane.";
     if (loaded)
     {
+        // A read that succeeds leaves the reader's note in error: it names the payload "PLY data", the
+        // user knows the item by its name.
+        result.note = NameReaderNote(result.error, database.GetItem(itemId).GetName());
+        result.error.clear();
         progress.SetProgress(2, kSteps);
         if (type != CModelDatabase::kTypeModel) // a model's load built them already
         {

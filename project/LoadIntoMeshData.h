@@ -16,6 +16,8 @@ struct CLoadResult
     bool landmarkFailure = false; // a point set whose landmarks could not be read
     bool newerVersion = false;    // ... because they came from a newer program
     std::string error;            // why the load failed; empty on success
+    std::string note;             // on success, what the mesh reader left out or found (non-finite
+                                  // vertices, NaN colours), one line each, named by the item
 };
 
 // Loads model or point-set item itemId of database into target, reporting steps 0 to 4 of 4:

@@ -251,7 +251,7 @@ bool CDatabaseTreeView::LoadItemIntoPane(bool isA, int id)
                     [&]()
                     {
                         if (*alive)
-                            view->OnMeshLoaded(isA);
+                            view->OnMeshLoaded(isA, {}, result.note);
                     });
                 return;
             }
@@ -260,12 +260,12 @@ bool CDatabaseTreeView::LoadItemIntoPane(bool isA, int id)
             std::shared_ptr<CDeferredMeshSearch> building = std::move(search);
             auto ticket = std::make_shared<int>(0);
             Platform::PostToUiThread(
-                [view, alive, isA, ticket]()
+                [view, alive, isA, ticket, note = result.note]()
                 {
                     if (!*alive)
                         return;
                     *ticket = view->BeginSearchWait(isA);
-                    view->OnMeshLoaded(isA);
+                    view->OnMeshLoaded(isA, {}, note);
                 });
             building->Build();
             // Published on the UI thread only: a pane that has moved on (another load, closed) drops it.

@@ -110,7 +110,7 @@ public:
     // its caption, pairs A and B, reframes the panes, rebuilds the tree and draws the pane; pane C's morph
     // at the slider follows as a queued event (RequestMorphAtSlider). failure: the pane's word after a load
     // that failed (DescribePaneAfterLoad), drawn over its grid box until the next load or emptying.
-    void OnMeshLoaded(bool isA, const std::string& failure = {});
+    void OnMeshLoaded(bool isA, const std::string& failure = {}, const std::string& readerNote = {});
     // The load worker shows the specimen before its search is built: pane A (isA) or B waits for it and
     // the progress strip says so. Answers the pane's ticket (0 without the pane).
     int BeginSearchWait(bool isA);

@@ -13,7 +13,7 @@
 
 #include <string>
 
-void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
+void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure, const std::string& readerNote)
 {
     CMeshDataRegistrationWindow* pane = isA ? m_paneA : m_paneB;
     if (m_closing || pane == nullptr || pane->GetMeshData() == nullptr)
@@ -38,8 +38,8 @@ void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
     pane->SetLoadNote(failure.empty() ? DescribePaneAfterLoad(loadedName, result, drawing) : failure);
     meshData.GetLandmarks().SetModelName(name);
     const char* letter = isA ? "A" : "B";
-    SetCaption(isA ? 0 : 1,
-               name.empty() ? wxString(letter) : wxString::Format("%s - %s", letter, Platform::ToWxString(name)));
+    SetCaption(isA ? 0 : 1, name.empty() ? wxString(letter)
+                                         : wxString::Format("%s - %s", letter, Platform::ToWxString(name)));
     PairPanes(!failed);
     pane->SetOpacity(m_opacity);
     pane->SetBounds(pane->ComputeSpecimenBounds());
@@ -65,7 +65,11 @@ void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure)
     pane->Update();
     RequestMorphAtSlider();
     // Last: the warning about a mesh that draws nothing waits for its answer over the panes drawn.
-    ReportMeshDrawing(isA, drawing);
+    // What the reader left out of the stored mesh is said in the strip, as a drawing's gaps are.
+    CMeshDrawingReport said = drawing;
+    if (said.text.empty())
+        said.text = readerNote;
+    ReportMeshDrawing(isA, said);
 }
 
 CMeshDrawingReport CRegistrationView::DescribeSpecimenDrawing(const CMeshBlend::CMeshData& meshData)

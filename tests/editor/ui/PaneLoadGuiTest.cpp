@@ -153,7 +153,7 @@ TEST_F(PaneLoadGuiTest, AMeshThatDrawsNothingSaysWhyAndKeepsItsGridBox)
         const char* reason; // a piece of the message
     };
     const Case cases[] = {
-        {"allnan", "none of the mesh's 6 vertices has finite coordinates"},
+        // A mesh with no finite vertex is refused by its reader: a failed load (DescribePaneAfterLoadTest).
         {"cloud", "6 vertices but no triangles"},
         {"flat", "none of the mesh's 8 triangles can be drawn: 8 have no area"},
     };
@@ -247,7 +247,8 @@ TEST_F(PaneLoadGuiTest, OneVertexNotANumberLeavesThePanesWhole)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     LoadInto(*view, "bunny1nan", kLoadIntoA);
-    EXPECT_NE(std::string::npos, view->GetStatusText().find("bunny1nan: 1 of the mesh's"))
+    EXPECT_NE(std::string::npos,
+              view->GetStatusText().find("bunny1nan: 1 vertex whose position is not a finite number"))
         << view->GetStatusText();
     LoadInto(*view, "bunny", kLoadIntoB);
     EXPECT_TRUE(m_reporter.Texts().empty()) << "no warning: the scan draws";
