@@ -243,10 +243,10 @@ std::string DescribeCurveKeptAsPoints(const std::vector<int>& singlePoints, cons
                   : i + 1 == count ? " and "
                                    : ", ") +
                  std::string("s") + std::to_string(singlePoints[i] + 1);
-    return "The curve under way on \"" + specimen + "\" had " + std::to_string(count) +
-           (count == 1 ? " point" : " points") +
-           " (a curve takes 3): " + (count == 1 ? "it was" : "they were") + " kept as the single " +
-           (count == 1 ? "point " : "points ") + names + ".";
+    // What was kept comes first: the strip cuts a long text at its end.
+    return std::string(count == 1 ? "Kept as single point " : "Kept as single points ") + names + ": " +
+           (count == 1 ? "the one point" : "the " + std::to_string(count) + " points") +
+           " of the curve under way on \"" + specimen + "\" (a curve takes 3).";
 }
 
 void ApplyClick(CLandmarkData& data, CHighlightRecord& highlight, int editMode, const CPaneClick& click,

@@ -81,8 +81,8 @@ std::vector<int> KeepCurveAsSinglePoints(CLandmarkData& data, CHighlightRecord& 
                                          CCurveUnderWay& curve);
 
 // What the pane says after KeepCurveAsSinglePoints made the single points of the given indices:
-// "The curve under way on "skull" had 2 points (a curve takes 3): they were kept as the single points s4
-// and s5."; empty for none.
+// "Kept as single points s4 and s5: the 2 points of the curve under way on "skull" (a curve takes 3).";
+// empty for none.
 std::string DescribeCurveKeptAsPoints(const std::vector<int>& singlePoints, const std::string& specimen);
 
 // What a Shift-click of the edit mode says when it meets neither the mesh nor a landmark point: one

@@ -25,6 +25,11 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
     return specimen + " retrodeformed (" + MethodName(method) + ")";
 }
 
+std::string FormatEarlierRetrodeformationCaption(const std::string& caption)
+{
+    return caption + " (earlier run)";
+}
+
 std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
                                       bool warned)
 {

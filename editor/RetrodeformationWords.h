@@ -8,6 +8,9 @@
 // "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
+// "<caption> (earlier run)": a result left in pane C by an earlier run after a run that failed.
+std::string FormatEarlierRetrodeformationCaption(const std::string& caption);
+
 // How the run ended: "Retrodeformation (<method>) done: pane C shows <specimen> retrodeformed.", that it
 // ended with a warning (warned: the result is shown but stands on weak ground), or that it failed or was
 // cancelled and pane C is as it was.

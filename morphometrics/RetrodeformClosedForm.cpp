@@ -4,11 +4,13 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ComputeSymmetricEigen.h"
+#include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RotationBuilders.h"
 #include "morphometrics/SingularValueDecomposition.h"
 #include "toolbox/CHornAlignment.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace
@@ -19,6 +21,26 @@ using FloatMatrix = MathMatrixBase<float>;
 using DoubleMatrix = MathMatrixBase<double>;
 
 constexpr int kRefinementPasses = 10;
+// Pairs at most this asymmetric (MeasurePairAsymmetry) count as mirror images.
+constexpr double kSymmetricPairs = 1e-4;
+// A correction whose most stretched direction is at most this much longer than its least (0.1%) changes
+// no proportions: a turn with a uniform scale.
+constexpr double kNoProportionChange = 1.001;
+
+// The words of a correction that changes proportions. Mirror-image pairs fix only the map that takes each
+// point to its partner; any change of proportions that keeps the corrected specimen symmetric (the width
+// across the midline plane against the sizes within it, and the proportions within it) keeps the pairs
+// mirror images too. The refinement takes the symmetric shape nearest to the specimen as found.
+constexpr const char* kOneOfMany =
+    "The pairs fix this correction only up to a change of proportions that keeps the specimen symmetric: "
+    "its width across the midline plane against its size within that plane, and its proportions within "
+    "that plane. Every such change of the shape in pane C leaves the pairs just as symmetric, so the pairs "
+    "cannot tell which of these shapes the specimen had before it was distorted.\n\nPane C shows one of "
+    "them, the symmetric shape nearest to the specimen as found. It comes near the true shape where the "
+    "distortion was a shear across the midline plane; after a compaction or a stretch along a slanting axis "
+    "it may be "
+    "farther from the true shape than the specimen as found. Single axis gives the two corrections of a "
+    "compaction or a stretch along one axis.";
 
 bool Refuse(std::string& error, const char* text)
 {
@@ -189,9 +211,10 @@ bool RefineOnce(CSimplePointSet& s1, const CSimplePointSet& s2, FloatMatrix& c, 
 
     FloatMatrix f;
     if (!fit(s1, s2, f))
-        return Refuse(error, "The closed-form least-squares fit is singular: the corrected dimension pairs lie "
-                             "in one plane (or on one line), so the stretch across it is not determined. "
-                             "Choose dimension pairs that reach off that plane.");
+        return Refuse(error,
+                      "The closed-form least-squares fit is singular: the corrected dimension pairs lie "
+                      "in one plane (or on one line), so the stretch across it is not determined. "
+                      "Choose dimension pairs that reach off that plane.");
     ApplyLinear(f, s1);
 
     FloatMatrix g3(3, 3);
@@ -218,6 +241,28 @@ bool IsFiniteInvertible(const FloatMatrix& m)
     return std::isfinite(det) && det != 0;
 }
 
+// Refuses a result that leaves the pairs no more symmetric than they were (they were not mirror images);
+// words a result that changes the specimen's proportions as one of many. Returns false with outcome
+// failed.
+bool JudgeResult(const CSimplePointSet& points, const FloatMatrix& result, CRetrodeformationOutcome& outcome)
+{
+    const double before = MeasurePairAsymmetry(points, CRetrodeformationOutcome::Identity());
+    const double after = MeasurePairAsymmetry(points, result);
+    if (!(after < before))
+    {
+        char text[320];
+        std::snprintf(text, sizeof text,
+                      "The closed form did not make the chosen pairs more symmetric (asymmetry %.4f before, "
+                      "%.4f after), so it found no correction; no result is shown. Try single axis or the "
+                      "Motani method.",
+                      before, after);
+        return outcome.Fail(text);
+    }
+    if (MeasureAnisotropy(result) > kNoProportionChange)
+        outcome.warning += std::string(outcome.warning.empty() ? "" : "\n\n") + kOneOfMany;
+    return true;
+}
+
 } // namespace
 
 bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
@@ -232,6 +277,14 @@ bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeform
     if (PairMeans(p, midpoint, delta) == 0)
         return outcome.Fail("Retrodeformation needs at least one complete dimension pair.");
     SubtractFromPresent(p, midpoint);
+    // Pairs that are mirror images already need no correction. The refinement would not give it: its frame,
+    // the middle vertex's normal, is seldom the exact mirror normal, and it would change the proportions.
+    const double asymmetry = MeasurePairAsymmetry(request.points, CRetrodeformationOutcome::Identity());
+    if (asymmetry >= 0 && asymmetry <= kSymmetricPairs)
+    {
+        outcome.matrix = CRetrodeformationOutcome::Identity();
+        return true;
+    }
 
     FloatMatrix x;
     std::string error;
@@ -255,6 +308,8 @@ bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeform
     const FloatMatrix result = c.Multiply(x);
     if (!IsFiniteInvertible(result))
         return outcome.Fail("The closed-form result is not a finite invertible matrix.");
+    if (!JudgeResult(request.points, result, outcome))
+        return false;
     outcome.matrix = result;
     return true;
 }

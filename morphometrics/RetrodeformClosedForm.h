@@ -17,11 +17,15 @@ using MirrorStrainFit = bool (*)(const CSimplePointSet& source, const CSimplePoi
 // s = (det Q (1 - l0)(1 - l1)(1 + l2))^(1/6) (1e-8 for 0). Stage B: ten passes turn the corrected pairs'
 // mean direction onto +x, align their midline rotation with the uncorrected points seen with the middle
 // vertex's normal along +x, and fit the mirror-keeping strain (fit) from the corrected to those points;
-// the result is the product of the passes' linear parts times X. Cannot be cancelled; reports no progress.
+// the result is the product of the passes' linear parts times X. Pairs that are mirror images already
+// (MeasurePairAsymmetry at most 1e-4) get the identity without these stages. A result that changes the
+// specimen's proportions puts into outcome.warning that the pairs fix it only up to a change of
+// proportions that keeps the specimen symmetric, and that it is the symmetric shape nearest to the
+// specimen as found, one of many. Cannot be cancelled; reports no progress.
 // Out: outcome.matrix on success, unchanged on failure; outcome.cancelled cleared.
 // Returns false with outcome's message when the pairs do not determine a deformation
-// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), the sums are singular, the middle vertex
-// has no normal, a pass finds no pair direction or a singular fit, or the result is not a finite
-// invertible matrix.
+// (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), the sums are singular, the
+// middle vertex has no normal, a pass finds no pair direction or a singular fit, the result is not a finite
+// invertible matrix, or it leaves the pairs no more symmetric than they were.
 bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
                            MirrorStrainFit fit = FitMirrorStrain);

@@ -213,6 +213,8 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
                                                 Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
                                                 FormatRetrodeformedCaption(specimen, method));
+    else if (outcome.failed && m_view.GetPaneC() != nullptr)
+        MarkEarlierResult(FormatRetrodeformedCaption(specimen, method));
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
     const bool warned = shown && !outcome.warning.empty();
@@ -254,6 +256,16 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
                                             Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
                                             FormatRetrodeformedCaption(specimen, method));
     m_view.ShowStatusText(end + " " + FormatAnswerShown(m_lastOutcome.shownAnswer));
+}
+
+void CViewRetrodeformation::MarkEarlierResult(const std::string& caption)
+{
+    // A failed run shows nothing; a result of an earlier run of the same method stays, but not under a
+    // caption that makes it look like this run's.
+    CPointSetRegistrationWindow& paneC = *m_view.GetPaneC();
+    const CPaneCContent& content = paneC.GetContent();
+    if (content.GetKind() == CPaneCContent::EKind::Result && content.GetCaption(false, 0, 0) == caption)
+        paneC.RecaptionResult(FormatEarlierRetrodeformationCaption(caption));
 }
 
 void CViewRetrodeformation::CancelAndWait()

@@ -186,13 +186,11 @@ TEST(EditLandmarksByClickTest, ACurveUnderWayIsKeptAsSinglePoints)
     EXPECT_EQ(e.data.GetNumberOfSinglePoints(), 3);
     EXPECT_TRUE(e.highlight.selectedPoints.empty());
     EXPECT_TRUE(e.curve.addedPoints.empty());
-    EXPECT_EQ("The curve under way on \"skull\" had 2 points (a curve takes 3): they were kept as the single "
-              "points s2 and s3.",
+    EXPECT_EQ("Kept as single points s2 and s3: the 2 points of the curve under way on \"skull\" (a curve "
+              "takes 3).",
               DescribeCurveKeptAsPoints(kept, "skull"));
-    EXPECT_EQ(
-        "The curve under way on \"skull\" had 1 point (a curve takes 3): it was kept as the single point "
-        "s4.",
-        DescribeCurveKeptAsPoints({3}, "skull"));
+    EXPECT_EQ("Kept as single point s4: the one point of the curve under way on \"skull\" (a curve takes 3).",
+              DescribeCurveKeptAsPoints({3}, "skull"));
     EXPECT_TRUE(KeepCurveAsSinglePoints(e.data, e.highlight, e.curve).empty()) << "nothing under way";
 }
 

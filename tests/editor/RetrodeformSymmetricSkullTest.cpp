@@ -139,6 +139,49 @@ TEST_F(RetrodeformSymmetricSkullTest, MotaniSaysWhenThePairsDoNotFixTheAnswer)
     EXPECT_LT(ShapeDistance(Corrected(crushed.mesh, found.matrix, CentreOf(held)), Truth()), 1e-3);
 }
 
+// Mirror-image pairs fix the closed form's correction only up to a change of proportions that keeps the
+// skull symmetric. On a skull crushed or squashed along a slanting axis the symmetric shape it shows is far
+// from the true one, so the result says it is one of many and is not said done; a shear across the midline
+// comes out near the true skull, said alike. The intact skull needs no correction: done, and exact.
+TEST_F(RetrodeformSymmetricSkullTest, ClosedFormSaysItsShapeIsOneOfManyUnlessThePairsAreSymmetric)
+{
+    struct Case
+    {
+        const char* name;
+        Matrix3 distortion;
+        bool oneOfMany;
+        double nearest; // the least and the most the shape shown may be off the true skull
+        double farthest;
+    };
+    const Matrix3 shear = {{{1, 0, 0}, {0.35, 1, 0}, {0.2, 0, 1}}};
+    const Case cases[] = {
+        {"crushed 1.6 times", VolumeKeepingStretch(kAxis, 1.6), true, 0.05, 1},
+        {"squashed to 1/1.6", VolumeKeepingStretch(kAxis, 1 / 1.6), true, 0.05, 1},
+        {"sheared across the midline", shear, true, 0, 0.02},
+        {"intact", VolumeKeepingStretch(kAxis, 1), false, 0, 1e-6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CSkull distorted = Deformed(Skull(), c.distortion);
+        const CRetrodeformationRequest request = Request(distorted, kRetroClosedForm, kDefaultLimits);
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
+        ASSERT_FALSE(outcome.failed) << outcome.message;
+        const CSimplePointSet shown = Corrected(distorted.mesh, outcome.matrix, CentreOf(request));
+        EXPECT_LT(MirrorAsymmetry(shown), 1e-4) << "the symmetry is restored";
+        const double offTruth = ShapeDistance(shown, Truth());
+        EXPECT_GE(offTruth, c.nearest);
+        EXPECT_LE(offTruth, c.farthest);
+        EXPECT_EQ(c.oneOfMany,
+                  outcome.warning.find("Pane C shows one of them, the symmetric shape nearest to "
+                                       "the specimen as found") != std::string::npos)
+            << outcome.warning;
+        if (c.oneOfMany)
+            EXPECT_NE(std::string::npos, outcome.warning.find("may be farther from the true shape than the "
+                                                              "specimen as found"));
+    }
+}
+
 // The triangle of mesh whose first corner lies nearest to point.
 static int NearestTriangle(const CMesh& mesh, const Point& point)
 {

@@ -3,6 +3,7 @@
 #include "morphometrics/CMatrix3x3.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/ComputeSymmetricEigen.h"
+#include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RetrodeformClosedForm.h"
 #include "morphometrics/RetrodeformSingleAxis.h"
 #include "morphometrics/RunRetrodeformation.h"
@@ -90,7 +91,69 @@ TEST(RetrodeformationMethodsTest, ClosedFormMakesDeformedPairsSymmetric)
         CRetrodeformationOutcome outcome;
         ASSERT_TRUE(RetrodeformClosedForm(request, outcome)) << outcome.message;
         EXPECT_LT(MirrorAsymmetry(request.points, ToMatrix3(outcome.matrix)), kSymmetric);
+        // Pairs that were mirror images need no change of proportions: done without words. Any other
+        // correction is one of the many the pairs allow, and says so.
+        EXPECT_EQ(f == kIdentity, outcome.warning.empty()) << outcome.warning;
     }
+}
+
+namespace
+{
+// A refinement fit that skews the corrected points instead of keeping their mirror symmetry.
+bool SkewingFit(const CSimplePointSet&, const CSimplePointSet&, MathMatrixBase<float>& f)
+{
+    const float values[9] = {1, 0, 0, 0.5f, 1, 0, 0.3f, 0, 1};
+    f = MathMatrixBase<float>(3, 3, values);
+    return true;
+}
+} // namespace
+
+// A result that leaves the pairs no more symmetric than they came is refused, never shown as a correction.
+TEST(RetrodeformationMethodsTest, ClosedFormRefusesAResultNoMoreSymmetricThanTheSpecimen)
+{
+    const CRetrodeformationRequest request =
+        MakeRequest(Deform(MirrorPairs(15, 5), Stretch(CVector3d(1, 2, 0.5), 0.8)), kRetroClosedForm);
+    const double before = MirrorAsymmetry(request.points, kIdentity);
+    CRetrodeformationOutcome outcome;
+    EXPECT_FALSE(RetrodeformClosedForm(request, outcome, SkewingFit));
+    EXPECT_TRUE(outcome.failed);
+    EXPECT_NE(std::string::npos, outcome.message.find("did not make the chosen pairs more symmetric"))
+        << outcome.message;
+    EXPECT_NE(std::string::npos, outcome.message.find("no result is shown")) << outcome.message;
+    EXPECT_EQ(0.0, MaxDifference(kIdentity, ToMatrix3(outcome.matrix)));
+    EXPECT_GT(before, 0.01);
+}
+
+// The pairs' asymmetry: 0 for mirror images whatever their turn and size, grown by a skew, none without
+// a complete pair.
+TEST(RetrodeformationMethodsTest, PairAsymmetryMeasuresOnlyTheLossOfMirrorSymmetry)
+{
+    const CSimplePointSet symmetric = MirrorPairs(9, 3);
+    const auto matrix = [](const Matrix3& m)
+    {
+        MathMatrixBase<float> out(3, 3);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                out.SetValue(r, c, static_cast<float>(m[r][c]));
+        return out;
+    };
+    const double c = std::cos(0.7);
+    const double s = std::sin(0.7);
+    const Matrix3 turnedAndScaled = {{{2 * c, -2 * s, 0}, {2 * s, 2 * c, 0}, {0, 0, 2}}};
+    EXPECT_LT(MeasurePairAsymmetry(symmetric, matrix(kIdentity)), 1e-6);
+    EXPECT_LT(MeasurePairAsymmetry(symmetric, matrix(turnedAndScaled)), 1e-6);
+    const Matrix3 skew = {{{1, 0, 0}, {0.3, 1, 0}, {0, 0, 1}}};
+    EXPECT_NEAR(MirrorAsymmetry(symmetric, skew), MeasurePairAsymmetry(symmetric, matrix(skew)), 0.02);
+    EXPECT_GT(MeasurePairAsymmetry(symmetric, matrix(skew)), 0.01);
+    CSimplePointSet incomplete(symmetric);
+    for (int k = 0; k < symmetric.GetCount(); k += 2)
+    {
+        incomplete.AddPoint({9, 9, 9}, false, 0);
+        incomplete.AddPoint(*symmetric.GetPoint(k), true, 0);
+    }
+    EXPECT_NEAR(MeasurePairAsymmetry(symmetric, matrix(skew)), MeasurePairAsymmetry(incomplete, matrix(skew)),
+                1e-9);
+    EXPECT_EQ(-1, MeasurePairAsymmetry(CSimplePointSet(), matrix(kIdentity)));
 }
 
 TEST(RetrodeformationMethodsTest, PairsListedTwiceChangeNothing)
@@ -146,7 +209,10 @@ TEST(RetrodeformationMethodsTest, DegenerateInputFailsWithAMessageAndNoMatrix)
         {"FlatSingleAxis", MakeRequest(flat, kRetroSingleAxis), "lie in one plane"},
         {"FlatClosedForm", MakeRequest(flat, kRetroClosedForm), "lie in one plane"},
         {"IsotropicSingleAxis", MakeRequest(isotropic, kRetroSingleAxis), "stretch plane"},
-        {"NoNormalClosedForm", MakeRequest(MirrorPairs(5, 1), kRetroClosedForm, {0, 0, 0}), "normal"},
+        {"NoNormalClosedForm",
+         MakeRequest(Deform(MirrorPairs(5, 1), Stretch(CVector3d(1, 2, 0.5), 0.7)), kRetroClosedForm,
+                     {0, 0, 0}),
+         "normal"},
     };
     for (const Case& c : cases)
     {
@@ -275,7 +341,8 @@ TEST(RetrodeformationMethodsTest, AKnownShearIsUndoneOnlyWhereThePairsDetermineI
             else
             {
                 ASSERT_FALSE(outcome.failed) << outcome.message;
-                EXPECT_EQ("", outcome.warning);
+                // The closed form's shape is one of many that make the pairs symmetric, and says so.
+                EXPECT_EQ(method == kRetroClosedForm, !outcome.warning.empty()) << outcome.warning;
                 EXPECT_LT(MirrorAsymmetry(request.points, result), 1e-3);
             }
         }

@@ -362,6 +362,14 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
     SetBounds(extent);
 }
 
+void CPointSetRegistrationWindow::RecaptionResult(const std::string& caption)
+{
+    if (m_content.GetKind() != CPaneCContent::EKind::Result)
+        return;
+    m_content.ShowResult(caption, m_content.GetNote(), m_content.GetResultSource());
+    Refresh(false);
+}
+
 bool CPointSetRegistrationWindow::SaveSurface(const std::string& path, const CMesh& mesh)
 {
     std::string error;

@@ -111,6 +111,8 @@ public:
     // landmarks moved alike; the red surface is emptied and the pane reframes. caption becomes the pane's.
     void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
                               const Toolbox::CPoint<float>& centre, const std::string& caption = "");
+    // While a result is shown, names it caption instead; the pane draws the same surfaces.
+    void RecaptionResult(const std::string& caption);
     // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when
     // nothing was written; a landmark file that failed after the mesh is reported here and answers true.
     bool SaveRedSurface(const std::string& path) { return SaveSurface(path, m_redMesh); }

@@ -168,7 +168,7 @@ TEST_F(LandmarkEditingGuiTest, AnUnfinishedCurveLeavesNoPointBehind)
     PumpUiEvents([&data] { return data.GetNumberOfSinglePoints() == 1; }, 5000);
     EXPECT_EQ(data.GetNumberOfPoints(), 4);
     EXPECT_EQ(data.GetNumberOfSinglePoints(), 1) << "the curve's point is kept as a single point";
-    EXPECT_NE(view->GetStatusText().find("kept as the single point s1"), std::string::npos)
+    EXPECT_NE(view->GetStatusText().find("Kept as single point s1"), std::string::npos)
         << view->GetStatusText();
 
     // File > Close with two points of a new curve under way: both are kept.

@@ -308,7 +308,10 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
                           outcome.shownAnswer + ".",
                       view->GetStatusText());
         else
-            EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed.",
+            // The closed form's shape is one of many the pairs allow: said, not done.
+            EXPECT_EQ("Retrodeformation (" + method +
+                          ") ended with a warning: pane C shows fossil "
+                          "retrodeformed, but the result may be far off (see the message).",
                       view->GetStatusText());
         EXPECT_EQ("fossil retrodeformed (" + method + ")", paneC.GetOverlayText());
         EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
@@ -333,7 +336,11 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
                 << outcome.otherAnswerName;
         }
         else
-            EXPECT_TRUE(m_reporter.Texts().empty());
+        {
+            ASSERT_EQ(1u, m_reporter.Texts().size());
+            EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Pane C shows one of them"))
+                << m_reporter.Texts()[0];
+        }
         if (run.radio == CRetroDeformationPairsDialog::kSingleAxisId)
             PanePicture(paneC, "retrodeformation-pane-c");
     }
@@ -353,6 +360,44 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
     SendCommand(kRetrodeform);
     EXPECT_FALSE(retro.IsDialogShown());
     EXPECT_TRUE(retro.GetChosenDimensions(true).empty()) << "hiding by the command clears the highlight too";
+}
+
+// A refused run shows nothing: the result an earlier run of the same method left in pane C stays, captioned
+// as the earlier run's, not as this one's.
+TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarlier)
+{
+    CRegistrationView* view = OpenWithPaneA();
+    ASSERT_NE(nullptr, view);
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    const auto runMotani = [&]
+    {
+        SendCommand(kRetrodeform);
+        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
+        ASSERT_NE(nullptr, dialog);
+        PumpUiEvents([] { return false; }, 200);
+        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
+        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
+        m_reporter.Clear();
+        Click(*dialog->FindWindow(wxID_OK));
+        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
+        ASSERT_FALSE(retro.IsRunning());
+    };
+    // The default limits: a result, shown.
+    runMotani();
+    ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    EXPECT_EQ("fossil retrodeformed (Motani method)", paneC.GetOverlayText());
+    const int shownVertices = paneC.GetBlueMesh().GetVertexCount();
+
+    // Every variable free: many corrections make the pairs equal, and the run is refused.
+    m_app->GetSettings().SetRetroBounds({{{0, 180}, {-90, 90}, {-180, 180}, {100, 300}, {100, 300}}});
+    runMotani();
+    ASSERT_TRUE(retro.GetLastOutcome().failed);
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("do not fix the Motani variables"))
+        << m_reporter.Texts()[0];
+    EXPECT_EQ("Retrodeformation (Motani method) failed: pane C is as it was.", view->GetStatusText());
+    EXPECT_EQ("fossil retrodeformed (Motani method) (earlier run)", paneC.GetOverlayText());
+    EXPECT_EQ(shownVertices, paneC.GetBlueMesh().GetVertexCount());
 }
 
 // A model whose name an older build stored in another encoding is named in the dialog's pane choice with
