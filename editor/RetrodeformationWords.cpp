@@ -27,7 +27,7 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
 
 std::string FormatUncorrectedCaption(const std::string& specimen, int method)
 {
-    return specimen + " as found, needing no correction (" + MethodName(method) + ")";
+    return specimen + " as found: no correction (" + MethodName(method) + ")";
 }
 
 std::string FormatEarlierRetrodeformationCaption(const std::string& caption)

@@ -8,7 +8,7 @@
 // "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
-// "<specimen> as found, needing no correction (<method>)": the caption of a specimen whose pairs are mirror
+// "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
 // images already, shown unchanged.
 std::string FormatUncorrectedCaption(const std::string& specimen, int method);
 

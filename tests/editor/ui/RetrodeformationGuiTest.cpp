@@ -16,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -91,6 +92,19 @@ void MakeFossils(const std::string& path)
     ASSERT_TRUE(database.Open(path));
     ImportFossil(database, "fossil", 0.7f);
     ASSERT_TRUE(database.UpdateFile());
+}
+
+// The static text under window that shows text (the strip's status field for the status line).
+wxStaticText* FindStaticText(wxWindow& window, const wxString& text)
+{
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label != nullptr && label->GetLabel() == text)
+            return label;
+        if (wxStaticText* found = FindStaticText(*child, text))
+            return found;
+    }
+    return nullptr;
 }
 
 // How far the complete pairs of data are from mirror images: the largest angle term |sin| between a pair's
@@ -181,6 +195,22 @@ protected:
             event.SetInt(position);
             list.ProcessWindowEvent(event);
         }
+    }
+
+    // The Motani method run from the pairs dialog on the first six dimensions by clicks, waited for until
+    // it ends with a message.
+    void RunMotaniOnSixPairs(CViewRetrodeformation& retro)
+    {
+        SendCommand(kRetrodeform);
+        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
+        ASSERT_NE(nullptr, dialog);
+        PumpUiEvents([] { return false; }, 200);
+        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
+        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
+        m_reporter.Clear();
+        Click(*dialog->FindWindow(wxID_OK));
+        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
+        ASSERT_FALSE(retro.IsRunning());
     }
 
     CRetroBound m_dragged;
@@ -309,11 +339,18 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
                           "retrodeformed, but the result may be far off (see the message).",
                       view->GetStatusText());
         else if (singleAxis)
+        {
             EXPECT_EQ("Retrodeformation (" + method +
                           ") done: pane C shows fossil retrodeformed. Of the two "
                           "answers that restore the symmetry, pane C shows " +
                           outcome.shownAnswer + ".",
                       view->GetStatusText());
+            // The strip cuts the sentence before the answer shown; its tooltip holds the whole of it.
+            wxStaticText* field =
+                FindStaticText(*m_app->GetMainFrame(), wxString::FromUTF8(view->GetStatusText()));
+            ASSERT_NE(nullptr, field);
+            EXPECT_EQ(view->GetStatusText(), field->GetToolTipText().utf8_string());
+        }
         else
             // The closed form's shape is one of many the pairs allow: said, not done.
             EXPECT_EQ("Retrodeformation (" + method +
@@ -376,21 +413,8 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
     CRegistrationView* view = OpenWithPaneA();
     ASSERT_NE(nullptr, view);
     CViewRetrodeformation& retro = view->GetRetrodeformation();
-    const auto runMotani = [&]
-    {
-        SendCommand(kRetrodeform);
-        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
-        ASSERT_NE(nullptr, dialog);
-        PumpUiEvents([] { return false; }, 200);
-        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
-        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
-        m_reporter.Clear();
-        Click(*dialog->FindWindow(wxID_OK));
-        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
-        ASSERT_FALSE(retro.IsRunning());
-    };
     // The default limits: a result, shown.
-    runMotani();
+    RunMotaniOnSixPairs(retro);
     ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     EXPECT_EQ("fossil retrodeformed (Motani method)", paneC.GetOverlayText());
@@ -398,7 +422,7 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
 
     // Every variable free: many corrections make the pairs equal, and the run is refused.
     m_app->GetSettings().SetRetroBounds({{{0, 180}, {-90, 90}, {-180, 180}, {100, 300}, {100, 300}}});
-    runMotani();
+    RunMotaniOnSixPairs(retro);
     ASSERT_TRUE(retro.GetLastOutcome().failed);
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("do not fix the Motani variables"))
         << m_reporter.Texts()[0];
@@ -421,20 +445,7 @@ TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
     CRegistrationView* view = OpenWithPaneA("intact");
     ASSERT_NE(nullptr, view);
     CViewRetrodeformation& retro = view->GetRetrodeformation();
-    const auto runMotani = [&]
-    {
-        SendCommand(kRetrodeform);
-        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
-        ASSERT_NE(nullptr, dialog);
-        PumpUiEvents([] { return false; }, 200);
-        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
-        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
-        m_reporter.Clear();
-        Click(*dialog->FindWindow(wxID_OK));
-        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
-        ASSERT_FALSE(retro.IsRunning());
-    };
-    runMotani();
+    RunMotaniOnSixPairs(retro);
     ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
     EXPECT_EQ("Retrodeformation (Motani method): no correction needed, the chosen pairs of intact are "
               "already mirror images; pane C shows it as found.",
@@ -445,7 +456,7 @@ TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
         << m_reporter.Texts()[0];
     EXPECT_EQ(std::string::npos, m_reporter.Texts()[0].find("Motani:")) << "no search, no variables";
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
-    EXPECT_EQ("intact as found, needing no correction (Motani method)", paneC.GetOverlayText());
+    EXPECT_EQ("intact as found: no correction (Motani method)", paneC.GetOverlayText());
     // The specimen as it is, moved only so that its middle vertex lies at the origin.
     const CLandmarkData& found = view->GetPaneA()->GetMeshData()->GetLandmarks();
     const CLandmarkData& shown = paneC.GetLandmarks();
