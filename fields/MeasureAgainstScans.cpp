@@ -3,7 +3,6 @@
 #include "fields/LooseTriangles.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/LiesInsideSurface.h"
-#include "toolbox/TriangleLineSearch.h"
 
 #include <algorithm>
 #include <cmath>
@@ -86,26 +85,14 @@ public:
     }
 
     // Whether p lies in the region the surface encloses, by most lines (an open surface sways a few).
-    bool Encloses(const Toolbox::CPoint<float>& p)
-    {
-        if (!m_search)
-        {
-            m_all.resize(m_arrays.triangles.size() / 3);
-            std::iota(m_all.begin(), m_all.end(), 0);
-            m_search = std::make_unique<CTriangleLineSearch>(m_arrays.vertices, m_arrays.triangles, m_all);
-        }
-        return LiesMostlyInsideSurface(
-            *m_search, p, [](int) { return true; }, m_hits);
-    }
+    bool Encloses(const Toolbox::CPoint<float>& p) { return m_inside(p); }
 
 private:
     CScanArrays m_arrays;
     float m_voxel;
     CTriangleCells m_near;
     std::unique_ptr<CTriangleCells> m_far;
-    std::vector<int32_t> m_all;
-    std::unique_ptr<CTriangleLineSearch> m_search;
-    std::vector<CTriangleLineSearch::Hit> m_hits;
+    CMostlyInside m_inside{m_arrays.vertices, m_arrays.triangles};
 };
 
 // Whether every other averaged scan than i holds surface within reach of p.

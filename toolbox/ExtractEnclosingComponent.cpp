@@ -132,9 +132,8 @@ std::string DescribeThinParts(const CLeftOutParts& left, double voxel)
     thickness << (voxel > 0 ? left.thickest / voxel : left.thickest);
     return Count(left.thin, "part", "parts") + " inside it (" +
            Count(left.thinTriangles, "triangle", "triangles") + (left.thin > 1 ? " in all" : "") +
-           ") drawn flat, too thin to enclose anything (at most " + thickness.str() +
-           (voxel > 0 ? " voxels" : "") + " thick): the lattice is too coarse to draw " +
-           (left.thin == 1 ? "it" : "them") + " at this resolution, and a finer one may";
+           ") drawn flat, enclosing next to nothing (at most " + thickness.str() +
+           (voxel > 0 ? " voxels" : "") + " thick)";
 }
 
 } // namespace

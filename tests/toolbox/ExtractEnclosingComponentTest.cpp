@@ -158,7 +158,7 @@ TEST(ExtractEnclosingComponentTest, PiecesTheInputsHoldAreKeptAndFlatPartsAreSai
     } cases[] = {
         {true, 0.15, outer + piece + ball,
          "The blended surface left out 1 part inside it (" + std::to_string(ball) +
-             " triangles) drawn flat, too thin to enclose anything (at most 4e-05 thick)"},
+             " triangles) drawn flat, enclosing next to nothing (at most 4e-05 thick)."},
         {false, 0.15, outer + ball,
          "1 piece apart from it (" + std::to_string(piece) + " triangles); and 1 part inside it"},
         {true, 0.25, outer + piece,
