@@ -485,6 +485,13 @@ std::string DescribeLackingPart(const CLackingPart& part)
 {
     std::ostringstream words;
     words.precision(3);
+    if (part.mesh < 0)
+    {
+        words << "Surface of the blend alone: " << part.triangles << " triangles around (" << part.where.x
+              << ", " << part.where.y << ", " << part.where.z << "), reaching " << part.voxels
+              << " voxels from every mesh, is held by no mesh.";
+        return words.str();
+    }
     words << "Mesh " << part.mesh + 1 << ": ";
     if (part.closed)
         words << (part.solid ? "a solid part of " : "a cavity of ") << part.triangles << " triangles around ("
@@ -562,11 +569,13 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances); bubbles.pieces > 0)
         say(DescribeBubbles(bubbles));
     if (lacking)
-        for (const CLackingPart& part : FindLackingParts(distances, surface))
-        {
-            lacking->push_back(part);
-            Say(log, DescribeLackingPart(part) + "\r\n");
-        }
+        for (const auto& parts :
+             {FindLackingParts(distances, surface), FindSurfaceNoScanHolds(distances, surface)})
+            for (const CLackingPart& part : parts)
+            {
+                lacking->push_back(part);
+                Say(log, DescribeLackingPart(part) + "\r\n");
+            }
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);

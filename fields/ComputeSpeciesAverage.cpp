@@ -15,6 +15,7 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/WriteNewFile.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -132,19 +133,22 @@ void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, std::vector
 std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking)
 {
     constexpr int kSaidPerSpecimen = 3;
-    if (lacking.empty())
+    const auto count =
+        std::count_if(lacking.begin(), lacking.end(), [](const auto& p) { return p.mesh >= 0; });
+    if (count == 0)
         return {};
     std::ostringstream words;
     words.precision(3);
-    words << "The average lacks " << (lacking.size() == 1 ? "a part" : "parts")
+    words << "The average lacks " << (count == 1 ? "a part" : "parts")
           << " that every specimen holds, too thin or too small for the lattice at this resolution (a finer "
              "one "
-             "may draw "
-          << (lacking.size() == 1 ? "it" : "them") << "):";
+          << "may draw " << (count == 1 ? "it" : "them") << "):";
     std::map<int, int> said;
     int unsaid = 0;
     for (const CLackingPart& part : lacking)
     {
+        if (part.mesh < 0)
+            continue;
         if (++said[part.mesh] > kSaidPerSpecimen)
         {
             ++unsaid;
@@ -167,6 +171,30 @@ std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::v
         words << "\r\nand " << unsaid << " more " << (unsaid == 1 ? "part" : "parts");
     words << ".";
     return words.str();
+}
+
+// The closing words for the surface of the blend alone left in the average (FindSurfaceNoScanHolds): where
+// in the average's frame, how many triangles and how far from every specimen; a few. Empty when none.
+std::string DescribeSurfaceNoScanHolds(const std::vector<CLackingPart>& lacking)
+{
+    constexpr int kSaid = 3;
+    std::ostringstream words;
+    words.precision(3);
+    int listed = 0;
+    for (const CLackingPart& part : lacking)
+        if (part.mesh < 0 && ++listed <= kSaid)
+            words << "\r\n"
+                  << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
+                  << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "
+                  << (part.voxels >= kUnheldReach ? "more than " : "") << part.voxels
+                  << " voxels from every specimen";
+    if (listed == 0)
+        return {};
+    if (listed > kSaid)
+        words << "\r\nand " << listed - kSaid << " more";
+    return "The average holds surface that no specimen holds (more than " +
+           std::to_string(static_cast<int>(kUnheldVoxels)) +
+           " voxels from every specimen, on the same side of all of them):" + words.str() + ".";
 }
 
 } // namespace
@@ -232,8 +260,10 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if (!progress.SetProgress(4, 5))
         return Result::Cancelled;
     ToAtlasFrame(input, meshes.front(), lacking, options);
-    if (const std::string words = DescribeLackingParts(input, lacking); !words.empty())
-        ReportMessage(options.report, words);
+    for (const std::string& words :
+         {DescribeLackingParts(input, lacking), DescribeSurfaceNoScanHolds(lacking)})
+        if (!words.empty())
+            ReportMessage(options.report, words);
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;
     const std::string plyPath = FreeFilePath(input.plyPath);

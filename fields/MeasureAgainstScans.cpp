@@ -218,6 +218,19 @@ float CScanDistances::To(int i, const Toolbox::CPoint<float>& p, float reach)
     return cells->Distance(p, reach);
 }
 
+bool CScanDistances::Inside(int i, const Toolbox::CPoint<float>& p)
+{
+    const CScanArrays* scan = ScanAt(i);
+    if (!scan)
+        return false;
+    if (m_inside.size() < static_cast<std::size_t>(Count()))
+        m_inside.resize(static_cast<std::size_t>(Count()));
+    auto& inside = m_inside[static_cast<std::size_t>(i)];
+    if (!inside)
+        inside = std::make_unique<CMostlyInside>(scan->vertices, scan->triangles);
+    return (*inside)(p);
+}
+
 float CScanDistances::Nearest(const Toolbox::CPoint<float>& p, float reach)
 {
     float nearest = INFINITY;
@@ -280,5 +293,62 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
             LackingPartsOf(scans, i, queries, parts);
             LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts);
         }
+    return parts;
+}
+
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface)
+{
+    std::vector<CLackingPart> parts;
+    if (!scans.Any() || !(scans.Voxel() > 0))
+        return parts;
+    const float near = kUnheldVoxels * scans.Voxel();
+    const auto count = static_cast<std::size_t>(surface.GetVertexCount());
+    std::vector<char> used(count, 0);
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+                used[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
+    std::vector<float> far(count, 0); // how far an unheld vertex lies from every scan; 0 for the others
+    for (std::size_t v = 0; v < count; ++v)
+    {
+        const Toolbox::CPoint<float>& p = surface.GetVertex(static_cast<int>(v));
+        if (!used[v] || std::isfinite(scans.Nearest(p, near)))
+            continue;
+        int inside = 0, averaged = 0;
+        for (int i = 0; i < scans.Count(); ++i)
+            if (scans.ScanAt(i))
+                ++averaged, inside += scans.Inside(i, p) ? 1 : 0;
+        if (inside == 0 || inside == averaged)
+            far[v] = std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()), kUnheldReach * scans.Voxel());
+    }
+    std::vector<int> parent(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::map<int, CLackingPart> found;
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+    {
+        if (!surface.IsTriangleSet(t))
+            continue;
+        int first = -1;
+        for (int k = 0; k < 3; ++k)
+            if (const int v = surface.GetTriangle(t).GetVertex(k); far[static_cast<std::size_t>(v)] > 0)
+                first < 0 ? void(first = v) : Join(parent, first, v);
+    }
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+                if (const int v = surface.GetTriangle(t).GetVertex(k); far[static_cast<std::size_t>(v)] > 0)
+                {
+                    ++found[Root(parent, v)].triangles;
+                    break;
+                }
+    for (std::size_t v = 0; v < count; ++v)
+        if (far[v] > 0)
+        {
+            CLackingPart& part = found[Root(parent, static_cast<int>(v))];
+            if (const float voxels = far[v] / scans.Voxel(); voxels > part.voxels)
+                part.mesh = -1, part.voxels = voxels, part.where = surface.GetVertex(static_cast<int>(v));
+        }
+    for (const auto& [root, part] : found)
+        parts.push_back(part);
     return parts;
 }

@@ -3,6 +3,7 @@
 #include "fields/StepScans.h"
 #include "toolbox/CPoint.h"
 #include "toolbox/CTriangleCells.h"
+#include "toolbox/LiesInsideSurface.h"
 
 #include <memory>
 #include <vector>
@@ -35,11 +36,14 @@ public:
     float To(int i, const Toolbox::CPoint<float>& p, float reach);
     // The distance from p to the nearest averaged scan when within reach, else infinity.
     float Nearest(const Toolbox::CPoint<float>& p, float reach);
+    // Whether p lies inside averaged scan i by most lines (false for a mesh that adds nothing).
+    bool Inside(int i, const Toolbox::CPoint<float>& p);
 
 private:
     CStepScans& m_scans;
     float m_voxel;
     std::vector<std::unique_ptr<CTriangleCells>> m_cells;
+    std::vector<std::unique_ptr<CMostlyInside>> m_inside;
 };
 
 // Whether the scans hold a piece of surface (its triangles): half of its vertices at least lie within
@@ -62,7 +66,8 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans);
 // part of the scan (a solid held inside it, a cavity) that it does not hold.
 struct CLackingPart
 {
-    int mesh = 0;      // the scan, as the step lists its meshes
+    int mesh = 0; // the scan, as the step lists its meshes; -1: surface of the blend no scan holds
+    //                    (FindSurfaceNoScanHolds), its triangles, farthest vertex and how far it lies
     int triangles = 0; // the scan's triangles with a corner in the part
     // Surface far off: how far its farthest vertex lies from the surface (at most kLackingReach), and where
     // that vertex is. A closed part: 0, and a point of the region it encloses.
@@ -88,3 +93,15 @@ inline constexpr float kLackingReach = 100;
 // Cost: a distance query per vertex of the averaged scans, and lines cast for those far from surface and
 // for each closed part.
 std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface);
+
+// How far from every scan the surface of the blend alone lies, in voxels: nearer, the blend's own rounding
+// (of a corner where a single-layer part meets the body) is the scans' shape.
+inline constexpr float kUnheldVoxels = 5;
+
+// The surface of the blend alone that stays in surface: regions of its vertices farther than
+// kUnheldVoxels from every averaged scan and on the same side of every one of them (inside all, or
+// outside all, by most lines; where the scans differ, the surface between them is theirs), joined through
+// its triangles, listed as parts of mesh -1 (how far each reaches is measured up to kUnheldReach voxels).
+// Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
+inline constexpr float kUnheldReach = 20;
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface);

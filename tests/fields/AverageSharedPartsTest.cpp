@@ -5,6 +5,8 @@
 
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/MeasureAgainstScans.h"
+#include "fields/StepScans.h"
 #include "FieldTestMeshes.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/NoisySphere.h"
@@ -344,5 +346,60 @@ TEST(AverageSharedPartsTest, CutScansAverageOpenWithNoBubbleByTheOpening)
         EXPECT_LE(out, 3.0);
         EXPECT_LE(back, 3.0);
         EXPECT_TRUE(blend.lacking.empty());
+    }
+}
+
+// Surface of the blend alone: of a surface measured against two scans, a small ball far inside both (no
+// scan holds surface there) is listed, with its triangles and its farthest point, and so is one far outside
+// both; a ball near their wall is theirs, and a ball between scans that differ (inside one, outside the
+// other) is the average of their surfaces, not listed.
+TEST(AverageSharedPartsTest, SurfaceNoScanHoldsIsListedWhereTheScansAgree)
+{
+    RegisterExtremalBlobTypes();
+    const auto write = [](const std::string& path, float second)
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 2, &missing));
+        Scan a, b;
+        AddBall(a, {0, 0, 0}, kBody, false);
+        AddBall(b, {0, 0, 0}, second, false);
+        ASSERT_TRUE(blob.WriteMesh(0, 0, a.Mesh(), 0.5f));
+        ASSERT_TRUE(blob.WriteMesh(0, 1, b.Mesh(), 0.5f));
+    };
+    constexpr float kVoxel = 0.02f;
+    const struct
+    {
+        const char* name;
+        float second;    // the second scan's radius
+        Position centre; // of the ball of surface measured
+        float radius;
+        bool listed;
+    } cases[] = {{"far inside both", kBody, {0, 0, 0}, 0.1f, true},
+                 {"far outside both", kBody, {1.2f, 0, 0}, 0.1f, true},
+                 {"at their wall", kBody, {kBody + 0.02f, 0, 0}, 0.03f, false},
+                 {"between scans that differ", 1.0f, {0, 0, 0}, 0.8f, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        StreamTest::TempFolder folder;
+        write(folder.File("scans.blob"), c.second);
+        CStepScans steps(folder.File("e.scans.blob"), 0);
+        CScanDistances scans(steps, kVoxel);
+        Scan surface;
+        AddBall(surface, c.centre, c.radius, false, 4);
+        const std::vector<CLackingPart> parts = FindSurfaceNoScanHolds(scans, surface.Mesh());
+        if (!c.listed)
+        {
+            EXPECT_TRUE(parts.empty());
+            continue;
+        }
+        ASSERT_EQ(1u, parts.size());
+        EXPECT_EQ(-1, parts[0].mesh);
+        EXPECT_EQ(static_cast<int>(surface.triangles.size()), parts[0].triangles);
+        const float expected = std::min(
+            std::abs(kBody - std::hypot(parts[0].where.x, parts[0].where.y, parts[0].where.z)) / kVoxel,
+            kUnheldReach);
+        EXPECT_NEAR(expected, parts[0].voxels, 0.1f);
     }
 }
