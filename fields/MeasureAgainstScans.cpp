@@ -202,33 +202,45 @@ bool CScanDistances::Any()
     return false;
 }
 
+namespace
+{
+
+// The object of scan i in slots (count slots), made by make() when first asked.
+template <typename T, typename Make>
+T& MadeOnce(std::vector<std::unique_ptr<T>>& slots, int count, int i, Make make)
+{
+    if (slots.size() < static_cast<std::size_t>(count))
+        slots.resize(static_cast<std::size_t>(count));
+    auto& slot = slots[static_cast<std::size_t>(i)];
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+} // namespace
+
 float CScanDistances::To(int i, const Toolbox::CPoint<float>& p, float reach)
 {
     const CScanArrays* scan = ScanAt(i);
     if (!scan)
         return INFINITY;
-    if (m_cells.size() < static_cast<std::size_t>(Count()))
-        m_cells.resize(static_cast<std::size_t>(Count()));
-    auto& cells = m_cells[static_cast<std::size_t>(i)];
-    if (!cells)
-    {
-        cells = std::make_unique<CTriangleCells>(scan->vertices, scan->triangles, kNearCellVoxels * m_voxel);
-        cells->AddAll();
-    }
-    return cells->Distance(p, reach);
+    return MadeOnce(m_cells, Count(), i,
+                    [&]
+                    {
+                        auto cells = std::make_unique<CTriangleCells>(scan->vertices, scan->triangles,
+                                                                      kNearCellVoxels * m_voxel);
+                        cells->AddAll();
+                        return cells;
+                    })
+        .Distance(p, reach);
 }
 
 bool CScanDistances::Inside(int i, const Toolbox::CPoint<float>& p)
 {
     const CScanArrays* scan = ScanAt(i);
-    if (!scan)
-        return false;
-    if (m_inside.size() < static_cast<std::size_t>(Count()))
-        m_inside.resize(static_cast<std::size_t>(Count()));
-    auto& inside = m_inside[static_cast<std::size_t>(i)];
-    if (!inside)
-        inside = std::make_unique<CMostlyInside>(scan->vertices, scan->triangles);
-    return (*inside)(p);
+    return scan &&
+           MadeOnce(m_inside, Count(), i,
+                    [&] { return std::make_unique<CMostlyInside>(scan->vertices, scan->triangles); })(p);
 }
 
 float CScanDistances::Nearest(const Toolbox::CPoint<float>& p, float reach)

@@ -135,20 +135,26 @@ struct Blend
     double voxel = 0; // the lattice spacing
 };
 
+// Writes the scans, of equal weights, as the one step of a meshes blob at path.
+void WriteScans(const std::string& path, const std::vector<Scan>& scans)
+{
+    RegisterExtremalBlobTypes();
+    CMeshBlob blob;
+    CBlobBase::MissingList missing;
+    const int count = static_cast<int>(scans.size());
+    EXPECT_TRUE(blob.OpenOrCreate(path, 1, count, &missing));
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(blob.WriteMesh(0, i, scans[static_cast<std::size_t>(i)].Mesh(),
+                                   1.0f / static_cast<float>(count)));
+    EXPECT_TRUE(blob.WriteInfo(0, CSimplePointSet(), {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+}
+
 // Blends copies of scan of equal weights through both passes at the resolution.
 Blend BlendCopies(const Scan& scan, int copies, int resolution)
 {
-    RegisterExtremalBlobTypes();
     StreamTest::TempFolder folder;
     const std::string path = folder.File("copies.blob");
-    {
-        CMeshBlob blob;
-        CBlobBase::MissingList missing;
-        EXPECT_TRUE(blob.OpenOrCreate(path, 1, copies, &missing));
-        for (int i = 0; i < copies; ++i)
-            EXPECT_TRUE(blob.WriteMesh(0, i, scan.Mesh(), 1.0f / static_cast<float>(copies)));
-        EXPECT_TRUE(blob.WriteInfo(0, CSimplePointSet(), {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
-    }
+    WriteScans(path, std::vector<Scan>(static_cast<std::size_t>(copies), scan));
     Blend blend;
     std::ostringstream log;
     EXPECT_EQ(0, ProcessBlobFile(resolution, 0.1f, path, &log, nullptr, nullptr, nullptr, &blend.leftOut))
@@ -355,18 +361,6 @@ TEST(AverageSharedPartsTest, CutScansAverageOpenWithNoBubbleByTheOpening)
 // other) is the average of their surfaces, not listed.
 TEST(AverageSharedPartsTest, SurfaceNoScanHoldsIsListedWhereTheScansAgree)
 {
-    RegisterExtremalBlobTypes();
-    const auto write = [](const std::string& path, float second)
-    {
-        CMeshBlob blob;
-        CBlobBase::MissingList missing;
-        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 2, &missing));
-        Scan a, b;
-        AddBall(a, {0, 0, 0}, kBody, false);
-        AddBall(b, {0, 0, 0}, second, false);
-        ASSERT_TRUE(blob.WriteMesh(0, 0, a.Mesh(), 0.5f));
-        ASSERT_TRUE(blob.WriteMesh(0, 1, b.Mesh(), 0.5f));
-    };
     constexpr float kVoxel = 0.02f;
     const struct
     {
@@ -383,7 +377,9 @@ TEST(AverageSharedPartsTest, SurfaceNoScanHoldsIsListedWhereTheScansAgree)
     {
         SCOPED_TRACE(c.name);
         StreamTest::TempFolder folder;
-        write(folder.File("scans.blob"), c.second);
+        Scan second;
+        AddBall(second, {0, 0, 0}, c.second, false);
+        WriteScans(folder.File("scans.blob"), {Body(), second});
         CStepScans steps(folder.File("e.scans.blob"), 0);
         CScanDistances scans(steps, kVoxel);
         Scan surface;
