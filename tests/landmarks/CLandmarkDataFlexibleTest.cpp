@@ -238,7 +238,8 @@ TEST(CLandmarkDataFlexibleTest, SettledPatchReadBackStaysAsStored)
 {
     const std::vector<std::pair<const char*, CLandmarkData>> cases = {
         {"curved", FlexibleSet([](float x, float y) { return x * x - y * y + 0.5f * x * y; })},
-        {"far out", FlexibleSet([](float x, float y) { return 0.2f * x - 0.1f * y; }, 50.0f, Point(100, 30, 7))}};
+        {"far out",
+         FlexibleSet([](float x, float y) { return 0.2f * x - 0.1f * y; }, 50.0f, Point(100, 30, 7))}};
     for (const auto& [name, start] : cases)
     {
         SCOPED_TRACE(name);
