@@ -663,13 +663,16 @@ private:
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
     // The specimens renamed after they were paired under one of names (their pairing records all carry
-    // that name as their own): (name, present name) pairs. Reads every specimen's landmarks; takes no lock.
+    // that name as their own): (name, present name) pairs. Reads the landmarks of every specimen not named
+    // in names; takes no lock.
     std::vector<std::pair<std::string, std::string>>
     FindFormerNamesUnlocked(const std::vector<std::string>& names);
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
-    // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
-    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,
-                                const CSimplePointSet* file = nullptr);
+    // not null and it holds landmarks, what Replace with file (when not null; its tolerances within and
+    // row names rowNames, FindReplaceLoss) would remove from it.
+    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr, const CSimplePointSet* file = nullptr,
+                                const std::vector<Toolbox::CPoint<float>>& within = {},
+                                const std::vector<std::string>& rowNames = {});
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 

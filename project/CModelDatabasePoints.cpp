@@ -320,12 +320,12 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     undo.Keep();
     const std::vector<int> storedItems = stored.items;
-    // New specimens are counted where the file also met stored ones: a merge says all it did, and names
-    // the specimens renamed since they were paired under a name the file gives a new specimen.
-    const auto renamed = !meeting.names.empty() ? FindFormerNamesUnlocked(stored.created)
-                                                : std::vector<std::pair<std::string, std::string>>{};
+    // New specimens are counted where the file also met stored ones (a merge says all it did) or where a
+    // specimen of the project was renamed since it was paired under a name the file gives a new specimen,
+    // whichever file brings it: that specimen is named.
+    const auto renamed = FindFormerNamesUnlocked(stored.created);
     lock.Release();
-    if (!meeting.names.empty() && !stored.created.empty())
+    if ((!meeting.names.empty() || !renamed.empty()) && !stored.created.empty())
         notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(renamed));
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
@@ -406,7 +406,8 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         // An empty landmark set, as a mesh imported without a landmark file brings, takes the points
         // without a question.
         CReplaceLoss loss;
-        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss, &specimens.GetSpecimen(i).points))
+        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss, &specimens.GetSpecimen(i).points,
+                                                  specimens.GetSpecimen(i).within, specimens.GetRowNames()))
             continue;
         meeting.names.push_back(name);
         if (!loss.IsEmpty())
@@ -526,11 +527,12 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         }
         if (read && replace)
         {
-            CReplaceLoss loss = FindReplaceLoss(data, &points);
+            CReplaceLoss loss = FindReplaceLoss(data, &points, within, rowNames);
             KeepPartnersInProject(*this, name, loss);
             if (!loss.IsEmpty())
                 notes.lost.push_back(DescribeReplaceLossLine(name, loss));
-            notes.removedLandmarks += static_cast<int>(loss.blanked.size() + loss.dropped.size());
+            notes.removedLandmarks +=
+                static_cast<int>(loss.blanked.size() + loss.moved.size() + loss.dropped.size());
             partners = std::move(loss.partners);
         }
         if (read)
@@ -638,7 +640,9 @@ bool CModelDatabase::DropPairingsWith(const std::string& name, const std::vector
     return true;
 }
 
-bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file)
+bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file,
+                                            const std::vector<Toolbox::CPoint<float>>& within,
+                                            const std::vector<std::string>& rowNames)
 {
     Toolbox::CMemoryFile stored;
     CLandmarkData data;
@@ -649,7 +653,7 @@ bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const
         return false;
     if (loss != nullptr)
     {
-        CReplaceLoss own = FindReplaceLoss(data, file);
+        CReplaceLoss own = FindReplaceLoss(data, file, within, rowNames);
         KeepPartnersInProject(*this, GetItem(GetItem(child).GetParent()).GetName(), own);
         *loss += own;
     }

@@ -163,15 +163,17 @@ bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, 
     return true;
 }
 
-// After a value that is not a number: how the header declares it a missing value ("1 3L 30 1 NA Dim=3"
-// with the file's own counts), or which missing value the header declares instead.
+// After a value that is not a number: how the header declares it the missing value ("1 3L 30 1 NA Dim=3"
+// with the file's own counts), in place of the one the header declares, if any.
 std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::string& word)
 {
-    if (header.declaresMissing)
-        return " (the header line declares \"" + header.missing + "\" as the missing value)";
     const std::string example = "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
                                 std::to_string(header.columns) + " 1 " + word +
                                 " Dim=" + std::to_string(header.dimension);
+    if (header.declaresMissing)
+        return " (the header line declares \"" + header.missing + "\" as the missing value); if \"" + word +
+               "\" marks a missing landmark, declare it in place of \"" + header.missing + "\", as in \"" +
+               example + "\"";
     return ". The header line declares no missing value; if \"" + word +
            "\" marks a missing landmark, declare it after the column count, a 1 and the value, as in \"" +
            example + "\"";

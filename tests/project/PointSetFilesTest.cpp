@@ -447,7 +447,8 @@ TEST(CSpecimenSetTest, HeaderMistakesAreNamed)
          "missing "
          "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
         {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
-         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
+         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value); if "
+         "\"NA\" marks a missing landmark, declare it in place of \"-999\", as in \"1 2L 6 1 NA Dim=3\""},
         {"1 2L 0 0 Dim=2\n\n4 5\n\n", "the data ends before the label of row 2 of 2"},
         {"1 2L 3 0 Dim=3\nT1\nT2\nT3\n1 2 3\n4 5 6\n",
          "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows"},
