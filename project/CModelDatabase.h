@@ -605,11 +605,11 @@ private:
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
     // samples - the specimen's traced samples (CImportQuestions::traceSamples): a row named as a sample
     // that lies off the traced sample of its name beyond the file's digits is left out and said
-    // (notes.changedSamples). In a file without row names, when the file's last rows are these samples
-    // in their order and number (missing rows between them allowed), all but fewer than half of them on
-    // their sample within the file's digits, as an export writes them after the single points, and a
-    // merge into held landmarks would add among them, those rows are left out, those off their sample
-    // said. Rows named as samples and traced samples are left out only of a specimen that holds curves
+    // (notes.changedSamples). In a file without row names, when the file's last rows are the samples of
+    // whole curves and patches among these (FindSampleRun: recognised by their values, each primitive's in
+    // its order, fewer than half of them off their sample), as an export writes them after the single
+    // points, and a merge into held landmarks would add among them, those rows are left out, those off
+    // their sample said. Rows named as samples and traced samples are left out only of a specimen that holds curves
     // or patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
