@@ -603,7 +603,9 @@ private:
     // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
     // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
-    // samples - the specimen's traced samples (CImportQuestions::traceSamples): a row named as a sample
+    // samples - the specimen's traced samples (CImportQuestions::traceSamples; for a Replace, the rows of
+    // a file without row names that are samples, FindSampleRun, are said to become single points): a row
+    // named as a sample
     // that lies off the traced sample of its name beyond the file's digits is left out and said
     // (notes.changedSamples). In a file without row names, when the file's last rows are the samples of
     // whole curves and patches among these (FindSampleRun: recognised by their values, each primitive's in
@@ -631,7 +633,9 @@ private:
     // For a merge (set), per specimen the samples of curves and patches that questions.traceSamples
     // traces on the stored specimen it restates (found under `under`), for those only that hold curves or
     // patches and, in a file with row names, have rows named as samples, in a file without them, whose
-    // merge would add rows; empty elsewhere, and empty when there is nothing to trace. Gives lock back
+    // merge would add rows; for a Replace with a file without row names, of those that hold curves or
+    // patches (to say which rows become single points); empty elsewhere, and empty when there is nothing
+    // to trace. Gives lock back
     // while tracing and takes it again; returns whether it did (what the project holds may have changed
     // meanwhile).
     bool TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,

@@ -494,6 +494,14 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         if (read && replace)
         {
             CReplaceLoss loss = FindReplaceLoss(data, &points, within, rowNames);
+            // A file without row names: the rows of samples are known by their values.
+            if (loss.sampleRows.empty() && !samples.empty())
+            {
+                const CSampleRun run = FindSampleRun(points, within, samples);
+                for (int i = run.first; i < points.GetCount(); ++i)
+                    if (!points.IsMissing(i))
+                        loss.sampleRows.push_back(i + 1);
+            }
             KeepPartnersInProject(*this, name, loss);
             if (!loss.IsEmpty())
                 notes.lost.push_back(DescribeReplaceLossLine(name, loss));

@@ -362,4 +362,15 @@ TEST_F(ExportMergedBackTest, SampleRowsAreKnownByTheirValuesWithoutRowNames)
         for (std::size_t k = 0; k < specimens.size(); ++k)
             EXPECT_EQ(before[k], Landmarks(Read(specimens[k]))) << database.GetItem(specimens[k]).GetName();
     }
+    // Replace stores the rows of samples as single points, and says so of each specimen.
+    CImportQuestions replace;
+    replace.mergeAnswer = CImportQuestions::kReplace;
+    replace.traceSamples = [this](int item) { return TraceSpecimenSamples(database, item); };
+    int group = 0;
+    ASSERT_TRUE(database.ImportFile(out + "bare.dta", 0, replace, group, "9999"));
+    const std::string said = testing::PrintToString(replace.messages);
+    EXPECT_NE(std::string::npos, said.find("lapin_déplacé: 1 pairing, 2 curves and 2 patches; the file's 35 rows of "
+                                           "curve and patch samples (rows 7 to 41) are stored as single points"))
+        << said;
+    EXPECT_EQ(41, Read(specimens[1]).GetNumberOfSinglePoints());
 }
