@@ -27,7 +27,8 @@ bool IsComparable(const Toolbox::CPoint<float>& p)
 // from text), else within the coarser of t (p's rounding, per coordinate) and held's own
 // (SameWithinRounding), so that a value an earlier file of fewer digits gave is met by the same value
 // written with more.
-bool Near(const Toolbox::CPoint<float>& held, const Toolbox::CPoint<float>& p, const Tolerance& t, bool rounded)
+bool Near(const Toolbox::CPoint<float>& held, const Toolbox::CPoint<float>& p, const Tolerance& t,
+          bool rounded)
 {
     if (rounded)
         return SameWithinRounding(held, p, t);
@@ -126,8 +127,8 @@ int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data, cons
 }
 
 // The lowest point below end that is present and the same as p (Near); -1 when none is.
-int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, const Tolerance& t, bool rounded,
-                  int end)
+int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, const Tolerance& t,
+                  bool rounded, int end)
 {
     for (int k = 0; k < end; ++k)
         if (!data.GetPoint(k).missing && Near(data.GetPoint(k).position, p, t, rounded))
@@ -244,10 +245,9 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         {
             // A present point held before is reused (the lowest index), never a missing landmark nor one of
             // this set; tolerance -1 always appends.
-            const int found =
-                point.missing ? -1
-                              : FindHeldPoint(data, point.position, ToleranceOf(within, i), !within.empty(),
-                                              existing);
+            const int found = point.missing ? -1
+                                            : FindHeldPoint(data, point.position, ToleranceOf(within, i),
+                                                            !within.empty(), existing);
             index = found >= 0 ? found : data.FindOrAddPoint(point, -1.0f);
         }
         else

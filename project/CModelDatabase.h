@@ -611,8 +611,8 @@ private:
     // whole curves and patches among these (FindSampleRun: recognised by their values, each primitive's in
     // its order, fewer than half of them off their sample), as an export writes them after the single
     // points, and a merge into held landmarks would add among them, those rows are left out, those off
-    // their sample said. Rows named as samples and traced samples are left out only of a specimen that holds curves
-    // or patches.
+    // their sample said. Rows named as samples and traced samples are left out only of a specimen that holds
+    // curves or patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
                      const std::vector<Toolbox::CPoint<float>>& within = {},
@@ -674,7 +674,8 @@ private:
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
     // not null and it holds landmarks, what Replace with file (when not null; its tolerances within and
     // row names rowNames, FindReplaceLoss) would remove from it.
-    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr, const CSimplePointSet* file = nullptr,
+    bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,
+                                const CSimplePointSet* file = nullptr,
                                 const std::vector<Toolbox::CPoint<float>>& within = {},
                                 const std::vector<std::string>& rowNames = {});
     // Moves the points item's children under the model and deletes the points item.

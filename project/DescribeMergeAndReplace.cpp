@@ -140,9 +140,10 @@ public:
         {
             const Toolbox::CPoint<float>& p = *m_file->GetPoint(it->second);
             const auto k = static_cast<std::size_t>(it->second);
-            if (m_within.empty() ? (p.x == stored.x && p.y == stored.y && p.z == stored.z)
-                                 : SameWithinRounding(stored, p, k < m_within.size() ? m_within[k]
-                                                                                     : Toolbox::CPoint<float>()))
+            if (m_within.empty()
+                    ? (p.x == stored.x && p.y == stored.y && p.z == stored.z)
+                    : SameWithinRounding(stored, p,
+                                         k < m_within.size() ? m_within[k] : Toolbox::CPoint<float>()))
                 return true;
         }
         return false;

@@ -14,7 +14,8 @@ bool LiesOnSample(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>*
     const Toolbox::CPoint<float> w =
         within ? Toolbox::CPoint<float>(within->x + step, within->y + step, within->z + step)
                : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
-    return std::abs(sample.x - p.x) <= w.x && std::abs(sample.y - p.y) <= w.y && std::abs(sample.z - p.z) <= w.z;
+    return std::abs(sample.x - p.x) <= w.x && std::abs(sample.y - p.y) <= w.y &&
+           std::abs(sample.z - p.z) <= w.z;
 }
 
 double SampleDistance(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)

@@ -28,8 +28,8 @@ double SampleDistance(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<flo
 // not whole primitives (a new landmark on a curve's end, a sample row left out) ends the run there.
 struct CSampleRun
 {
-    int first = 0;                    // the run's first row; the point count: no run
-    std::vector<int> offRows;         // the run's rows that lie off their sample, rising
+    int first = 0;                      // the run's first row; the point count: no run
+    std::vector<int> offRows;           // the run's rows that lie off their sample, rising
     std::vector<CChangedSampleRow> off; // for each of offRows: its sample's name and distance (row empty)
 };
 

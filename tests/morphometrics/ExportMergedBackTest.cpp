@@ -317,7 +317,6 @@ TEST_F(ExportMergedBackTest, AChangedSampleRowIsSaidNeverDroppedAsASample)
     }
 }
 
-
 // The moved scan holding a curve of its own that the atlas does not pair, so that the export writes only
 // the atlas's samples while the scan traces one curve more: its .dta without any comment line (no row
 // names), as written and as a spreadsheet saves it, leaves the sample rows out by their values as the file
@@ -345,7 +344,8 @@ TEST_F(ExportMergedBackTest, SampleRowsAreKnownByTheirValuesWithoutRowNames)
     } cases[] = {
         {"bare.dta", false, 0, "left them out of \"lapin_atlas_été\" and \"lapin_déplacé\""},
         {"sheet.dta", true, 0, "left them out of \"lapin_atlas_été\" and \"lapin_déplacé\""},
-        {"moved.dta", false, 11, "lapin_déplacé: row 11 (curve 1, sample 5) lies 0.01 from the traced sample"},
+        {"moved.dta", false, 11,
+         "lapin_déplacé: row 11 (curve 1, sample 5) lies 0.01 from the traced sample"},
     };
     for (const auto& c : cases)
     {
@@ -369,8 +369,9 @@ TEST_F(ExportMergedBackTest, SampleRowsAreKnownByTheirValuesWithoutRowNames)
     int group = 0;
     ASSERT_TRUE(database.ImportFile(out + "bare.dta", 0, replace, group, "9999"));
     const std::string said = testing::PrintToString(replace.messages);
-    EXPECT_NE(std::string::npos, said.find("lapin_déplacé: 1 pairing, 2 curves and 2 patches; the file's 35 rows of "
-                                           "curve and patch samples (rows 7 to 41) are stored as single points"))
+    EXPECT_NE(std::string::npos,
+              said.find("lapin_déplacé: 1 pairing, 2 curves and 2 patches; the file's 35 rows of "
+                        "curve and patch samples (rows 7 to 41) are stored as single points"))
         << said;
     EXPECT_EQ(41, Read(specimens[1]).GetNumberOfSinglePoints());
 }

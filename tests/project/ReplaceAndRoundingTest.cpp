@@ -49,8 +49,8 @@ TEST_F(CModelDatabaseImportTest, ReplaceNamesEveryLandmarkWhosePositionTheFileDo
     {
         const char* what;
         std::string file;
-        std::string asked;  // in the question; empty: no measured landmark named
-        int removed;        // measured landmarks the closing words count
+        std::string asked; // in the question; empty: no measured landmark named
+        int removed;       // measured landmarks the closing words count
     } cases[] = {
         {"the same landmarks in reverse order",
          PointList({"S007 7 1 2", "S006 6 1 2", "S005 5 1 2", "S004 4 1 2", "S003 3 1 2", "S002 2 1 2",
@@ -64,12 +64,12 @@ TEST_F(CModelDatabaseImportTest, ReplaceNamesEveryLandmarkWhosePositionTheFileDo
          2},
         {"landmark 4 given as missing and landmark 2 moved",
          SevenRows(7, {{1, "S002 2.5 1 2"}, {3, "S004 9999 9999 9999"}}),
-         "s3: measured landmark 4, which the file gives as missing, and measured landmark 2, whose row of the "
+         "s3: measured landmark 4, which the file gives as missing, and measured landmark 2, whose row of "
+         "the "
          "file holds another point",
          2},
         {"five landmarks", SevenRows(5), "s4: measured landmarks 6 and 7, which the file does not give", 2},
-        {"the last landmark moved",
-         SevenRows(7, {{6, "S007 7.5 1 2"}}),
+        {"the last landmark moved", SevenRows(7, {{6, "S007 7.5 1 2"}}),
          "s5: measured landmark 7, whose row of the file holds another point", 1},
     };
     int k = 0;
@@ -111,8 +111,8 @@ TEST_F(CModelDatabaseImportTest, AMergeMeetsLandmarksAnEarlierFileOfSixDigitsGav
         {
             char row[160];
             const double x = 0.12345678 + 0.0101 * i + (i == 2 ? moved : 0.0);
-            std::snprintf(row, sizeof row, (std::string(format) + " " + format + " " + format + "\n").c_str(), x,
-                          -1.7654321 * (i + 1), 15.234567 + i);
+            std::snprintf(row, sizeof row, (std::string(format) + " " + format + " " + format + "\n").c_str(),
+                          x, -1.7654321 * (i + 1), 15.234567 + i);
             rows += row;
         }
         return rows;
@@ -154,7 +154,8 @@ TEST_F(CModelDatabaseImportTest, AMergeMeetsLandmarksAnEarlierFileOfSixDigitsGav
     ASSERT_TRUE(ImportText("eight.dta", file("% 1.7e", 0), replace));
     // Landmarks 1-7 are the file's; the eighth, added above, is not.
     ASSERT_EQ(1u, script.asked.size());
-    EXPECT_TRUE(Contains(script.asked[0], "f01: measured landmark 8, which the file does not give, 1 pairing"))
+    EXPECT_TRUE(
+        Contains(script.asked[0], "f01: measured landmark 8, which the file does not give, 1 pairing"))
         << script.asked[0];
 }
 
@@ -194,8 +195,9 @@ TEST_F(CModelDatabaseImportTest, AFormerNameIsSaidWhicheverReaderTakesTheFile)
             EXPECT_TRUE(Contains(said, "added no specimens")) << said;
             continue;
         }
-        EXPECT_TRUE(Contains(said, "The file added 1 new specimen: \"f03\". \"f03_renamed\" was paired under the "
-                                   "name \"f03\" and renamed since"))
+        EXPECT_TRUE(Contains(said,
+                             "The file added 1 new specimen: \"f03\". \"f03_renamed\" was paired under the "
+                             "name \"f03\" and renamed since"))
             << said;
         database.DeleteItem(made);
     }
@@ -229,7 +231,8 @@ TEST(DescribeReplaceLossTest, CountsWhatIsNotNamed)
         {"five of twenty specimens in the question", DescribeReplaceLossQuestion(twenty, CReplaceLoss()),
          "\n... and 15 more specimens."},
         {"three of twenty specimens replaced",
-         DescribeReplaceLossNote(std::vector<std::string>(20, "b"), {}, 0), "\"b\", \"b\", \"b\" and 17 more."},
+         DescribeReplaceLossNote(std::vector<std::string>(20, "b"), {}, 0),
+         "\"b\", \"b\", \"b\" and 17 more."},
     };
     for (const auto& c : cases)
         EXPECT_TRUE(Contains(c.text, c.expected)) << c.what << ": " << c.text;
