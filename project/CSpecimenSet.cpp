@@ -335,8 +335,10 @@ std::vector<std::string> FindRowNames(const std::vector<std::string>& comments, 
 }
 
 // The line that gives a specimen's label as the reader takes it back: "Set %d" for an empty name, a blank
-// before a label that begins with a comment's mark (an apostrophe or a double quote; the reader drops the
-// line's outer blanks), and a line end inside the label (which would end the line early) as a blank.
+// before a label that begins with a comment's mark (an apostrophe or a double quote) or with a UTF-8
+// byte-order mark (which the reader's word scan skips at a line's start, so that a label of a mark alone
+// would read as no label; the reader drops the line's outer blanks), and a line end inside the label
+// (which would end the line early) as a blank.
 std::string LabelLine(const std::string& name, std::size_t index)
 {
     if (TrimBlanks(name).empty())
@@ -344,7 +346,8 @@ std::string LabelLine(const std::string& name, std::size_t index)
     std::string line = name;
     std::replace(line.begin(), line.end(), '\r', ' ');
     std::replace(line.begin(), line.end(), '\n', ' ');
-    return line[0] == '\'' || line[0] == '"' ? " " + line : line;
+    const bool mark = line[0] == '\'' || line[0] == '"' || line.rfind("\xEF\xBB\xBF", 0) == 0;
+    return mark ? " " + line : line;
 }
 
 } // namespace
