@@ -1,5 +1,7 @@
 #include "project/AddPointSetToLandmarkData.h"
 
+#include "project/SameWithinRounding.h"
+
 #include "landmarks/CLandmarkData.h"
 
 #include "toolbox/CSimplePointSet.h"
@@ -21,10 +23,16 @@ bool IsComparable(const Toolbox::CPoint<float>& p)
     return p.x == p.x && p.y == p.y && p.z == p.z;
 }
 
-// a and b are the same position within t (per coordinate); t of 0 asks for exactly equal coordinates.
-bool Near(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b, const Tolerance& t)
+// The held position and p are the same position: exactly equal when rounded is cleared (points not read
+// from text), else within the coarser of t (p's rounding, per coordinate) and held's own
+// (SameWithinRounding), so that a value an earlier file of fewer digits gave is met by the same value
+// written with more.
+bool Near(const Toolbox::CPoint<float>& held, const Toolbox::CPoint<float>& p, const Tolerance& t,
+          bool rounded)
 {
-    return std::fabs(a.x - b.x) <= t.x && std::fabs(a.y - b.y) <= t.y && std::fabs(a.z - b.z) <= t.z;
+    if (rounded)
+        return SameWithinRounding(held, p, t);
+    return held.x == p.x && held.y == p.y && held.z == p.z;
 }
 
 Tolerance ToleranceOf(const CPointTolerances& within, int i)
@@ -43,7 +51,7 @@ int SlotPoint(const CLandmarkData& data, int s)
 class CHeldSingles
 {
 public:
-    explicit CHeldSingles(const CLandmarkData& data) : m_data(data)
+    CHeldSingles(const CLandmarkData& data, bool rounded) : m_data(data), m_rounded(rounded)
     {
         for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
         {
@@ -52,7 +60,11 @@ public:
                 continue;
             const CLandmarkPoint& held = data.GetPoint(point);
             if (!held.missing && IsComparable(held.position))
+            {
                 m_byX.emplace_back(held.position.x, s);
+                if (rounded)
+                    m_reach = std::max(m_reach, StoredRounding(held.position.x));
+            }
         }
         std::sort(m_byX.begin(), m_byX.end());
     }
@@ -60,14 +72,17 @@ public:
     template <typename Visit>
     void ForEachNear(const Toolbox::CPoint<float>& p, const Tolerance& t, Visit visit) const
     {
-        auto it = std::lower_bound(m_byX.begin(), m_byX.end(), std::make_pair(p.x - t.x, -1));
-        for (; it != m_byX.end() && it->first <= p.x + t.x; ++it)
-            if (Near(m_data.GetPoint(SlotPoint(m_data, it->second)).position, p, t))
+        const float reach = std::max(t.x, m_reach);
+        auto it = std::lower_bound(m_byX.begin(), m_byX.end(), std::make_pair(p.x - reach, -1));
+        for (; it != m_byX.end() && it->first <= p.x + reach; ++it)
+            if (Near(m_data.GetPoint(SlotPoint(m_data, it->second)).position, p, t, m_rounded))
                 visit(it->second);
     }
 
 private:
     const CLandmarkData& m_data;
+    const bool m_rounded;
+    float m_reach = 0; // the widest own rounding of a held x (StoredRounding)
     std::vector<std::pair<float, int>> m_byX;
 };
 
@@ -78,7 +93,7 @@ private:
 int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data, const CPointTolerances& within)
 {
     const int singles = data.GetNumberOfSinglePoints();
-    const CHeldSingles held(data);
+    const CHeldSingles held(data, !within.empty());
     std::map<int, int> votes;
     std::vector<int> present; // the indices of the set's present points, rising
     for (int i = 0; i < points.GetCount(); ++i)
@@ -111,11 +126,12 @@ int FindHeldPlace(const CSimplePointSet& points, const CLandmarkData& data, cons
     return 2 * bestVotes > overlapping ? best : -1;
 }
 
-// The lowest point below end that is present and within t of p; -1 when none is.
-int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, const Tolerance& t, int end)
+// The lowest point below end that is present and the same as p (Near); -1 when none is.
+int FindHeldPoint(const CLandmarkData& data, const Toolbox::CPoint<float>& p, const Tolerance& t,
+                  bool rounded, int end)
 {
     for (int k = 0; k < end; ++k)
-        if (!data.GetPoint(k).missing && Near(data.GetPoint(k).position, p, t))
+        if (!data.GetPoint(k).missing && Near(data.GetPoint(k).position, p, t, rounded))
             return k;
     return -1;
 }
@@ -201,7 +217,7 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         }
         else if (slot >= 0 && (point.missing || (!data.GetPoint(slotPoint).missing &&
                                                  Near(data.GetPoint(slotPoint).position, point.position,
-                                                      ToleranceOf(within, i)))))
+                                                      ToleranceOf(within, i), !within.empty()))))
         {
             // The set restates the held landmark of its place; a missing point has no value to add and
             // leaves the held landmark (missing or not) as it is.
@@ -229,8 +245,9 @@ void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& dat
         {
             // A present point held before is reused (the lowest index), never a missing landmark nor one of
             // this set; tolerance -1 always appends.
-            const int found =
-                point.missing ? -1 : FindHeldPoint(data, point.position, ToleranceOf(within, i), existing);
+            const int found = point.missing ? -1
+                                            : FindHeldPoint(data, point.position, ToleranceOf(within, i),
+                                                            !within.empty(), existing);
             index = found >= 0 ? found : data.FindOrAddPoint(point, -1.0f);
         }
         else

@@ -41,7 +41,8 @@ struct CAddedLandmarks
 //      or not, so that the place stays that landmark's; other empty slots stay empty. A present point
 //      whose place holds a missing landmark (used by that single point alone) gives it its value.
 //      within - when not empty, one tolerance per point of the set (CPointTolerances): positions equal
-//      within it count as the same wherever positions are compared; empty: exactly equal.
+//      within it, or within the held coordinate's own six-digit rounding (SameWithinRounding), count as
+//      the same wherever positions are compared; empty: exactly equal.
 // Out: data - points and single points appended; added - when not null, the set's points that became
 //      new landmark points.
 void AddPointSetToLandmarkData(const CSimplePointSet& points, CLandmarkData& data, bool asWritten = false,

@@ -606,14 +606,16 @@ private:
     // digits hold them (CSpecimenSet::CSpecimen::within); empty: compared exactly. rowNames - the file's
     // row names (CSpecimenSet::GetRowNames): a merge into held landmarks leaves out the rows that are
     // samples of curves and patches (IsSampleRowName), which restate the specimen's curves and patches.
-    // samples - the specimen's traced samples (CImportQuestions::traceSamples): a row named as a sample
+    // samples - the specimen's traced samples (CImportQuestions::traceSamples; for a Replace, the rows of
+    // a file without row names that are samples, FindSampleRun, are said to become single points): a row
+    // named as a sample
     // that lies off the traced sample of its name beyond the file's digits is left out and said
-    // (notes.changedSamples). In a file without row names, when the file's last rows are these samples
-    // in their order and number (missing rows between them allowed), all but fewer than half of them on
-    // their sample within the file's digits, as an export writes them after the single points, and a
-    // merge into held landmarks would add among them, those rows are left out, those off their sample
-    // said. Rows named as samples and traced samples are left out only of a specimen that holds curves
-    // or patches.
+    // (notes.changedSamples). In a file without row names, when the file's last rows are the samples of
+    // whole curves and patches among these (FindSampleRun: recognised by their values, each primitive's in
+    // its order, fewer than half of them off their sample), as an export writes them after the single
+    // points, and a merge into held landmarks would add among them, those rows are left out, those off
+    // their sample said. Rows named as samples and traced samples are left out only of a specimen that holds
+    // curves or patches.
     bool StorePoints(const CSimplePointSet& points, const std::string& name, int parent,
                      CImportQuestions& questions, std::string& readError, CPointsStoreNotes& notes,
                      const std::vector<Toolbox::CPoint<float>>& within = {},
@@ -634,7 +636,9 @@ private:
     // For a merge (set), per specimen the samples of curves and patches that questions.traceSamples
     // traces on the stored specimen it restates (found under `under`), for those only that hold curves or
     // patches and, in a file with row names, have rows named as samples, in a file without them, whose
-    // merge would add rows; empty elsewhere, and empty when there is nothing to trace. Gives lock back
+    // merge would add rows; for a Replace with a file without row names, of those that hold curves or
+    // patches (to say which rows become single points); empty elsewhere, and empty when there is nothing
+    // to trace. Gives lock back
     // while tracing and takes it again; returns whether it did (what the project holds may have changed
     // meanwhile).
     bool TraceRestatedSamples(const CSpecimenSet& set, int under, CImportQuestions& questions,
@@ -666,13 +670,17 @@ private:
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
     // The specimens renamed after they were paired under one of names (their pairing records all carry
-    // that name as their own): (name, present name) pairs. Reads every specimen's landmarks; takes no lock.
+    // that name as their own): (name, present name) pairs. Reads the landmarks of every specimen not named
+    // in names; takes no lock.
     std::vector<std::pair<std::string, std::string>>
     FindFormerNamesUnlocked(const std::vector<std::string>& names);
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
-    // not null and it holds landmarks, what Replace with file (when not null) would remove from it.
+    // not null and it holds landmarks, what Replace with file (when not null; its tolerances within and
+    // row names rowNames, FindReplaceLoss) would remove from it.
     bool HoldsLandmarksUnlocked(int child, CReplaceLoss* loss = nullptr,
-                                const CSimplePointSet* file = nullptr);
+                                const CSimplePointSet* file = nullptr,
+                                const std::vector<Toolbox::CPoint<float>>& within = {},
+                                const std::vector<std::string>& rowNames = {});
     // Moves the points item's children under the model and deletes the points item.
     bool ReplacePointsItem(int pointsId, int modelId);
 

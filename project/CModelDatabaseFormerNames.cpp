@@ -4,9 +4,12 @@
 #include "project/CModelDatabase.h"
 
 #include "landmarks/CLandmarkData.h"
+#include "landmarks/FileTitleKey.h"
 #include "landmarks/SameFileTitle.h"
 
 #include "toolbox/CMemoryFile.h"
+
+#include <unordered_set>
 
 std::vector<std::pair<std::string, std::string>>
 CModelDatabase::FindFormerNamesUnlocked(const std::vector<std::string>& names)
@@ -14,10 +17,14 @@ CModelDatabase::FindFormerNamesUnlocked(const std::vector<std::string>& names)
     std::vector<std::pair<std::string, std::string>> found;
     if (names.empty())
         return found;
+    // The specimens of names themselves were just made: their landmarks are not read.
+    std::unordered_set<std::string> made;
+    for (const std::string& name : names)
+        made.insert(FileTitleKey(name));
     for (const auto& item : m_items)
     {
         const int type = item->GetType();
-        if (type != kTypeModel && type != kTypePoints)
+        if ((type != kTypeModel && type != kTypePoints) || made.count(FileTitleKey(item->GetName())) != 0)
             continue;
         const std::string& now = item->GetName();
         const int child = FindChildByExtension(item->GetId(), ".corr");

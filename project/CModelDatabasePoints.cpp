@@ -9,6 +9,7 @@
 #include "project/CheckSpecimenNames.h"
 #include "project/DescribeMergeAndReplace.h"
 #include "project/DescribePointSetImport.h"
+#include "project/FindSampleRun.h"
 #include "project/IsSampleRowName.h"
 #include "project/KeepRepeatedLabelsApart.h"
 #include "project/KeptApartName.h"
@@ -105,26 +106,6 @@ CLandmarkRows KeepLandmarkRows(const CSimplePointSet& points,
     return kept;
 }
 
-// Whether p is sample as the file's digits write it: within its tolerance (half a unit of the file's last
-// digit and a float rounding step) and one more float step, or without tolerances within 5e-6 of its
-// coordinates' size (six significant digits). A row one unit of the last digit off is a changed row.
-bool LiesOnSample(const Toolbox::CPoint<float>& p, const Toolbox::CPoint<float>* within,
-                  const Toolbox::CPoint<float>& sample)
-{
-    const float size = std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)});
-    const float step = 1.2e-7f * size;
-    const Toolbox::CPoint<float> w =
-        within ? Toolbox::CPoint<float>(within->x + step, within->y + step, within->z + step)
-               : Toolbox::CPoint<float>(5e-6f * size, 5e-6f * size, 5e-6f * size);
-    return std::abs(sample.x - p.x) <= w.x && std::abs(sample.y - p.y) <= w.y && std::abs(sample.z - p.z) <= w.z;
-}
-
-double Distance(const Toolbox::CPoint<float>& a, const Toolbox::CPoint<float>& b)
-{
-    const double dx = double(a.x) - b.x, dy = double(a.y) - b.y, dz = double(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 // The rows named as samples (left, rows of points) whose traced sample of the same name they lie off,
 // beyond the file's rounding. Rows given as missing, and rows whose sample was not traced, are not
 // compared.
@@ -145,54 +126,39 @@ std::vector<CChangedSampleRow> FindChangedSampleRows(const CSimplePointSet& poin
         if (points.IsMissing(i) || found == traced.end() ||
             LiesOnSample(*points.GetPoint(i), k < within.size() ? &within[k] : nullptr, *found->second))
             continue;
-        changed.push_back({rowNames[k], rowNames[k], Distance(*points.GetPoint(i), *found->second)});
+        changed.push_back({rowNames[k], rowNames[k], SampleDistance(*points.GetPoint(i), *found->second)});
     }
     return changed;
 }
 
 // Leaves out of kept the rows of curve and patch samples of a file that does not name its rows, as an
-// export writes them after the single points: the last rows, whose present ones are the samples one by
-// one in their order and number (missing rows are those of a primitive the export could not trace), all
-// but fewer than half of them on their sample within the file's rounding. A trailing run that is not
-// the samples in order and number (a new landmark on a curve's end, a sample row left out) leaves out
-// nothing, and so does a file whose rows all restate held landmarks. Out: changed - the rows left out
-// that lie off their sample.
+// export writes them after the single points (FindSampleRun: whole curves and patches traced on the
+// specimen, recognised by their values), when a merge into held landmarks would add among them; a file
+// whose rows all restate held landmarks leaves out nothing. Out: changed - the rows left out that lie off
+// their sample.
 void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data, const CTracedSamples& samples,
                         std::vector<CChangedSampleRow>& changed)
 {
-    std::size_t unmatched = samples.size();
-    int first = kept.points.GetCount();
-    std::vector<CChangedSampleRow> off;
-    for (; unmatched > 0 && first > 0; --first)
-    {
-        const int i = first - 1;
-        if (kept.points.IsMissing(i))
-            continue;
-        const auto k = static_cast<std::size_t>(i);
-        const CTracedSample& sample = samples[unmatched - 1];
-        if (!LiesOnSample(*kept.points.GetPoint(i), k < kept.within.size() ? &kept.within[k] : nullptr,
-                          sample.position))
-        {
-            off.push_back({std::to_string(kept.rows[k] + 1), sample.name,
-                           Distance(*kept.points.GetPoint(i), sample.position)});
-            if (2 * off.size() >= samples.size())
-                return;
-        }
-        --unmatched;
-    }
-    if (unmatched > 0)
+    const CSampleRun run = FindSampleRun(kept.points, kept.within, samples);
+    const int first = run.first;
+    if (first >= kept.points.GetCount())
         return;
     CLandmarkData trial = data;
     CAddedLandmarks added;
     AddPointSetToLandmarkData(kept.points, trial, true, &added, kept.within);
     if (std::none_of(added.points.begin(), added.points.end(), [&](int i) { return i >= first; }))
         return;
+    for (std::size_t n = 0; n < run.off.size(); ++n)
+    {
+        CChangedSampleRow row = run.off[n];
+        row.row = std::to_string(kept.rows[static_cast<std::size_t>(run.offRows[n])] + 1);
+        changed.push_back(std::move(row));
+    }
     for (int i = first; i < kept.points.GetCount(); ++i)
         kept.left.push_back(kept.rows[static_cast<std::size_t>(i)]);
     kept.points.Resize(first);
     kept.within.resize(std::min(kept.within.size(), static_cast<std::size_t>(first)));
     kept.rows.resize(static_cast<std::size_t>(first));
-    changed.insert(changed.end(), off.rbegin(), off.rend());
 }
 
 } // namespace
@@ -320,12 +286,12 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     undo.Keep();
     const std::vector<int> storedItems = stored.items;
-    // New specimens are counted where the file also met stored ones: a merge says all it did, and names
-    // the specimens renamed since they were paired under a name the file gives a new specimen.
-    const auto renamed = !meeting.names.empty() ? FindFormerNamesUnlocked(stored.created)
-                                                : std::vector<std::pair<std::string, std::string>>{};
+    // New specimens are counted where the file also met stored ones (a merge says all it did) or where a
+    // specimen of the project was renamed since it was paired under a name the file gives a new specimen,
+    // whichever file brings it: that specimen is named.
+    const auto renamed = FindFormerNamesUnlocked(stored.created);
     lock.Release();
-    if (!meeting.names.empty() && !stored.created.empty())
+    if ((!meeting.names.empty() || !renamed.empty()) && !stored.created.empty())
         notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(renamed));
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
@@ -406,7 +372,8 @@ CModelDatabase::CMeeting CModelDatabase::FindMeeting(const CSpecimenSet& specime
         // An empty landmark set, as a mesh imported without a landmark file brings, takes the points
         // without a question.
         CReplaceLoss loss;
-        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss, &specimens.GetSpecimen(i).points))
+        if (child == 0 || !HoldsLandmarksUnlocked(child, &loss, &specimens.GetSpecimen(i).points,
+                                                  specimens.GetSpecimen(i).within, specimens.GetRowNames()))
             continue;
         meeting.names.push_back(name);
         if (!loss.IsEmpty())
@@ -526,11 +493,20 @@ bool CModelDatabase::StorePoints(const CSimplePointSet& points, const std::strin
         }
         if (read && replace)
         {
-            CReplaceLoss loss = FindReplaceLoss(data, &points);
+            CReplaceLoss loss = FindReplaceLoss(data, &points, within, rowNames);
+            // A file without row names: the rows of samples are known by their values.
+            if (loss.sampleRows.empty() && !samples.empty())
+            {
+                const CSampleRun run = FindSampleRun(points, within, samples);
+                for (int i = run.first; i < points.GetCount(); ++i)
+                    if (!points.IsMissing(i))
+                        loss.sampleRows.push_back(i + 1);
+            }
             KeepPartnersInProject(*this, name, loss);
             if (!loss.IsEmpty())
                 notes.lost.push_back(DescribeReplaceLossLine(name, loss));
-            notes.removedLandmarks += static_cast<int>(loss.blanked.size() + loss.dropped.size());
+            notes.removedLandmarks +=
+                static_cast<int>(loss.blanked.size() + loss.moved.size() + loss.dropped.size());
             partners = std::move(loss.partners);
         }
         if (read)
@@ -638,7 +614,9 @@ bool CModelDatabase::DropPairingsWith(const std::string& name, const std::vector
     return true;
 }
 
-bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file)
+bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const CSimplePointSet* file,
+                                            const std::vector<Toolbox::CPoint<float>>& within,
+                                            const std::vector<std::string>& rowNames)
 {
     Toolbox::CMemoryFile stored;
     CLandmarkData data;
@@ -649,7 +627,7 @@ bool CModelDatabase::HoldsLandmarksUnlocked(int child, CReplaceLoss* loss, const
         return false;
     if (loss != nullptr)
     {
-        CReplaceLoss own = FindReplaceLoss(data, file);
+        CReplaceLoss own = FindReplaceLoss(data, file, within, rowNames);
         KeepPartnersInProject(*this, GetItem(GetItem(child).GetParent()).GetName(), own);
         *loss += own;
     }

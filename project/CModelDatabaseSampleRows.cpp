@@ -19,13 +19,15 @@ bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CI
                                           CDatabaseLock& lock, std::vector<CTracedSamples>& samples)
 {
     samples.clear();
-    // Replace keeps no stored landmark to meet.
-    if (!questions.traceSamples || questions.mergeAnswer != CImportQuestions::kMerge)
+    const bool replace = questions.mergeAnswer == CImportQuestions::kReplace;
+    if (!questions.traceSamples || (questions.mergeAnswer != CImportQuestions::kMerge && !replace))
         return false;
-    // A file that names its rows says which are samples: they are traced to tell a changed one.
+    // A file that names its rows says which are samples: they are traced to tell a changed one. Replace
+    // keeps no stored landmark to meet: it traces only to say which rows of a file without row names
+    // are samples that become single points.
     const std::vector<std::string>& rowNames = set.GetRowNames();
     const bool named = !rowNames.empty();
-    if (named && std::none_of(rowNames.begin(), rowNames.end(), IsSampleRowName))
+    if (named && (replace || std::none_of(rowNames.begin(), rowNames.end(), IsSampleRowName)))
         return false;
     std::vector<std::pair<int, int>> traced; // (specimen of set, model item)
     for (int i = 0; i < set.GetSpecimenCount(); ++i)
@@ -40,9 +42,9 @@ bool CModelDatabase::TraceRestatedSamples(const CSpecimenSet& set, int under, CI
             (data.GetNumberOfCurves() == 0 && data.GetNumberOfPatches() == 0))
             continue;
         CAddedLandmarks added;
-        if (!named)
+        if (!named && !replace)
             AddPointSetToLandmarkData(specimen.points, data, true, &added, specimen.within);
-        if (named || !added.points.empty())
+        if (named || replace || !added.points.empty())
             traced.emplace_back(i, item);
     }
     if (traced.empty())

@@ -163,15 +163,17 @@ bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, 
     return true;
 }
 
-// After a value that is not a number: how the header declares it a missing value ("1 3L 30 1 NA Dim=3"
-// with the file's own counts), or which missing value the header declares instead.
+// After a value that is not a number: how the header declares it the missing value ("1 3L 30 1 NA Dim=3"
+// with the file's own counts), in place of the one the header declares, if any.
 std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::string& word)
 {
-    if (header.declaresMissing)
-        return " (the header line declares \"" + header.missing + "\" as the missing value)";
     const std::string example = "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
                                 std::to_string(header.columns) + " 1 " + word +
                                 " Dim=" + std::to_string(header.dimension);
+    if (header.declaresMissing)
+        return " (the header line declares \"" + header.missing + "\" as the missing value); if \"" + word +
+               "\" marks a missing landmark, declare it in place of \"" + header.missing + "\", as in \"" +
+               example + "\"";
     return ". The header line declares no missing value; if \"" + word +
            "\" marks a missing landmark, declare it after the column count, a 1 and the value, as in \"" +
            example + "\"";
@@ -333,8 +335,10 @@ std::vector<std::string> FindRowNames(const std::vector<std::string>& comments, 
 }
 
 // The line that gives a specimen's label as the reader takes it back: "Set %d" for an empty name, a blank
-// before a label that begins with a comment's mark (an apostrophe or a double quote; the reader drops the
-// line's outer blanks), and a line end inside the label (which would end the line early) as a blank.
+// before a label that begins with a comment's mark (an apostrophe or a double quote) or with a UTF-8
+// byte-order mark (which the reader's word scan skips at a line's start, so that a label of a mark alone
+// would read as no label; the reader drops the line's outer blanks), and a line end inside the label
+// (which would end the line early) as a blank.
 std::string LabelLine(const std::string& name, std::size_t index)
 {
     if (TrimBlanks(name).empty())
@@ -342,7 +346,8 @@ std::string LabelLine(const std::string& name, std::size_t index)
     std::string line = name;
     std::replace(line.begin(), line.end(), '\r', ' ');
     std::replace(line.begin(), line.end(), '\n', ' ');
-    return line[0] == '\'' || line[0] == '"' ? " " + line : line;
+    const bool mark = line[0] == '\'' || line[0] == '"' || line.rfind("\xEF\xBB\xBF", 0) == 0;
+    return mark ? " " + line : line;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "project/DescribePointSetImport.h"
 #include "project/IsSampleRowName.h"
 #include "project/ListNames.h"
+#include "project/SameWithinRounding.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/FileTitleKey.h"
@@ -62,6 +63,28 @@ std::string NameLandmarks(const std::vector<int>& numbers)
     return (numbers.size() == 1 ? "landmark " : "landmarks ") + JoinParts(parts);
 }
 
+// "row 8", "rows 6 and 7", "rows 3, 8 to 20 and 25 to 31" of rising numbers, at most a few runs named.
+std::string NameRows(const std::vector<int>& rows)
+{
+    std::vector<std::string> runs;
+    std::size_t runCount = 0;
+    for (std::size_t i = 0; i < rows.size();)
+    {
+        std::size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        // Two rows in a row are two runs: "rows 6 and 7".
+        if (j == i + 1)
+            j = i;
+        if (++runCount <= kMaxLandmarksNamed)
+            runs.push_back(std::to_string(rows[i]) + (j > i ? " to " + std::to_string(rows[j]) : ""));
+        i = j + 1;
+    }
+    if (runCount > kMaxLandmarksNamed)
+        runs.push_back(Count(static_cast<int>(runCount - kMaxLandmarksNamed), "more run", "more runs"));
+    return (rows.size() == 1 ? "row " : "rows ") + JoinParts(runs);
+}
+
 // Adds name to names unless a name of the same specimen is there. keys: the file title keys of names
 // (FileTitleKey, as SameFileTitle compares), kept with them.
 void AddOnce(std::vector<std::string>& names, std::unordered_set<std::string>& keys, const std::string& name)
@@ -93,6 +116,46 @@ std::string DescribePartners(const std::vector<std::string>& partners, bool seve
            (one ? "that pairing" : "their pairings") + " too: " + ListNames(partners, 3);
 }
 
+// The present rows of a file sorted by x, so that whether one holds a stored position is found without
+// looking at every row. within - the rows' tolerances (ParseNumber); empty: positions compared exactly.
+class CFileRows
+{
+public:
+    CFileRows(const CSimplePointSet* file, const std::vector<Toolbox::CPoint<float>>& within)
+        : m_file(file), m_within(within)
+    {
+        for (int i = 0; file != nullptr && i < file->GetCount(); ++i)
+            if (!file->IsMissing(i))
+                m_byX.emplace_back(file->GetPoint(i)->x, i);
+        std::sort(m_byX.begin(), m_byX.end());
+        for (const Toolbox::CPoint<float>& t : within)
+            m_reach = std::max(m_reach, t.x);
+    }
+    // Whether a row holds stored (SameWithinRounding).
+    bool Holds(const Toolbox::CPoint<float>& stored) const
+    {
+        const float reach = m_within.empty() ? 0.0f : std::max(m_reach, StoredRounding(stored.x));
+        auto it = std::lower_bound(m_byX.begin(), m_byX.end(), std::make_pair(stored.x - reach, -1));
+        for (; it != m_byX.end() && it->first <= stored.x + reach; ++it)
+        {
+            const Toolbox::CPoint<float>& p = *m_file->GetPoint(it->second);
+            const auto k = static_cast<std::size_t>(it->second);
+            if (m_within.empty()
+                    ? (p.x == stored.x && p.y == stored.y && p.z == stored.z)
+                    : SameWithinRounding(stored, p,
+                                         k < m_within.size() ? m_within[k] : Toolbox::CPoint<float>()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    const CSimplePointSet* m_file;
+    const std::vector<Toolbox::CPoint<float>>& m_within;
+    float m_reach = 0; // the widest tolerance in x
+    std::vector<std::pair<float, int>> m_byX;
+};
+
 } // namespace
 
 CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
@@ -102,7 +165,9 @@ CReplaceLoss& CReplaceLoss::operator+=(const CReplaceLoss& other)
     curves += other.curves;
     patches += other.patches;
     blanked.insert(blanked.end(), other.blanked.begin(), other.blanked.end());
+    moved.insert(moved.end(), other.moved.begin(), other.moved.end());
     dropped.insert(dropped.end(), other.dropped.begin(), other.dropped.end());
+    sampleRows.insert(sampleRows.end(), other.sampleRows.begin(), other.sampleRows.end());
     std::unordered_set<std::string> keys = KeysOf(partners);
     for (const std::string& partner : other.partners)
         AddOnce(partners, keys, partner);
@@ -120,31 +185,40 @@ CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses)
         sum.curves += loss.curves;
         sum.patches += loss.patches;
         sum.blanked.insert(sum.blanked.end(), loss.blanked.begin(), loss.blanked.end());
+        sum.moved.insert(sum.moved.end(), loss.moved.begin(), loss.moved.end());
         sum.dropped.insert(sum.dropped.end(), loss.dropped.begin(), loss.dropped.end());
+        sum.sampleRows.insert(sum.sampleRows.end(), loss.sampleRows.begin(), loss.sampleRows.end());
         for (const std::string& partner : loss.partners)
             AddOnce(sum.partners, keys, partner);
     }
     return sum;
 }
 
-CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file)
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file,
+                             const std::vector<Toolbox::CPoint<float>>& within,
+                             const std::vector<std::string>& rowNames)
 {
     CReplaceLoss loss;
-    const int rows = file == nullptr ? 0 : std::min(file->GetCount(), data.GetNumberOfSinglePoints());
-    for (int s = 0; s < rows; ++s)
+    // Replace keeps nothing the file does not give: a measured landmark goes unless a row of the file
+    // holds its position, whichever row that is.
+    const CFileRows rows(file, within);
+    for (int s = 0; s < data.GetNumberOfSinglePoints(); ++s)
     {
         const int point = data.GetSinglePoint(s).GetPointIndex();
-        if (point >= 0 && !data.GetPoint(point).missing && file->IsMissing(s))
-            loss.blanked.push_back(s + 1);
-    }
-    // Every stored landmark past the file's rows goes: Replace keeps nothing the file does not give.
-    for (int s = file == nullptr ? data.GetNumberOfSinglePoints() : file->GetCount();
-         s < data.GetNumberOfSinglePoints(); ++s)
-    {
-        const int point = data.GetSinglePoint(s).GetPointIndex();
-        if (point >= 0 && point < data.GetNumberOfPoints() && !data.GetPoint(point).missing)
+        if (point < 0 || point >= data.GetNumberOfPoints() || data.GetPoint(point).missing ||
+            rows.Holds(data.GetPoint(point).position))
+            continue;
+        if (file == nullptr || s >= file->GetCount())
             loss.dropped.push_back(s + 1);
+        else
+            (file->IsMissing(s) ? loss.blanked : loss.moved).push_back(s + 1);
     }
+    const bool sampled = data.GetNumberOfCurves() > 0 || data.GetNumberOfPatches() > 0 ||
+                         data.GetNumberOfFlexiblePatches() > 0;
+    if (file != nullptr && sampled && static_cast<int>(rowNames.size()) == file->GetCount())
+        for (std::size_t row = 0; row < rowNames.size(); ++row)
+            if (IsSampleRowName(rowNames[row]))
+                loss.sampleRows.push_back(static_cast<int>(row) + 1);
     std::unordered_set<std::string> keys;
     loss.pairings = data.GetNumberOfCorrespondences();
     loss.dimensions = data.GetNumberOfDimensions();
@@ -165,13 +239,19 @@ CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* f
 std::string DescribeReplaceLoss(const CReplaceLoss& loss)
 {
     std::vector<std::string> parts;
-    // Both kinds of measured landmarks in one part, so that the list's "and" does not split them.
-    std::string measured;
+    // Every kind of measured landmarks in one part, so that the list's "and" does not split them.
+    std::vector<std::string> kinds;
     if (!loss.blanked.empty())
-        measured = "measured " + NameLandmarks(loss.blanked) + ", which the file gives as missing";
+        kinds.push_back("measured " + NameLandmarks(loss.blanked) + ", which the file gives as missing");
+    if (!loss.moved.empty())
+        kinds.push_back("measured " + NameLandmarks(loss.moved) +
+                        (loss.moved.size() == 1 ? ", whose row of the file holds another point"
+                                                : ", whose rows of the file hold other points"));
     if (!loss.dropped.empty())
-        measured += (measured.empty() ? "" : ", and ") + std::string("measured ") + NameLandmarks(loss.dropped) +
-                    ", which the file does not give";
+        kinds.push_back("measured " + NameLandmarks(loss.dropped) + ", which the file does not give");
+    std::string measured;
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        measured += (i == 0 ? "" : i + 1 == kinds.size() ? ", and " : ", ") + kinds[i];
     if (!measured.empty())
         parts.push_back(measured);
     if (loss.pairings > 0)
@@ -184,7 +264,13 @@ std::string DescribeReplaceLoss(const CReplaceLoss& loss)
         parts.push_back(Count(loss.curves, "curve", "curves"));
     if (loss.patches > 0)
         parts.push_back(Count(loss.patches, "patch", "patches"));
-    return JoinParts(parts);
+    std::string text = JoinParts(parts);
+    if (!loss.sampleRows.empty())
+        text += (text.empty() ? "" : "; ") + std::string("the file's ") +
+                Count(static_cast<int>(loss.sampleRows.size()), "row", "rows") +
+                " of curve and patch samples (" + NameRows(loss.sampleRows) +
+                ") are stored as single points of their own, not as samples";
+    return text;
 }
 
 std::string DescribeReplaceLossQuestion(const std::vector<std::string>& lines, const CReplaceLoss& total)

@@ -2,6 +2,8 @@
 
 #include "project/CTracedSample.h"
 
+#include "toolbox/CPoint.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,8 +22,13 @@ struct CReplaceLoss
     int patches = 0; // patches and flexible patches
     // The landmarks (numbered from 1) held measured that the file replacing them gives as missing.
     std::vector<int> blanked;
+    // The landmarks (numbered from 1) held measured whose row of the file holds another position.
+    std::vector<int> moved;
     // The landmarks (numbered from 1) held measured past the rows of the file replacing them.
     std::vector<int> dropped;
+    // The file's rows (numbered from 1) named as samples of curves and patches (IsSampleRowName), which
+    // Replace stores as single points of their own.
+    std::vector<int> sampleRows;
     // The specimens paired with it, which lose that pairing too (a pairing is kept on both sides), each
     // once, in the order found.
     std::vector<std::string> partners;
@@ -29,7 +36,7 @@ struct CReplaceLoss
     bool IsEmpty() const
     {
         return pairings == 0 && dimensions == 0 && curves == 0 && patches == 0 && blanked.empty() &&
-               dropped.empty();
+               moved.empty() && dropped.empty() && sampleRows.empty();
     }
     // Adds the counts, and the partners not held yet. [O(partners + other.partners)]
     CReplaceLoss& operator+=(const CReplaceLoss& other);
@@ -40,14 +47,21 @@ CReplaceLoss SumReplaceLosses(const std::vector<CReplaceLoss>& losses);
 
 // The pairings, dimensions, curves and patches that data holds; as partners the names B of its
 // correspondences that pair anything, other than data's own specimen (model name, when set). With file
-// (the points that replace data, taken as written: row i becomes single point i): as blanked the single
-// points data holds measured whose row the file gives as missing, as dropped those it holds measured past
-// the file's rows.
-CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file = nullptr);
+// (the points that replace data, taken as written: row i becomes single point i), the single points data
+// holds measured whose position no present row of the file holds (within its rounding, as
+// SameWithinRounding compares; within empty: exactly): as blanked those whose row the file gives as
+// missing, as moved those whose row holds another position, as dropped those past the file's rows; and
+// as sampleRows the rows rowNames names as samples (one name per row, else none).
+CReplaceLoss FindReplaceLoss(const CLandmarkData& data, const CSimplePointSet* file = nullptr,
+                             const std::vector<Toolbox::CPoint<float>>& within = {},
+                             const std::vector<std::string>& rowNames = {});
 
 // The loss by count, the kinds that are not 0 only: "measured landmark 4, which the file gives as
-// missing, measured landmarks 6 and 7, which the file does not give, 2 pairings, 1 dimension (the calibration with it), 3 curves and 1 patch". Empty for an empty
-// loss (for one specimen's loss: the landmark numbers of a sum are those of several specimens).
+// missing, measured landmark 5, whose row of the file holds another point, and measured landmarks 6 and
+// 7, which the file does not give, 2 pairings, 1 dimension (the calibration with it), 3 curves and 1
+// patch", then what becomes of rows of samples ("; rows 8 to 31 of the file, samples of curves and
+// patches, become single points of their own"). Empty for an empty loss (for one specimen's loss: the
+// landmark numbers of a sum are those of several specimens).
 std::string DescribeReplaceLoss(const CReplaceLoss& loss);
 
 // The merge question's paragraph on what Replace removes: a line per specimen ("name: <loss>"), at most

@@ -156,23 +156,47 @@ std::vector<std::string> Landmarks(const CLandmarkData& data)
     return rows;
 }
 
-// Writes the .dta at from to to without the row names ("'Rows:" comment); with spreadsheet as a
-// spreadsheet saves it: every comment dropped, every value with 6 significant digits, CRLF line ends and
-// the label of the moved scan changed to "lapin_copie".
-void Rewrite(const std::string& from, const std::string& to, bool spreadsheet)
+// A row of three values as the export writes it.
+std::string FormatRow(double x, double y, double z)
+{
+    char row[128];
+    std::snprintf(row, sizeof row, "  % 1.7e  % 1.7e  % 1.7e", x, y, z);
+    return row;
+}
+
+// Writes the .dta at from to to without the row names ("'Rows:" comment), or without any comment line
+// (bare); with spreadsheet as a spreadsheet saves it: every comment dropped, every value with 6
+// significant digits, CRLF line ends and, unless keepLabels, the label of the moved scan changed to
+// "lapin_copie". moveRow - a row of the moved scan (counted from 1) whose x is moved by 0.01, or 0.
+void Rewrite(const std::string& from, const std::string& to, bool spreadsheet, bool bare = false,
+             bool keepLabels = false, int moveRow = 0)
 {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary);
     std::string line;
+    int blocks = 0, row = 0;
+    bool labelsRead = false;
     while (std::getline(in, line))
     {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        if (line.rfind("'Rows:", 0) == 0 || (spreadsheet && line.rfind('\'', 0) == 0))
+        if (line.rfind("'Rows:", 0) == 0 || ((spreadsheet || bare) && line.rfind('\'', 0) == 0))
             continue;
+        // The moved scan's block is the second after the labels: its rows follow the second empty line
+        // after them.
+        blocks += line.empty() && labelsRead ? 1 : 0;
+        labelsRead = labelsRead || line == kMoved;
+        row = line.empty() ? 0 : row + 1;
+        if (moveRow != 0 && blocks == 2 && row == moveRow)
+        {
+            std::istringstream words(line);
+            double x = 0, y = 0, z = 0;
+            words >> x >> y >> z;
+            line = FormatRow(x + 0.01, y, z);
+        }
         if (spreadsheet)
         {
-            if (line == kMoved)
+            if (line == kMoved && !keepLabels)
                 line = "lapin_copie";
             std::istringstream words(line);
             std::string word, rewritten;
@@ -291,4 +315,63 @@ TEST_F(ExportMergedBackTest, AChangedSampleRowIsSaidNeverDroppedAsASample)
         EXPECT_EQ(before, bytes()) << "the project file changed";
         ASSERT_TRUE(database.Open(path));
     }
+}
+
+// The moved scan holding a curve of its own that the atlas does not pair, so that the export writes only
+// the atlas's samples while the scan traces one curve more: its .dta without any comment line (no row
+// names), as written and as a spreadsheet saves it, leaves the sample rows out by their values as the file
+// with row names does and adds nothing; a sample row moved by 0.01 is said with its row and sample and
+// not stored.
+TEST_F(ExportMergedBackTest, SampleRowsAreKnownByTheirValuesWithoutRowNames)
+{
+    MakeStudy(false);
+    {
+        CLandmarkData moved = Read(specimens[1]);
+        moved.AddCurve(moved.GetSinglePoint(0).GetPointIndex(), moved.GetSinglePoint(2).GetPointIndex(),
+                       moved.GetSinglePoint(4).GetPointIndex());
+        Write(specimens[1], moved);
+    }
+    const std::string out = Export();
+    std::vector<std::vector<std::string>> before;
+    for (const int id : specimens)
+        before.push_back(Landmarks(Read(id)));
+    const struct
+    {
+        const char* file;
+        bool spreadsheet;
+        int moveRow;
+        const char* said;
+    } cases[] = {
+        {"bare.dta", false, 0, "left them out of \"lapin_atlas_été\" and \"lapin_déplacé\""},
+        {"sheet.dta", true, 0, "left them out of \"lapin_atlas_été\" and \"lapin_déplacé\""},
+        {"moved.dta", false, 11,
+         "lapin_déplacé: row 11 (curve 1, sample 5) lies 0.01 from the traced sample"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        Rewrite(out + "inv.dta", out + c.file, c.spreadsheet, true, true, c.moveRow);
+        CImportQuestions merge;
+        merge.mergeAnswer = CImportQuestions::kMerge;
+        merge.traceSamples = [this](int item) { return TraceSpecimenSamples(database, item); };
+        int group = 0;
+        ASSERT_TRUE(database.ImportFile(out + c.file, 0, merge, group, "9999"));
+        const std::string said = testing::PrintToString(merge.messages);
+        EXPECT_NE(std::string::npos, said.find(c.said)) << said;
+        EXPECT_NE(std::string::npos, said.find("The merge added nothing")) << said;
+        for (std::size_t k = 0; k < specimens.size(); ++k)
+            EXPECT_EQ(before[k], Landmarks(Read(specimens[k]))) << database.GetItem(specimens[k]).GetName();
+    }
+    // Replace stores the rows of samples as single points, and says so of each specimen.
+    CImportQuestions replace;
+    replace.mergeAnswer = CImportQuestions::kReplace;
+    replace.traceSamples = [this](int item) { return TraceSpecimenSamples(database, item); };
+    int group = 0;
+    ASSERT_TRUE(database.ImportFile(out + "bare.dta", 0, replace, group, "9999"));
+    const std::string said = testing::PrintToString(replace.messages);
+    EXPECT_NE(std::string::npos,
+              said.find("lapin_déplacé: 1 pairing, 2 curves and 2 patches; the file's 35 rows of "
+                        "curve and patch samples (rows 7 to 41) are stored as single points"))
+        << said;
+    EXPECT_EQ(41, Read(specimens[1]).GetNumberOfSinglePoints());
 }

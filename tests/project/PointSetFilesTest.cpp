@@ -447,7 +447,8 @@ TEST(CSpecimenSetTest, HeaderMistakesAreNamed)
          "missing "
          "landmark, declare it after the column count, a 1 and the value, as in \"1 2L 6 1 NA Dim=3\""},
         {"1 2L 6 1 -999 Dim=3\na\nb\n1 2 3 4 5 6\nNA 2 3 4 5 6\n",
-         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value)"},
+         "line 5: \"NA\" is not a number (the header line declares \"-999\" as the missing value); if "
+         "\"NA\" marks a missing landmark, declare it in place of \"-999\", as in \"1 2L 6 1 NA Dim=3\""},
         {"1 2L 0 0 Dim=2\n\n4 5\n\n", "the data ends before the label of row 2 of 2"},
         {"1 2L 3 0 Dim=3\nT1\nT2\nT3\n1 2 3\n4 5 6\n",
          "line 4: \"T3\" is not a number: the header (line 1) announces 2 labelled rows"},
@@ -496,14 +497,18 @@ TEST(CSpecimenSetTest, WrittenLabelsReadBackTheSame)
     };
     CSpecimenSet read;
     std::string error;
-    ASSERT_TRUE(
-        ReadDta("1 3L 3 0 Dim=3\n \"quoted\"\n  'apostrophe\nplain\n1 2 3\n4 5 6\n7 8 9\n", read, error))
+    ASSERT_TRUE(ReadDta("1 5L 3 0 Dim=3\n \"quoted\"\n  'apostrophe\nplain\n \xEF\xBB\xBF\n \xEF\xBB\xBF"
+                        "marked\n1 2 3\n4 5 6\n7 8 9\n1 2 3\n4 5 6\n",
+                        read, error))
         << error;
-    ASSERT_EQ(3, read.GetSpecimenCount());
+    ASSERT_EQ(5, read.GetSpecimenCount());
     EXPECT_EQ("\"quoted\"", read.GetSpecimen(0).name);
     EXPECT_EQ("'apostrophe", read.GetSpecimen(1).name);
+    // Labels that begin with a byte-order mark, as a file pasted together from others holds them.
+    EXPECT_EQ("\xEF\xBB\xBF", read.GetSpecimen(3).name);
     roundTrip(read);
-    for (const char* file : {"ntsys-written-not-read-back.dta", "ntsys-written-not-read-back-2.dta"})
+    for (const char* file : {"ntsys-written-not-read-back.dta", "ntsys-written-not-read-back-2.dta",
+                             "ntsys-label-byte-order-mark.dta"})
     {
         SCOPED_TRACE(file);
         Toolbox::CFile in;
