@@ -169,6 +169,7 @@ bool CAviRecorder::Close()
     std::string error;
     const bool closed = m_writer.Close(error);
     ForgetPartialFile();
+    m_framesKept = closed ? m_writer.GetFrameCount() : 0;
     if (!closed)
     {
         if (!m_failed)

@@ -63,11 +63,13 @@ public:
     bool HasFailed() const { return m_failed; }
 
     // Finishes the file; a failure shows "Unable to write data to stream." and answers false (after a
-    // failed frame the file keeps the frames written before it, and nothing more is said). A movie
-    // without a frame is not written: "No frames were recorded, so <file> was not written." and false.
+    // failed frame the file keeps the frames written before it, GetFramesKept, and nothing more is said). A
+    // movie without a frame is not written: "No frames were recorded, so <file> was not written." and false.
     bool Close();
 
     int GetFrameCounter() const { return m_frameCounter; }
+    // Frames of the movie Close finished (after a failed frame, those written before it); 0 before.
+    int GetFramesKept() const { return m_framesKept; }
 
 private:
     // Takes the movie off the list of unfinished movies (UnfinishedMovies.h).
@@ -80,6 +82,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     int m_frameCounter = 0;
+    int m_framesKept = 0;
     bool m_failed = false;
     Platform::CMovieFramePacer m_pacer{30};
     std::chrono::steady_clock::time_point m_start;
