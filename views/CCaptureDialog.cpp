@@ -216,6 +216,8 @@ void CCaptureDialog::StopRecording()
         return;
     if (m_view)
         m_view->StopMovieCapture();
+    // The movie lasts until Stop: the view's last picture is still in the buffer.
+    m_recorder->HoldLastPictureUntilNow(m_frameBuffer.data());
     std::string said =
         DescribeTake(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(), m_recorder->GetPacer());
     const bool failed = m_recorder->HasFailed();
