@@ -18,6 +18,7 @@
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/ToWxString.h"
+#include "platform/wx/WxPlatform.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
 #include "platform/UiThread.h"
@@ -277,7 +278,11 @@ void CQuorlCommonView::OnMovieTimer(wxTimerEvent& /*event*/)
         return;
     const auto tick = std::chrono::steady_clock::now();
     if (m_movieWriter)
+    {
+        // A frame that cannot be written says so in front of the capture dialog, not behind it.
+        const Platform::CScopedMessageOwner owner(m_captureDialog.get());
         OnMovieFrame();
+    }
     // The next frame is due one interval after this one began; a frame that took longer is followed by a
     // short pause, in which the clicks and keys that came meanwhile (Stop) are handled.
     if (m_movieWriter)
