@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -49,6 +51,13 @@ void PutFourCC(unsigned char* at, const char* code)
 const char* ChunkId(CAviWriter::Codec codec)
 {
     return codec == CAviWriter::Codec::MotionJpeg ? "00dc" : "00db";
+}
+
+// "Cannot write to <path> (<the system's reason>)." for the errno of the failed write.
+std::string CannotWrite(const std::string& path, int reason)
+{
+    return "Cannot write to " + path + (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : "") +
+           ".";
 }
 
 } // namespace
@@ -95,17 +104,20 @@ bool CAviWriter::Open(const std::string& path, const CFormat& format, std::strin
     m_format = format;
     m_moviDataSize = 4;
     m_largestFrame = 0;
+    m_streamLost = false;
     m_index.clear();
     // Read and write: a SIGTERM reads the frame chunks back to write the index.
+    errno = 0;
     m_file = std::fopen(m_temporaryPath.c_str(), "w+b");
     if (!m_file)
     {
-        error = "Cannot create " + m_temporaryPath + ".";
+        error = "Cannot create " + m_path +
+                (errno != 0 ? " (" + std::string(std::strerror(errno)) + ")" : std::string()) + ".";
         return false;
     }
     if (!WriteHeaders() || std::fflush(m_file) != 0)
     {
-        error = "Cannot write to " + m_temporaryPath + ".";
+        error = CannotWrite(m_path, errno);
         Abort();
         return false;
     }
@@ -178,6 +190,25 @@ std::uint64_t WriteIndexFromFile(int fd, std::uint64_t end, std::uint32_t frames
     return out;
 }
 
+// Finishes a movie of the first `frames` frame chunks, which end at framesEnd: writes their index there,
+// completes the headers and cuts the file at the index's end. Signal-safe. Answers whether the movie is
+// whole.
+bool FinishFrames(int fd, std::uint64_t framesEnd, std::uint32_t frames, std::uint32_t largestFrame,
+                  const CAviWriter::CFormat& format)
+{
+    const std::uint64_t end = WriteIndexFromFile(fd, framesEnd, frames, ChunkId(format.codec));
+    const std::uint64_t perSecond = std::uint64_t(largestFrame) * format.framesPerSecond;
+    return end > 0 && PutUInt32At(fd, kRiffSizeOffset, static_cast<std::uint32_t>(end - 8)) &&
+           PutUInt32At(fd, kMaxBytesPerSecOffset,
+                       perSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(perSecond)) &&
+           PutUInt32At(fd, kTotalFramesOffset, frames) &&
+           PutUInt32At(fd, kMainBufferSizeOffset, largestFrame) &&
+           PutUInt32At(fd, kStreamLengthOffset, frames) &&
+           PutUInt32At(fd, kStreamBufferSizeOffset, largestFrame) &&
+           PutUInt32At(fd, kMoviSizeOffset, static_cast<std::uint32_t>(framesEnd - kHeaderSize + 4)) &&
+           ::ftruncate(fd, static_cast<off_t>(end)) == 0;
+}
+
 } // namespace
 
 void CAviWriter::FinishOnTerminate(void* self)
@@ -185,25 +216,36 @@ void CAviWriter::FinishOnTerminate(void* self)
     // Signal handler: only pread, pwrite, ftruncate, rename and unlink on what Open and Commit prepared.
     const auto* writer = static_cast<const CAviWriter*>(self);
     const CCommitted state = writer->m_committed[writer->m_committedSlot.load()];
-    const int fd = writer->m_descriptor;
     if (state.frames == 0)
     {
         ::unlink(writer->m_temporaryPath.c_str());
         return;
     }
-    const std::uint64_t end = WriteIndexFromFile(fd, state.end, state.frames, ChunkId(writer->m_format.codec));
-    const std::uint64_t perSecond = std::uint64_t(state.largestFrame) * writer->m_format.framesPerSecond;
-    const bool whole =
-        end > 0 && PutUInt32At(fd, kRiffSizeOffset, static_cast<std::uint32_t>(end - 8)) &&
-        PutUInt32At(fd, kMaxBytesPerSecOffset,
-                    perSecond > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(perSecond)) &&
-        PutUInt32At(fd, kTotalFramesOffset, state.frames) &&
-        PutUInt32At(fd, kMainBufferSizeOffset, state.largestFrame) &&
-        PutUInt32At(fd, kStreamLengthOffset, state.frames) &&
-        PutUInt32At(fd, kStreamBufferSizeOffset, state.largestFrame) &&
-        PutUInt32At(fd, kMoviSizeOffset, state.moviSize) && ::ftruncate(fd, static_cast<off_t>(end)) == 0;
-    if (whole)
+    if (FinishFrames(writer->m_descriptor, state.end, state.frames, state.largestFrame, writer->m_format))
         ::rename(writer->m_temporaryPath.c_str(), writer->m_path.c_str());
+}
+
+bool CAviWriter::FinishKeepingFrames(int fd)
+{
+    std::vector<std::uint32_t> largest(m_index.size());
+    for (std::size_t k = 0; k < m_index.size(); ++k)
+        largest[k] = std::max(m_index[k].size, k > 0 ? largest[k - 1] : 0u);
+    // Cutting the file behind the frames frees what a frame half written took; where the index still does
+    // not fit, the last frames give way to it.
+    for (std::size_t frames = m_index.size(); frames > 0; --frames)
+    {
+        const std::uint64_t end = frames < m_index.size() ? kHeaderSize - 4 + m_index[frames].offset
+                                                          : kHeaderSize + m_moviDataSize - 4;
+        if (::ftruncate(fd, static_cast<off_t>(end)) == 0 &&
+            FinishFrames(fd, end, static_cast<std::uint32_t>(frames), largest[frames - 1], m_format))
+        {
+            m_index.resize(frames);
+            m_moviDataSize = end - kHeaderSize + 4;
+            m_largestFrame = largest[frames - 1];
+            return true;
+        }
+    }
+    return false;
 }
 
 bool CAviWriter::WriteHeaders()
@@ -258,6 +300,11 @@ bool CAviWriter::AddFrame(const void* data, std::size_t size, std::string& error
         error = "No movie is being written.";
         return false;
     }
+    if (m_streamLost)
+    {
+        error = "The movie " + m_path + " takes no more frames after a failed write.";
+        return false;
+    }
     if (m_format.codec == Codec::Uncompressed &&
         size != GetUncompressedFrameSize(m_format.width, m_format.height))
     {
@@ -279,20 +326,15 @@ bool CAviWriter::AddFrame(const void* data, std::size_t size, std::string& error
     }
     const long start = std::ftell(m_file);
     const unsigned char pad = 0;
+    errno = 0;
     if (!WriteFourCC(ChunkId(m_format.codec)) || !WriteUInt32(static_cast<std::uint32_t>(size)) ||
-        !WriteBytes(data, size) || ((size & 1) && !WriteBytes(&pad, 1)))
+        !WriteBytes(data, size) || ((size & 1) && !WriteBytes(&pad, 1)) || std::fflush(m_file) != 0)
     {
-        error = "Cannot write to " + m_temporaryPath + ".";
-        // Drop the partial chunk so that the file stays well formed.
+        error = CannotWrite(m_path, errno);
+        // Drop the partial chunk so that the file stays well formed; where the stream cannot go back, Close
+        // finishes the frames written through the descriptor.
         if (start < 0 || std::fseek(m_file, start, SEEK_SET) != 0)
-            Abort();
-        return false;
-    }
-    if (std::fflush(m_file) != 0)
-    {
-        error = "Cannot write to " + m_temporaryPath + ".";
-        if (start < 0 || std::fseek(m_file, start, SEEK_SET) != 0)
-            Abort();
+            m_streamLost = true;
         return false;
     }
     m_index.push_back({static_cast<std::uint32_t>(m_moviDataSize), static_cast<std::uint32_t>(size)});
@@ -342,17 +384,32 @@ bool CAviWriter::Close(std::string& error)
     }
     ForgetCallOnTerminate(std::exchange(m_terminateEntry, -1));
     long end = -1;
-    bool ok = WriteIndexAndPatchSizes(end);
-    ok = std::fclose(m_file) == 0 && ok;
+    errno = 0;
+    bool finished = !m_streamLost && WriteIndexAndPatchSizes(end);
+    // The descriptor outlives the stream, so that a disk that filled up can still be finished through it.
+    const int reason = errno;
+    const int fd = ::dup(m_descriptor);
+    finished = std::fclose(m_file) == 0 && finished;
     m_file = nullptr;
+    m_descriptor = -1;
     std::error_code code;
-    if (ok && end >= 0)
+    if (finished && end >= 0)
         std::filesystem::resize_file(m_temporaryPath, static_cast<std::uintmax_t>(end), code);
-    if (ok && !code)
+    finished = finished && !code;
+    // The frames written are kept: a movie of them, the last ones left out where the index needs their room.
+    if (!finished && fd >= 0)
+        finished = FinishKeepingFrames(fd);
+    if (fd >= 0)
+        ::close(fd);
+    if (finished)
         std::filesystem::rename(m_temporaryPath, m_path, code);
-    if (!ok || code)
+    if (!finished || code)
     {
-        error = "Cannot finish the movie " + m_path + ".";
+        error = "Cannot finish the movie " + m_path +
+                (code          ? " (" + code.message() + ")"
+                 : reason != 0 ? " (" + std::string(std::strerror(reason)) + ")"
+                               : std::string()) +
+                ".";
         std::filesystem::remove(m_temporaryPath, code);
         return false;
     }

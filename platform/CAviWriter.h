@@ -59,12 +59,17 @@ public:
     //      (at least 1 byte) for Motion-JPEG.
     // Out: error - on failure, one sentence.
     // Returns false, adding nothing, when no movie is open, the size is wrong, the file would grow past
-    // kMaxFileSize, or the write fails (the movie stays open; later frames may still be added).
+    // kMaxFileSize, or the write fails (the movie stays open and keeps its frames; later frames may still
+    // be added unless the stream could not go back to the frames' end). A failed write's error gives the
+    // system's reason, "(No space left on device)" on a full disk.
     bool AddFrame(const void* data, std::size_t size, std::string& error);
 
     // Finishes the movie: writes the index, completes the headers and renames the temporary file onto the
-    // target (replacing it). Out: error - on failure, one sentence. Returns false when no movie is open or
-    // a write or the rename fails; the temporary file is then removed and the target left as it was.
+    // target (replacing it). Where the disk has no room left for the index, the frames written are kept
+    // and the last ones give way to it (GetFrameCount then answers how many the movie holds).
+    // Out: error - on failure, one sentence with the system's reason. Returns false when no movie is open,
+    // not one frame could be kept or the rename fails; the temporary file is then removed and the target
+    // left as it was.
     bool Close(std::string& error);
 
     // Drops an unfinished movie: closes and removes the temporary file. Nothing when none is open.
@@ -100,6 +105,9 @@ private:
     // Publishes the state after a flush; two slots, so the handler always reads a whole one.
     void Commit();
     static void FinishOnTerminate(void* self);
+    // Finishes the file through fd as a movie of as many of the frames written as the disk leaves room
+    // for, with their index; answers false when not one fits.
+    bool FinishKeepingFrames(int fd);
 
     std::FILE* m_file = nullptr;
     int m_descriptor = -1;
@@ -111,6 +119,7 @@ private:
     CFormat m_format;
     std::uint64_t m_moviDataSize = 0; // bytes of the 'movi' list after its type
     std::uint32_t m_largestFrame = 0;
+    bool m_streamLost = false; // a failed frame left the stream where it cannot go back to the frames' end
     std::vector<CIndexEntry> m_index;
 };
 

@@ -23,6 +23,16 @@ int CMovieFramePacer::CopiesAt(double seconds)
     return count;
 }
 
+int CMovieFramePacer::HoldUntil(double seconds)
+{
+    if (m_pictures == 0)
+        return 0;
+    const int pictures = m_pictures;
+    const int copies = CopiesAt(seconds);
+    m_pictures = pictures;
+    return copies;
+}
+
 double CMovieFramePacer::GetPicturesPerSecond() const
 {
     return m_last >= 1.0 ? (m_pictures - 1) / m_last : static_cast<double>(m_rate);

@@ -3,6 +3,9 @@
 #include "toolbox/CFile.h"
 #include "toolbox/ReadOrientation.h"
 
+#include <cerrno>
+#include <cstring>
+
 bool LoadOrientationFile(const std::string& path, CViewOrientation& orientation, Toolbox::CMemoryFile* extra,
                          std::string& error)
 {
@@ -12,9 +15,12 @@ bool LoadOrientationFile(const std::string& path, CViewOrientation& orientation,
         return false;
     }
     Toolbox::CFile file;
+    errno = 0;
     if (!file.Open(path, Toolbox::CGenericFile::kAccessRead))
     {
-        error = path + ": cannot be opened for reading.";
+        const int reason = errno;
+        error = path + ": cannot be opened for reading" +
+                (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) + ".";
         return false;
     }
     std::string reason;

@@ -79,7 +79,8 @@ bool CAviRecorder::Open()
         m_partialEntry = RememberUnfinishedMovie(*config, m_fileName + ".partial");
     m_frameCounter = 0;
     m_pacer = Platform::CMovieFramePacer(m_framesPerSecond);
-    m_started = false;
+    // The movie's clock starts with the recording: a first picture that comes late is held from the start.
+    m_start = std::chrono::steady_clock::now();
     return true;
 }
 
@@ -112,13 +113,18 @@ bool CAviRecorder::EncodeJpeg(const std::uint8_t* pixels, std::string& jpeg) con
 
 bool CAviRecorder::AddFrame(const std::uint8_t* pixels)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_started)
-    {
-        m_start = now;
-        m_started = true;
-    }
-    return AddFrameAt(pixels, std::chrono::duration<double>(now - m_start).count());
+    return AddFrameAt(pixels,
+                      std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count());
+}
+
+bool CAviRecorder::HoldLastPictureUntilNow(const std::uint8_t* pixels)
+{
+    if (m_failed || m_pacer.GetPicturesTaken() == 0)
+        return true;
+    const int copies =
+        m_pacer.HoldUntil(std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count());
+    m_frameCounter += copies;
+    return WriteCopies(pixels, copies);
 }
 
 bool CAviRecorder::AddFrameAt(const std::uint8_t* pixels, double seconds)
@@ -127,6 +133,11 @@ bool CAviRecorder::AddFrameAt(const std::uint8_t* pixels, double seconds)
     m_frameCounter += copies;
     if (m_failed)
         return false;
+    return WriteCopies(pixels, copies);
+}
+
+bool CAviRecorder::WriteCopies(const std::uint8_t* pixels, int copies)
+{
     if (copies == 0)
         return true;
     std::string error;
@@ -169,6 +180,7 @@ bool CAviRecorder::Close()
     std::string error;
     const bool closed = m_writer.Close(error);
     ForgetPartialFile();
+    m_framesKept = closed ? m_writer.GetFrameCount() : 0;
     if (!closed)
     {
         if (!m_failed)

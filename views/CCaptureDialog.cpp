@@ -42,6 +42,17 @@ std::string DescribeTake(const std::string& file, int rate, const Platform::CMov
     return text;
 }
 
+// What a take stopped by a failed write (a full disk) holds.
+std::string DescribeKeptFrames(const std::string& file, int rate, int frames)
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(frames) / rate);
+    return "The recording stopped early: " +
+           wxFileName(wxString::FromUTF8(file)).GetFullName().utf8_string() + " keeps the " +
+           std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") + " (" + seconds +
+           " s) written before.";
+}
+
 } // namespace
 
 CCaptureDialog::CCaptureDialog(wxWindow* parent, CQuorlCommonView* view)
@@ -205,11 +216,20 @@ void CCaptureDialog::StopRecording()
         return;
     if (m_view)
         m_view->StopMovieCapture();
-    const std::string said =
+    // The movie lasts until Stop: the view's last picture is still in the buffer.
+    m_recorder->HoldLastPictureUntilNow(m_frameBuffer.data());
+    std::string said =
         DescribeTake(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(), m_recorder->GetPacer());
-    if (m_recorder->Close())
+    const bool failed = m_recorder->HasFailed();
+    const bool closed = m_recorder->Close();
+    if (failed && m_recorder->GetFramesKept() > 0)
+        said = DescribeKeptFrames(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(),
+                                  m_recorder->GetFramesKept());
+    if (closed || failed)
     {
-        m_result->SetLabel(wxString::FromUTF8(said));
+        m_result->SetLabel(wxString::FromUTF8(failed && m_recorder->GetFramesKept() == 0
+                                                  ? "The recording stopped, and no frame of it could be kept."
+                                                  : said));
         m_result->Wrap(360);
         Layout();
         Fit();

@@ -18,6 +18,7 @@
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/ToWxString.h"
+#include "platform/wx/WxPlatform.h"
 #include "platform/Resources.h"
 #include "platform/Ticks.h"
 #include "platform/UiThread.h"
@@ -30,6 +31,7 @@
 #include "toolbox/WriteSGIImage.h"
 
 #include <algorithm>
+#include <chrono>
 
 // The strip's controls must not share an id with a command range: a range's update handler would take over
 // their enabling, its command handler their clicks.
@@ -256,7 +258,8 @@ void CQuorlCommonView::StartMovieCapture(CAviRecorder* writer, int framesPerSeco
     m_movieBuffer = buffer;
     m_movieWidth = width;
     m_movieHeight = height;
-    m_movieTimer.Start(std::max(1000 / framesPerSecond, 10));
+    m_movieInterval = std::max(1000 / framesPerSecond, 10);
+    m_movieTimer.StartOnce(m_movieInterval);
 }
 
 void CQuorlCommonView::StopMovieCapture()
@@ -273,8 +276,23 @@ void CQuorlCommonView::OnMovieTimer(wxTimerEvent& /*event*/)
     // A frame of another size than the movie's would show the view in a corner of stale pixels.
     if (m_movieWriter && m_captureDialog && m_captureDialog->StopIfSourceResized())
         return;
+    const auto tick = std::chrono::steady_clock::now();
     if (m_movieWriter)
+    {
+        // A frame that cannot be written says so in front of the capture dialog, not behind it.
+        const Platform::CScopedMessageOwner owner(m_captureDialog.get());
         OnMovieFrame();
+    }
+    // The next frame is due one interval after this one began; a frame that took longer is followed by a
+    // short pause, in which the clicks and keys that came meanwhile (Stop) are handled.
+    if (m_movieWriter)
+    {
+        const auto spent =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tick)
+                .count();
+        m_movieTimer.StartOnce(
+            static_cast<int>(std::max<long long>(m_movieInterval - spent, kMovieMinimumPause)));
+    }
     // A frame that could not be written stops the recording once (its message was shown).
     if (m_movieWriter && m_movieWriter->HasFailed())
     {

@@ -215,6 +215,9 @@ private:
     CAviRecorder* m_movieWriter = nullptr;
     std::vector<std::uint8_t>* m_movieBuffer = nullptr;
     wxTimer m_movieTimer;
+    // Milliseconds from one movie frame to the next, and the least pause after a frame.
+    int m_movieInterval = 50;
+    static constexpr int kMovieMinimumPause = 10;
     int m_movieWidth = 0;
     int m_movieHeight = 0;
     wxWeakRef<wxWindow> m_panel;

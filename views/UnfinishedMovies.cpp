@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <signal.h>
 #include <unistd.h>
 
@@ -19,13 +21,43 @@ namespace
 
 const char kGroup[] = "/Unfinished Movies";
 
+// The name and state letter of a process from /proc/<pid>/stat ("<pid> (<name>) <state> ..."); false
+// when the system gives none.
+bool ReadProcessStat(long pid, std::string& name, char& state)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    const std::size_t open = line.find('(');
+    const std::size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || close < open || close + 2 >= line.size())
+        return false;
+    name = line.substr(open + 1, close - open - 1);
+    state = line[close + 2];
+    return true;
+}
+
+// Whether the copy of the program that wrote an entry still runs: a process of that number lives and, where
+// the system names processes, it is no zombie awaiting its parent (a copy just killed) and bears this
+// program's name (the number may since have gone to another program).
 bool ProcessRuns(long pid)
 {
     if (pid <= 0)
         return false;
     if (pid == static_cast<long>(::getpid()))
         return true;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)
+        return false;
+    std::string name;
+    std::string own;
+    char state = 0;
+    char ownState = 0;
+    if (!ReadProcessStat(static_cast<long>(::getpid()), own, ownState))
+        return true;
+    if (!ReadProcessStat(pid, name, state))
+        return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+    return state != 'Z' && name == own;
 }
 
 // "<process>-<n>" of an entry name; 0 when it has another form.

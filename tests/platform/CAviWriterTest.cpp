@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -273,6 +276,89 @@ TEST_F(CAviWriterTest, RecordingEndedBySigtermIsFinishedAsAMovieOfItsFrames)
             EXPECT_EQ(avi.frames[static_cast<std::size_t>(i)].size(), avi.indexSizes[static_cast<std::size_t>(i)]);
         }
         EXPECT_EQ(MakeFrame(avi.frames.back().size(), static_cast<std::uint8_t>(c.frames - 1)), avi.frames.back());
+    }
+}
+
+// A disk that fills up while a movie is recorded (here the file-size limit of the process that records):
+// the failed frame's error gives the system's reason, and Close finishes a movie of the frames written
+// before, with their index; where a half-written frame does not leave room for the index, the last frames
+// give way to it. The recording runs in a child process, whose limit the test's own files do not share.
+TEST_F(CAviWriterTest, DiskThatFillsUpKeepsTheFramesWrittenBefore)
+{
+    struct Case
+    {
+        const char* name;
+        Platform::CAviWriter::Codec codec;
+        std::size_t frameSize;
+        int limit; // bytes the file may reach
+        std::uint32_t kept;
+    };
+    // Uncompressed 12 x 8 frames are chunks of 296 bytes after the 224 of the headers: the fourth is cut at
+    // 1262 bytes, and the index of three (56 bytes) fits behind the third. Two-byte frames are chunks of 10:
+    // the eleventh is cut at 329, where the index of ten (168 bytes) does not fit, and three frames remain.
+    const Case cases[] = {
+        {"HalfWrittenFrameMakesRoom", Platform::CAviWriter::Codec::Uncompressed, 288, 1262, 3},
+        {"LastFramesGiveWay", Platform::CAviWriter::Codec::MotionJpeg, 2, 329, 3}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const fs::path path = m_folder / (std::string(c.name) + ".avi");
+        int words[2];
+        ASSERT_EQ(0, ::pipe(words));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            ::close(words[0]);
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{static_cast<rlim_t>(c.limit), static_cast<rlim_t>(c.limit)};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                ::_exit(2);
+            Platform::CAviWriter writer;
+            std::string error;
+            if (!writer.Open(path.string(), {12, 8, 10, c.codec}, error))
+                ::_exit(3);
+            for (int i = 0;
+                 i < 1000 && writer.AddFrame(MakeFrame(c.frameSize, static_cast<std::uint8_t>(i)).data(),
+                                             c.frameSize, error);
+                 ++i)
+            {
+            }
+            std::string closing;
+            const bool closed = writer.Close(closing);
+            const std::string said =
+                error + "\n" +
+                (closed ? "closed " + std::to_string(writer.GetFrameCount()) : "not closed: " + closing);
+            const bool sent =
+                ::write(words[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+            ::_exit(sent ? 0 : 4);
+        }
+        ::close(words[1]);
+        std::string said;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(words[0], buffer, sizeof buffer)) > 0;)
+            said.append(buffer, static_cast<std::size_t>(got));
+        ::close(words[0]);
+        int status = 0;
+        ASSERT_EQ(child, ::waitpid(child, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ("Cannot write to " + path.string() + " (" + std::strerror(EFBIG) + ").\nclosed " +
+                      std::to_string(c.kept),
+                  said);
+        EXPECT_FALSE(fs::exists(path.string() + ".partial"));
+        const std::vector<std::uint8_t> bytes = ReadBytes(path);
+        const CParsedAvi avi = ParseAvi(bytes);
+        ASSERT_TRUE(avi.ok) << avi.why;
+        EXPECT_EQ(c.kept, avi.totalFrames);
+        EXPECT_EQ(c.kept, avi.length);
+        ASSERT_EQ(c.kept, avi.frames.size());
+        ASSERT_EQ(c.kept, avi.indexOffsets.size());
+        for (std::uint32_t i = 0; i < c.kept; ++i)
+        {
+            EXPECT_EQ(MakeFrame(c.frameSize, static_cast<std::uint8_t>(i)), avi.frames[i]) << i;
+            EXPECT_EQ("00d", FourCC(bytes, avi.moviTypeAt + avi.indexOffsets[i]).substr(0, 3)) << i;
+        }
+        EXPECT_LE(bytes.size(), static_cast<std::size_t>(c.limit));
     }
 }
 

@@ -99,7 +99,9 @@ TEST(LoadOrientationFileTest, TruncatedOrMissingFilesFailAndLeaveTheOutputs)
 
     CViewOrientation orientation;
     EXPECT_FALSE(LoadOrientationFile(folder.File("missing.ori"), orientation, nullptr, error));
-    EXPECT_NE(std::string::npos, error.find("cannot be opened")) << error;
+    EXPECT_EQ(folder.File("missing.ori") + ": cannot be opened for reading (No such file or directory).",
+              error)
+        << "the words give the cause";
     EXPECT_FALSE(LoadOrientationFile("", orientation, nullptr, error));
     EXPECT_FALSE(SaveOrientationFile("", orientation, nullptr, error));
     EXPECT_FALSE(SaveOrientationFile(folder.File("no-folder/a.ori"), orientation, nullptr, error));

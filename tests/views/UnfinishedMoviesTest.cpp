@@ -13,6 +13,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -56,5 +58,58 @@ TEST(UnfinishedMoviesTest, MoviesOfEndedProgramsAreNamedAndRemovedOnYes)
     ReportUnfinishedMovies(config);
     EXPECT_EQ(2u, reporter.Texts().size());
     EXPECT_TRUE(fs::exists(running));
+    fs::remove_all(folder);
+}
+
+// A copy of the program killed a moment ago may still be a zombie awaiting its parent, and a process number
+// may have gone to another program since: neither is a copy that still records, so their movies are named.
+TEST(UnfinishedMoviesTest, AKilledCopyOrANumberNowOfAnotherProgramIsNoRunningCopy)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    const fs::path folder = fs::temp_directory_path() / ("tessorel-unfinished-z-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string zombieMovie = (folder / "zombie.avi.partial").string();
+    const std::string otherMovie = (folder / "other.avi.partial").string();
+    std::ofstream(zombieMovie, std::ios::binary) << "x";
+    std::ofstream(otherMovie, std::ios::binary) << "x";
+    // A child of this test that has ended and is not yet waited for is a zombie; a child that runs another
+    // program (sleep) lives under another name.
+    const pid_t zombie = ::fork();
+    ASSERT_GE(zombie, 0);
+    if (zombie == 0)
+        ::_exit(0);
+    const pid_t other = ::fork();
+    ASSERT_GE(other, 0);
+    if (other == 0)
+    {
+        ::execlp("sleep", "sleep", "30", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the first child has ended and the second runs sleep.
+    for (int i = 0; i < 500; ++i)
+    {
+        std::ifstream stat("/proc/" + std::to_string(other) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        std::ifstream zombieStat("/proc/" + std::to_string(zombie) + "/stat");
+        std::string zombieLine;
+        std::getline(zombieStat, zombieLine);
+        if (line.find("(sleep)") != std::string::npos && zombieLine.find(") Z") != std::string::npos)
+            break;
+        ::usleep(10000);
+    }
+    wxStringInputStream empty(wxString{});
+    wxFileConfig config(empty);
+    config.Write("/Unfinished Movies/" + std::to_string(zombie) + "-1", wxString::FromUTF8(zombieMovie));
+    config.Write("/Unfinished Movies/" + std::to_string(other) + "-1", wxString::FromUTF8(otherMovie));
+    reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    ReportUnfinishedMovies(config);
+    ::kill(other, SIGKILL);
+    ::waitpid(other, nullptr, 0);
+    ::waitpid(zombie, nullptr, 0);
+    ASSERT_EQ(1u, reporter.Texts().size());
+    EXPECT_NE(std::string::npos, reporter.Texts()[0].find(zombieMovie)) << reporter.Texts()[0];
+    EXPECT_NE(std::string::npos, reporter.Texts()[0].find(otherMovie)) << reporter.Texts()[0];
     fs::remove_all(folder);
 }

@@ -1,16 +1,22 @@
-// Capture from the project window: File > "Capture &image..." and "Capture &movie..." take the pane in the
-// main slot; the movie's frames are that pane's pictures while the specimen turns, and the recording runs
-// (and ends) with the movie.
+// Capture and orientation files from the project window: File > "Capture &image..." and "Capture &movie..."
+// take the pane in the main slot; the movie's frames are that pane's pictures while the specimen turns, and
+// the recording runs (and ends) with the movie; "Open orientation..." and "Save orientation..." act on that
+// pane.
 #include "ProjectWindowFixture.h"
 
 #include "common/AnswerModal.h"
 #include "common/ParseAvi.h"
 #include "views/CAviRecorder.h"
 #include "views/CCaptureDialog.h"
+#include "views/CPlyView.h"
+#include "toolbox/CViewOrientation.h"
+#include "toolbox/LoadOrientationFile.h"
 
 #include <wx/uiaction.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
 
 #include <GL/gl.h>
 
@@ -227,7 +233,8 @@ TEST_F(ProjectCaptureGuiTest, ARecordingThatCannotWriteStopsOnceWithOneMessage)
         EXPECT_EQ(0u, m_reporter.Texts()[0].find("Unable to write data to stream.")) << m_reporter.Texts()[0];
     }
     else
-        EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("Cannot write to " + path + ".partial"))
+        EXPECT_NE(std::string::npos,
+                  m_reporter.Texts()[0].find("Cannot write to " + path + " (No space left on device)"))
             << m_reporter.Texts()[0];
     EXPECT_TRUE(dialog->FindWindow(CCaptureDialog::kStartId)->IsEnabled());
 }
@@ -271,43 +278,59 @@ TEST_F(ProjectCaptureGuiTest, EscapeAndTheCloseBoxStopAndCloseARecording)
 namespace
 {
 
-std::array<float, 16> PaneModelView(CRegistrationWindow& pane)
+// The model-view matrix of a view's context (column order, as glGet gives it).
+std::array<float, 16> ModelViewOf(OpenGL::COpenGLContext& context)
 {
     std::array<float, 16> matrix{};
-    pane.LockContext();
-    if (pane.GetContext().MakeCurrent())
+    if (context.MakeCurrent())
         glGetFloatv(GL_MODELVIEW_MATRIX, matrix.data());
-    pane.GetContext().ReleaseCurrent();
+    context.ReleaseCurrent();
+    return matrix;
+}
+
+std::array<float, 16> PaneModelView(CRegistrationWindow& pane)
+{
+    pane.LockContext();
+    const std::array<float, 16> matrix = ModelViewOf(pane.GetContext());
     pane.UnlockContext();
     return matrix;
 }
 
+class ProjectOrientationGuiTest : public ProjectCaptureGuiTest
+{
+protected:
+    static constexpr int kOpenOrientation = 2000;
+    static constexpr int kSaveOrientation = 2001;
+
+    // File > `command` chosen through the menu bar, its file dialog answered with path; the dialogs seen.
+    // Waits for the dialog, after which the command has run.
+    int ChooseWithFile(int command, const std::string& path)
+    {
+        CAnswerModal files(wxID_OK, [&](wxDialog& dialog) { ChooseInFileDialog(dialog, path); });
+        ChooseFromFileMenu(command);
+        PumpUiEvents([&files] { return files.Seen() > 0; }, 10000);
+        return files.Seen();
+    }
+
+    static void ExpectSameMatrix(const std::array<float, 16>& expected, const std::array<float, 16>& got)
+    {
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(expected[i], got[i], 1e-5f) << "element " << i;
+    }
+};
+
 } // namespace
 
-// File > "Save orientation..." and "Open orientation..." in the project window act on the main pane, as
-// in a mesh window: the view saved (a close-up from inside the skull's bounds too) comes back after a
-// turn, the window keeps its size, and nothing is said.
-TEST_F(ProjectCaptureGuiTest, OrientationFilesSaveAndLoadTheMainPanesView)
+// File > "Save orientation..." and "Open orientation..." chosen in the project window's menu bar act on the
+// main pane, as in a mesh window: the view saved (a close-up from inside the skull's bounds too) comes back
+// after a turn, the window keeps its size, and nothing is said.
+TEST_F(ProjectOrientationGuiTest, SavedViewOfTheMainPaneComesBackThroughTheMenus)
 {
-    constexpr int kOpenOrientation = 2000;
-    constexpr int kSaveOrientation = 2001;
     CRegistrationView* view = OpenWithSkullInMainSlot();
     ASSERT_NE(nullptr, view);
     CRegistrationWindow& pane = *view->GetPaneA();
     ASSERT_TRUE(IsMenuEnabled(kSaveOrientation));
     ASSERT_TRUE(IsMenuEnabled(kOpenOrientation));
-    auto choose = [this](int command, const std::string& path)
-    {
-        CAnswerModal files(wxID_OK,
-                           [&](wxDialog& dialog)
-                           {
-                               auto* chooser = wxDynamicCast(&dialog, wxFileDialog);
-                               chooser->SetPath(wxString::FromUTF8(path));
-                               PumpUiEvents([chooser] { return !chooser->GetPath().empty(); }, 3000);
-                           });
-        SendCommand(command);
-        return files.Seen();
-    };
     const wxSize windowSize = view->GetFrame()->GetSize();
     // A close-up: the eye at the middle of the skull's bounds, looking down -z.
     const CRegistrationWindow::CExtent box = pane.GetBounds();
@@ -325,18 +348,73 @@ TEST_F(ProjectCaptureGuiTest, OrientationFilesSaveAndLoadTheMainPanesView)
         SCOPED_TRACE(name);
         const std::string path = ScratchFile(name);
         const std::array<float, 16> saved = PaneModelView(pane);
-        ASSERT_EQ(1, choose(kSaveOrientation, path));
+        ASSERT_EQ(1, ChooseWithFile(kSaveOrientation, path));
         ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
         EXPECT_EQ(148u, std::filesystem::file_size(path));
         Turn(pane, 40.0f);
         ASSERT_NE(saved, PaneModelView(pane));
-        ASSERT_EQ(1, choose(kOpenOrientation, path));
+        ASSERT_EQ(1, ChooseWithFile(kOpenOrientation, path));
         ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
-        const std::array<float, 16> restored = PaneModelView(pane);
-        for (int i = 0; i < 16; ++i)
-            EXPECT_NEAR(saved[i], restored[i], 1e-5f) << i;
+        ExpectSameMatrix(saved, PaneModelView(pane));
         EXPECT_EQ(windowSize, view->GetFrame()->GetSize());
         // The next round saves a view turned away from the close-up.
         Turn(pane, 25.0f);
     }
+}
+
+// An orientation saved in a mesh window (the skull's own file, turned there) opens in the project window:
+// the main pane takes the mesh window's view and shows the specimen, and the project window keeps its size.
+TEST_F(ProjectOrientationGuiTest, OrientationFromAMeshWindowOpensInTheProjectWindow)
+{
+    CRegistrationView* view = OpenWithSkullInMainSlot();
+    ASSERT_NE(nullptr, view);
+    CRegistrationWindow& pane = *view->GetPaneA();
+    const wxSize windowSize = view->GetFrame()->GetSize();
+
+    const std::string ply = ScratchFile("skull.ply");
+    std::ofstream(ply, std::ios::binary) << kOctahedron;
+    wxDocument* document = m_app->GetDocManager()->CreateDocument(wxString::FromUTF8(ply), wxDOC_SILENT);
+    ASSERT_NE(nullptr, document);
+    auto* meshView = dynamic_cast<CPlyView*>(document->GetFirstView());
+    ASSERT_NE(nullptr, meshView);
+    PumpUiEvents([meshView] { return meshView->GetViewWindow()->IsShownOnScreen(); }, 3000);
+    OpenGL::COpenGLContext& meshContext = meshView->GetContext();
+    const std::array<float, 16> meshTabBefore = ModelViewOf(meshContext);
+    // The user turns the skull in its mesh window with a drag.
+    wxWindow* canvas = meshView->GetViewWindow();
+    const wxPoint centre(canvas->GetClientSize().GetWidth() / 2, canvas->GetClientSize().GetHeight() / 2);
+    wxUIActionSimulator mouse;
+    mouse.MouseMove(canvas->ClientToScreen(centre));
+    PumpUiEvents([] { return false; }, 50);
+    mouse.MouseDown();
+    for (int step = 1; step <= 6; ++step)
+        mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(15 * step, 6 * step)));
+    PumpUiEventsUntilSeen([&] { return meshContext.IsMoving(); }, 10000);
+    mouse.MouseUp();
+    PumpUiEvents([&] { return !meshContext.IsMoving() && ModelViewOf(meshContext) != meshTabBefore; }, 5000);
+    const std::string path = ScratchFile("from-mesh-tab.ori");
+    ASSERT_EQ(1, ChooseWithFile(kSaveOrientation, path));
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    CViewOrientation saved;
+    std::string error;
+    ASSERT_TRUE(LoadOrientationFile(path, saved, nullptr, error)) << error;
+    ASSERT_NE(meshTabBefore, saved.modelView) << "the mesh window saved its view before the turn";
+
+    auto* projectFrame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
+    ASSERT_NE(nullptr, projectFrame);
+    projectFrame->Activate();
+    PumpUiEvents([&] { return m_app->GetMainFrame()->GetActiveChild() == projectFrame; }, 3000);
+    ASSERT_EQ(projectFrame, m_app->GetMainFrame()->GetActiveChild())
+        << "the project window's tab is not shown";
+    ASSERT_NE(saved.modelView, PaneModelView(pane));
+    ASSERT_EQ(1, ChooseWithFile(kOpenOrientation, path));
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    ExpectSameMatrix(saved.modelView, PaneModelView(pane));
+    int width = 0;
+    int height = 0;
+    RenderPane(pane, width, height);
+    PanePicture(pane, "orientation-from-mesh-window");
+    EXPECT_EQ(1.0, FractionInView(pane, BoxCorners(pane.GetBounds())))
+        << "the whole skull is in the main pane's view";
+    EXPECT_EQ(windowSize, view->GetFrame()->GetSize());
 }
