@@ -9,6 +9,7 @@
 #include "trees/CEvolutionaryTree.h"
 #include "trees/DescribeTreesInProjectCopy.h"
 #include "trees/EdgeBlobsComputed.h"
+#include "trees/ReadStoredTree.h"
 
 #include "project/CExportParameters.h"
 #include "project/CMeshData.h"
@@ -153,10 +154,8 @@ TEST_F(TreeInProjectCopyTest, TheClosingWordsNameWhatTheCopyLacksToComputeTheTre
         {
             auto storage = CMeshBlend::CTreeInDatabase::Create(tree, &copy);
             CEvolutionaryTree copied;
-            Toolbox::CMemoryFile text;
-            ASSERT_TRUE(storage->ReadStructure(text));
-            text.Seek(0, Toolbox::CGenericFile::kSeekSet);
-            ASSERT_TRUE(copied.ReadFile(text));
+            std::string error, note;
+            ASSERT_TRUE(ReadStoredTree(*storage, copied, error, note)) << error;
             EXPECT_EQ(4, copied.GetNodeCount());
             EXPECT_TRUE(HasEdgeBlobs(*storage, copied));
             for (const char* blob : {"From0To1.blob", "From0To2.blob", "From0To3.blob"})

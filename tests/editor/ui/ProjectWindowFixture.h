@@ -29,6 +29,7 @@
 #include "editor/ui/CDatabaseTreeView.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "project/ui/CExportDialog.h"
+#include "project/ui/COverwriteDialog.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MathMatrixBase.h"
@@ -46,12 +47,15 @@
 
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -360,6 +364,46 @@ protected:
         frame.Unbind(wxEVT_MENU_OPEN, onOpen);
         ASSERT_EQ(wxID_CLOSE, highlighted) << "File > Close was not reached";
         keys.Char(WXK_RETURN);
+    }
+
+    // File > Import > Into project, chosen in the menu bar as a click chooses it (the toolkit's activate
+    // signal), the file chooser answered with path and the overwrite question with Yes (look sees each
+    // dialog first); then the wait for the import and the loads it started. The overwrite questions asked.
+    int ImportByMenu(CRegistrationView& view, const std::string& path,
+                     const std::function<void(wxDialog&)>& look = {})
+    {
+        constexpr int kImportIntoProject = 2099;
+        int overwriteQuestions = 0;
+        CAnswerModal answers(wxID_OK,
+                             [&](wxDialog& dialog)
+                             {
+                                 ChooseInFileDialog(dialog, path);
+                                 // OK stands for the question's Yes.
+                                 if (dynamic_cast<COverwriteDialog*>(&dialog) != nullptr)
+                                     ++overwriteQuestions;
+                                 if (look)
+                                     look(dialog);
+                             });
+        Tree(view).UnselectAll();
+        // The menu bar the user sees: the project frame's own, else the main frame's.
+        auto* frame = dynamic_cast<wxFrame*>(view.GetFrame());
+        wxMenuBar& bar = frame != nullptr && frame->GetMenuBar() != nullptr
+                             ? *frame->GetMenuBar()
+                             : *m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+            bar.GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        wxMenuItem* entry = bar.FindItem(kImportIntoProject);
+        EXPECT_NE(nullptr, entry);
+        if (entry == nullptr)
+            return 0;
+        EXPECT_TRUE(entry->IsEnabled());
+        auto activate = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
+        EXPECT_NE(nullptr, activate);
+        activate(entry->GetMenuItem());
+        PumpUiEvents([&] { return !Tree(view).AreWorkersRunning() && !view.IsBusy(); }, 20000);
+        WaitForLoads(view);
+        PumpUiEvents([&] { return !view.GetPaneB()->IsSearchPending(); }, 10000);
+        return overwriteQuestions;
     }
 
     // The documents open in the program.

@@ -137,6 +137,19 @@ protected:
         return dialog;
     }
 
+    // Opens the project (Open) and makes "Evolutionary Tree 1" with its blobs computed (MakeTreeWithBlobs).
+    // Out: view, treeItem, leaves. The tree dialog, or null (the failure said) when a step failed.
+    CEvolutionaryTreeDialog* OpenWithTreeBlobs(CRegistrationView*& view, int& treeItem,
+                                               std::vector<int>& leaves)
+    {
+        view = Open();
+        EXPECT_NE(nullptr, view);
+        CEvolutionaryTreeDialog* dialog =
+            view != nullptr ? MakeTreeWithBlobs(*view, treeItem, &leaves) : nullptr;
+        EXPECT_NE(nullptr, dialog);
+        return dialog;
+    }
+
     // Leaves modify mode for navigation and waits until the tree window shows the three edges.
     static void NavigateThreeEdges(CEvolutionaryTreeDialog& dialog)
     {
@@ -204,18 +217,29 @@ protected:
     }
 
     // Chooses the command from the main frame's menu with the keyboard, as a user does it: Alt and the
-    // menu's letter, the arrow keys down to the item, Return.
+    // menu's letter, the arrow keys down to the item, Return. Each key waits for what it does: Alt and the
+    // letter for the menu to open, Down for the next item's highlight.
     void ChooseFromMenu(char letter, int command)
     {
         wxFrame& frame = *m_app->GetMainFrame();
         int highlighted = wxID_NONE;
+        int highlights = 0;
+        bool opened = false;
         auto onHighlight = [&](wxMenuEvent& event)
         {
             highlighted = event.GetMenuId();
+            ++highlights;
+            event.Skip();
+        };
+        auto onOpen = [&](wxMenuEvent& event)
+        {
+            opened = true;
             event.Skip();
         };
         frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Bind(wxEVT_MENU_OPEN, onOpen);
         frame.Raise();
+        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
         // The keys go to the window under the pointer: a point of the frame no other window covers.
         wxUIActionSimulator keys;
         const wxRect area = frame.GetScreenRect();
@@ -233,17 +257,20 @@ protected:
                 break;
             }
         }
-        PumpUiEvents([] { return false; }, 200);
-        const auto press = [&](int key, int modifiers = wxMOD_NONE)
-        {
-            keys.KeyDown(key, modifiers);
-            keys.KeyUp(key, modifiers);
-            PumpUiEvents([] { return false; }, 150);
-        };
-        press(letter, wxMOD_ALT);
+        PumpUiEvents([] { return false; }, 100);
+        keys.KeyDown(letter, wxMOD_ALT);
+        keys.KeyUp(letter, wxMOD_ALT);
+        PumpUiEvents([&] { return opened; }, 5000);
+        EXPECT_TRUE(opened) << "Alt+" << letter << " opened no menu";
         for (int step = 0; step < 30 && highlighted != command; ++step)
-            press(WXK_DOWN);
+        {
+            const int before = highlights;
+            keys.KeyDown(WXK_DOWN);
+            keys.KeyUp(WXK_DOWN);
+            PumpUiEvents([&] { return highlights != before; }, 5000);
+        }
         frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
         ASSERT_EQ(command, highlighted) << "the menu item was not reached";
         keys.Char(WXK_RETURN);
         PumpUiEvents([] { return false; }, 300);
