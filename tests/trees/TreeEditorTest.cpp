@@ -5,8 +5,8 @@
 
 #include "trees/CTreeEditor.h"
 
+#include "common/StoreSpecimen.h"
 #include "landmarks/CLandmarkData.h"
-#include "project/CImportQuestions.h"
 #include "project/CModelDatabase.h"
 #include "project/CTreeInDatabase.h"
 
@@ -259,16 +259,7 @@ TEST_F(TreeEditorTest, TheModelBoxMatchesWholeNames)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("p", folder.File("p.tess")));
     ASSERT_TRUE(database.Open(folder.File("p.tess")));
     for (const char* name : {"feuille_e_v2", "Feuille_f", "b"})
-    {
-        Toolbox::CMemoryFile mesh, landmarks;
-        const std::string bytes = "ply\n";
-        mesh.Assign(bytes.data(), bytes.size());
-        mesh.Seek(0, Toolbox::CGenericFile::kSeekEnd);
-        CLandmarkData().Write(landmarks);
-        CImportQuestions questions;
-        int id = 0;
-        ASSERT_TRUE(database.ImportModel(mesh, landmarks, name, ".ply", 0, questions, id)) << name;
-    }
+        ASSERT_NE(0, StoreSpecimen(database, name, TreeFolder::MakeMesh(0, 0), CLandmarkData()));
     int item = 0;
     ASSERT_TRUE(database.AddTree("t", 0, 1024, item));
     const std::unique_ptr<CMeshBlend::CTreeInterface> project =

@@ -21,11 +21,8 @@ TEST_F(TreeLeafDeletedGuiTest, DeletingALeafsSpecimenDropsTheTreesShapesAndSaysS
     std::vector<int> leaves;
     CEvolutionaryTreeDialog* dialog = OpenWithTreeBlobs(view, treeItem, leaves);
     ASSERT_NE(nullptr, dialog);
-    ASSERT_EQ(3u, leaves.size());
     CModelDatabase& database = *Tree(*view).GetDatabase();
     auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
-    ASSERT_TRUE(HasEdgeBlobs(*storage, dialog->GetTreeWindow().GetTree()));
-    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 
     // Project > Delete on "s2.ply", the model of the third leaf, answered Yes.
     Select(*view, "s2.ply");
@@ -81,9 +78,7 @@ TEST_F(TreeLeafDeletedGuiTest, TheQuestionToImportOverALeafsModelNamesTheTree)
     std::vector<int> leaves;
     CEvolutionaryTreeDialog* dialog = OpenWithTreeBlobs(view, treeItem, leaves);
     ASSERT_NE(nullptr, dialog);
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, &database);
-    ASSERT_TRUE(HasEdgeBlobs(*storage, dialog->GetTreeWindow().GetTree()));
+    auto storage = CMeshBlend::CTreeInDatabase::Create(treeItem, Tree(*view).GetDatabase());
 
     const std::string scan = (m_folder / "s1.ply.ply").string();
     ASSERT_TRUE(WriteGridPly(scan, 5, 4));

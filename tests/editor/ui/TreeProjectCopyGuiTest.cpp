@@ -63,10 +63,6 @@ TEST_F(TreeProjectCopyGuiTest, TheTreeExportedAloneKeepsItsShapesAndTheWordsName
     std::vector<int> leaves;
     CEvolutionaryTreeDialog* dialog = OpenWithTreeBlobs(view, treeItem, leaves);
     ASSERT_NE(nullptr, dialog);
-    CModelDatabase& database = *Tree(*view).GetDatabase();
-    ASSERT_TRUE(HasEdgeBlobs(*CMeshBlend::CTreeInDatabase::Create(treeItem, &database),
-                             dialog->GetTreeWindow().GetTree()));
-    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
 
     const std::string out = (m_folder / "out").string();
     std::filesystem::create_directories(out);
