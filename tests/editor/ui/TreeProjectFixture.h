@@ -224,66 +224,6 @@ protected:
         PumpUiEvents([] { return false; }, 200);
     }
 
-    // Chooses the command from the main frame's menu with the keyboard, as a user does it: Alt and the
-    // menu's letter, the arrow keys down to the item, Return. Each key waits for what it does: Alt and the
-    // letter for the menu to open, Down for the next item's highlight.
-    void ChooseFromMenu(char letter, int command)
-    {
-        wxFrame& frame = *m_app->GetMainFrame();
-        int highlighted = wxID_NONE;
-        int highlights = 0;
-        bool opened = false;
-        auto onHighlight = [&](wxMenuEvent& event)
-        {
-            highlighted = event.GetMenuId();
-            ++highlights;
-            event.Skip();
-        };
-        auto onOpen = [&](wxMenuEvent& event)
-        {
-            opened = true;
-            event.Skip();
-        };
-        frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Bind(wxEVT_MENU_OPEN, onOpen);
-        frame.Raise();
-        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
-        // The keys go to the window under the pointer: a point of the frame no other window covers.
-        wxUIActionSimulator keys;
-        const wxRect area = frame.GetScreenRect();
-        for (const wxPoint& point :
-             {area.GetTopLeft() + wxPoint(8, 8), area.GetTopRight() + wxPoint(-8, 8),
-              area.GetBottomLeft() + wxPoint(8, -8), area.GetBottomRight() - wxPoint(8, 8)})
-        {
-            bool covered = false;
-            for (wxWindow* window : wxTopLevelWindows)
-                covered = covered ||
-                          (window != &frame && window->IsShown() && window->GetScreenRect().Contains(point));
-            if (!covered)
-            {
-                keys.MouseMove(point);
-                break;
-            }
-        }
-        PumpUiEvents([] { return false; }, 100);
-        keys.KeyDown(letter, wxMOD_ALT);
-        keys.KeyUp(letter, wxMOD_ALT);
-        PumpUiEvents([&] { return opened; }, 5000);
-        EXPECT_TRUE(opened) << "Alt+" << letter << " opened no menu";
-        for (int step = 0; step < 30 && highlighted != command; ++step)
-        {
-            const int before = highlights;
-            keys.KeyDown(WXK_DOWN);
-            keys.KeyUp(WXK_DOWN);
-            PumpUiEvents([&] { return highlights != before; }, 5000);
-        }
-        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
-        ASSERT_EQ(command, highlighted) << "the menu item was not reached";
-        keys.Char(WXK_RETURN);
-        PumpUiEvents([] { return false; }, 300);
-    }
-
     bool m_curves = false;
     bool m_scans = false;
     // The specimens' names, in the order the leaves take them.
