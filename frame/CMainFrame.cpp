@@ -267,13 +267,23 @@ void CMainFrame::SyncActiveView()
     if (view == m_menuView.get() && m_hasMenuView == (view != nullptr))
         return;
     // The text a finished task left in the status bar belongs to the project it ran in: another project
-    // chosen shows its own line, or none.
-    if (auto* project = dynamic_cast<CRegistrationView*>(view);
-        project != nullptr && m_hasMenuView && GetStatusBar() != nullptr && GetStatusBar()->GetFieldsCount() > 0)
+    // chosen or opened shows its own line, or none; once that project is closed the bar rests. The project
+    // the text belongs to is followed by a weak reference, so that a moment without an active view (while
+    // windows come and go) takes nothing away.
+    auto* project = dynamic_cast<CRegistrationView*>(view);
+    if (GetStatusBar() != nullptr && GetStatusBar()->GetFieldsCount() > 0)
     {
-        const std::string own = project->GetStatusText();
-        SetStatusText(own.empty() ? wxString("Ready") : wxString::FromUTF8(own), 0);
+        if (project != nullptr && project != m_statusProject.get())
+        {
+            const std::string own = project->GetStatusText();
+            SetStatusText(own.empty() ? wxString("Ready") : wxString::FromUTF8(own), 0);
+        }
+        else if (project == nullptr && m_hadStatusProject && m_statusProject.get() == nullptr)
+            SetStatusText("Ready", 0);
     }
+    if (project != nullptr)
+        m_statusProject = project;
+    m_hadStatusProject = m_statusProject.get() != nullptr;
     m_menuView = view;
     m_hasMenuView = view != nullptr;
     // The rendering options go into the menu bar that is shown: the view frame's own, else the main one.

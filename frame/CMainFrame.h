@@ -99,6 +99,10 @@ private:
     // The view whose options the View menu shows.
     wxWeakRef<wxView> m_menuView;
     bool m_hasMenuView = false;
+    // The project view whose line the status bar's first field shows (SyncActiveView); whether it was
+    // still open at the last change of view.
+    wxWeakRef<wxView> m_statusProject;
+    bool m_hadStatusProject = false;
 
     wxDECLARE_EVENT_TABLE();
 };

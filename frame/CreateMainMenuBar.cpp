@@ -270,7 +270,7 @@ wxMenuBar* CreateMainMenuBar()
     bar->Append(MakeMenu(kProjectMenu), "&Project");
     bar->Append(MakeMenu(kTreeMenu), "&Tree");
     bar->Append(MakeMenu(kToolsMenu), "T&ools");
-    bar->Append(MakeMenu(kPlanesMenu), "Reference &Planes");
+    bar->Append(MakeMenu(kPlanesMenu), "&Reference Planes");
     bar->Append(MakeMenu(kHelpMenu), "&Help");
     return bar;
 }

@@ -4,6 +4,7 @@
 #include "project/CImportQuestions.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/IsPlainFileName.h"
+#include "project/ListNames.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/TemporaryFileBeside.h"
 
@@ -136,21 +137,6 @@ bool CExportProjectCopy::Add(CModelDatabase& source, int item, const std::string
     return true;
 }
 
-std::string CExportProjectCopy::ListMissing() const
-{
-    // The first three by name, then how many more.
-    std::string list;
-    const std::size_t shown = std::min<std::size_t>(m_missing.size(), 3);
-    for (std::size_t k = 0; k < shown; ++k)
-        list += (k == 0                                        ? "\""
-                 : k + 1 == shown && shown == m_missing.size() ? " and \""
-                                                               : ", \"") +
-                m_missing[k] + "\"";
-    if (m_missing.size() > shown)
-        list += " and " + std::to_string(m_missing.size() - shown) + " more";
-    return list;
-}
-
 bool CExportProjectCopy::Finish(CImportQuestions& questions)
 {
     if (!m_copy)
@@ -162,7 +148,7 @@ bool CExportProjectCopy::Finish(CImportQuestions& questions)
         m_copy->Close();
         m_copy.reset();
         DropTemporary();
-        questions.Report("The project copy " + m_path + " was not written: " + ListMissing() +
+        questions.Report("The project copy " + m_path + " was not written: " + ListNames(m_missing, 3) +
                          " could not be copied into it.");
         return false;
     }

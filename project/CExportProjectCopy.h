@@ -55,8 +55,6 @@ private:
     bool CreateTemporary(const std::string& title, bool unnamed);
     // Closes and forgets the temporary file, removing it when it has a name.
     void DropTemporary();
-    // The items Add could not copy: "\"a\"", "\"a\" and \"b\"", "\"a\", \"b\", \"c\" and 2 more".
-    std::string ListMissing() const;
 
     std::unique_ptr<CModelDatabase> m_copy;
     bool m_failed = false;

@@ -73,6 +73,11 @@ public:
     // out). Set by the import worker; unset: rows named as samples are left out unchecked, and rows of a
     // file without names are added as landmarks.
     std::function<CTracedSamples(int item)> traceSamples;
+    // Asked before the question whether to overwrite the mesh of a model item: a paragraph the question
+    // adds on what overwriting it would drop elsewhere (shapes computed from the old mesh), empty when
+    // nothing. Asked without the project's lock. Set by the import worker; unset: the question says
+    // nothing of it.
+    std::function<std::string(int item)> describeOverwrite;
     // Told of a model item whose mesh a mesh file's import just overwrote in place (the item and its
     // landmarks stay): drops what was computed elsewhere from the old mesh and answers a paragraph for the
     // file's note saying so, empty when nothing was. Asked without the project's lock. Set by the import

@@ -577,8 +577,9 @@ private:
     // False, with the reason in GetLastError and told through questions, for a name given to an import
     // that the project cannot store (WhyNameCannotBeStored).
     bool AcceptName(const std::string& name, CImportQuestions& questions);
-    // Ask the overwrite questions (without the lock) and keep "to all" answers in questions.
-    int AskModelQuestion(const std::string& name, CImportQuestions& questions);
+    // Ask the overwrite questions (without the lock) and keep "to all" answers in questions. The model
+    // question names what overwriting the model item existing would drop (questions.describeOverwrite).
+    int AskModelQuestion(const std::string& name, int existing, CImportQuestions& questions);
     int AskDocumentQuestion(int parent, const std::string& extension, CImportQuestions& questions);
     // Asks the merge question with text (kMerge without a question function).
     void AskMergeQuestion(const std::string& text, CImportQuestions& questions);

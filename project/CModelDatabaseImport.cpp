@@ -288,16 +288,21 @@ bool CModelDatabase::ImportDocumentFile(const std::string& path, int parent, CIm
     return true;
 }
 
-int CModelDatabase::AskModelQuestion(const std::string& name, CImportQuestions& questions)
+int CModelDatabase::AskModelQuestion(const std::string& name, int existing, CImportQuestions& questions)
 {
     bool yesToAll = false;
     bool noToAll = false;
     bool cancel = false;
-    const bool yes = questions.overwriteQuestion(
-        "A model called '" + name + "' already exists.", "Do you want to overwrite this model?",
-        "(Overwriting a model will preserve all landmark and correspondence information for the existing "
-        "model.)",
-        &yesToAll, &noToAll, &cancel);
+    std::string last =
+        "(Overwriting a model will preserve all landmark and correspondence information for the "
+        "existing model.)";
+    // What else the old mesh served is said before the answer, not only after it.
+    if (questions.describeOverwrite)
+        if (const std::string dropped = questions.describeOverwrite(existing); !dropped.empty())
+            last += "\n\n" + dropped;
+    const bool yes = questions.overwriteQuestion("A model called '" + name + "' already exists.",
+                                                 "Do you want to overwrite this model?", last, &yesToAll,
+                                                 &noToAll, &cancel);
     if (yesToAll)
         questions.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
     if (noToAll)
@@ -357,7 +362,7 @@ bool CModelDatabase::ImportModel(Toolbox::CMemoryFile& mesh, Toolbox::CMemoryFil
             if (questions.overwriteAnswer == CImportQuestions::kOverwriteAsk)
             {
                 lock.Release();
-                answer = AskModelQuestion(name, questions);
+                answer = AskModelQuestion(name, existing, questions);
                 lock.Take("CModelDatabase::ImportModel (hFind)");
                 existing = FindNamedItem(name, parent, false);
             }

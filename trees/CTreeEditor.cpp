@@ -2,8 +2,10 @@
 
 #include "trees/CEvolutionaryTree.h"
 
+#include "project/CMeshInterface.h"
 #include "project/CTreeInterface.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/EqualNoCase.h"
 
 #include <charconv>
 #include <cmath>
@@ -55,13 +57,8 @@ CTreeEditor::CFields CTreeEditor::Describe(int id, const std::vector<std::string
     fields.time = text;
     const std::string model = m_tree.GetModel(id);
     const int last = static_cast<int>(models.size()) - 1;
-    fields.modelIndex = last;
-    for (int i = 0; i < last; ++i)
-        if (models[static_cast<std::size_t>(i)].rfind(model, 0) == 0)
-        {
-            fields.modelIndex = i;
-            break;
-        }
+    const int listed = FindListedModel(model, models);
+    fields.modelIndex = listed >= 0 ? listed : last;
     // A model deleted or renamed in the project is named as the tree holds it, never shown as "none.ply".
     if (fields.modelIndex == last && model != CEvolutionaryTree::kNoModel)
     {
@@ -70,6 +67,23 @@ CTreeEditor::CFields CTreeEditor::Describe(int id, const std::vector<std::string
     }
     fields.compareIndex = last;
     return fields;
+}
+
+int CTreeEditor::FindListedModel(const std::string& model, const std::vector<std::string>& models) const
+{
+    // Whole names only: "feuille_e" is not "feuille_e_v2". The project finds a model ignoring case, so a
+    // name of other case is the model when the storage finds it under the node's name.
+    const int last = static_cast<int>(models.size()) - 1;
+    for (int i = 0; i < last; ++i)
+        if (models[static_cast<std::size_t>(i)] == model)
+            return i;
+    CMeshBlend::CTreeInterface* storage = m_tree.GetStorage();
+    if (model == CEvolutionaryTree::kNoModel || storage == nullptr || storage->GetMesh(model) == nullptr)
+        return -1;
+    for (int i = 0; i < last; ++i)
+        if (EqualNoCase(models[static_cast<std::size_t>(i)], model))
+            return i;
+    return -1;
 }
 
 int CTreeEditor::AddChild(int parent)

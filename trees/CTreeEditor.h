@@ -19,8 +19,9 @@ public:
         bool canMoveDown = false;
         std::string name;
         std::string time; // "%1.2f"
-        // The first entry beginning with the node's model; the last ("none.ply") for a node without one;
-        // -1 when the storage no longer holds the node's model, which missingModel then names.
+        // The entry that is the node's model, by its whole name (FindListedModel); the last ("none.ply")
+        // for a node without one; -1 when the storage no longer holds the node's model, which missingModel
+        // then names.
         int modelIndex = -1;
         std::string missingModel; // "dec.ply (missing)"
         int compareIndex = -1;    // the last entry
@@ -71,6 +72,9 @@ public:
 
 private:
     bool HasNode(int id) const;
+    // The index in models (the last entry, "none.ply", left out) of the entry named model: the same whole
+    // name, else the same name ignoring case when the storage finds the model under it; -1 when none.
+    int FindListedModel(const std::string& model, const std::vector<std::string>& models) const;
     // Why the node cannot take the age (typed: as the user typed it); empty when it can. An age less than
     // 0.0001 beyond its parent's or a child's (float rounding of ages read from a file) is set to theirs.
     std::string CheckAge(int id, float& time, const std::string& typed) const;

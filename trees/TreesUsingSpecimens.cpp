@@ -121,9 +121,24 @@ bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& use
     return dropped;
 }
 
+namespace
+{
+
+std::string DescribeOverwrite(const std::vector<CTreeUse>& uses)
+{
+    return DescribeUses(uses, "overwritten", "and ComputeBlob computes them again from the new mesh.");
+}
+
+} // namespace
+
+std::string DescribeTreesUsingOverwrittenMesh(CModelDatabase& database, int model)
+{
+    return DescribeOverwrite(FindTreesUsingSpecimens(database, {model}));
+}
+
 std::string DropBlobsOfTreesUsingOverwrittenMesh(CModelDatabase& database, int model)
 {
     const std::vector<CTreeUse> uses = FindTreesUsingSpecimens(database, {model});
     DropBlobsOfTrees(database, uses, true);
-    return DescribeUses(uses, "overwritten", "and ComputeBlob computes them again from the new mesh.");
+    return DescribeOverwrite(uses);
 }

@@ -32,6 +32,10 @@ std::string DescribeTreesUsingSpecimens(const std::vector<CTreeUse>& uses, const
 // and are dropped as after an edit of its ages or models. Answers whether any tree lost its blobs.
 bool DropBlobsOfTrees(CModelDatabase& database, const std::vector<CTreeUse>& uses, bool overwritten);
 
+// Before the mesh of the model item is overwritten in place: the paragraph the question adds about the
+// trees using it, whose computed shapes the overwrite would drop; empty when no tree uses the model.
+std::string DescribeTreesUsingOverwrittenMesh(CModelDatabase& database, int model);
+
 // After the mesh of the model item was overwritten in place: drops the blobs of the trees using it
 // (DropBlobsOfTrees) and answers the paragraph that says so and what the user does next; empty when no
 // tree uses the model.

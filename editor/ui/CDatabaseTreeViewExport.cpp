@@ -21,6 +21,7 @@
 #include "project/FormatExportSummary.h"
 #include "project/RunExport.h"
 #include "project/ui/CExportDialog.h"
+#include "trees/DescribeTreesInProjectCopy.h"
 #include "trees/ui/ShowStatusWord.h"
 
 #include <algorithm>
@@ -84,10 +85,16 @@ void ExportWorkerThread(CExportRun& run, const std::function<void()>& finished)
         run.strip->Rest();
     // The end of the run says what it wrote (a Cancel of the strip: that it stopped, and what it wrote),
     // unless the user answered No to a question or Cancel to an overwrite question before anything was
-    // written.
+    // written. A project copy that holds a tree without the specimens of its leaves says so: it cannot
+    // compute the tree's shapes again.
     const CExportParameters& p = run.parameters;
     if (*run.alive && (p.stopped || !p.questions.cancelled || !p.written.empty()))
-        Platform::ShowMessage(FormatExportSummary(run.parameters));
+    {
+        std::string text = FormatExportSummary(p);
+        if (const std::string trees = DescribeTreesInProjectCopy(p); !trees.empty())
+            text += "\r\n\r\n" + trees;
+        Platform::ShowMessage(text);
+    }
     Platform::SendToUiThread(finished);
 }
 // A pane whose item the task removed: when the item's landmarks live on under another item (a model

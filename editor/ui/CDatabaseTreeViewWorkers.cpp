@@ -355,7 +355,10 @@ void CDatabaseTreeView::ImportFiles(const std::vector<std::string>& paths)
                 [database, &progress](const std::vector<int>& items, const CImportedMesh& held)
             { return DescribeOffSurfaceSpecimens(*database, items, held, progress); };
             questions.traceSamples = [database](int item) { return TraceSpecimenSamples(*database, item); };
-            // A tree using a model whose mesh was overwritten loses the shapes computed from the old mesh.
+            // A tree using a model whose mesh was overwritten loses the shapes computed from the old mesh;
+            // the question to overwrite it names such trees first.
+            questions.describeOverwrite = [database](int item)
+            { return DescribeTreesUsingOverwrittenMesh(*database, item); };
             bool treeShapesDropped = false;
             questions.meshOverwritten = [database, &treeShapesDropped](int item)
             {

@@ -4,6 +4,7 @@
 #include "editor/DescribeLandmarkConflict.h"
 #include "editor/DescribeLostPairings.h"
 #include "editor/ui/CRegistrationDocument.h"
+#include "editor/ui/ForgetDroppedTreeShapes.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -245,6 +246,7 @@ void CRegistrationView::OnUpdate(wxView* sender, wxObject* hint)
     case CProjectHint::kProjectChanged:
         if (CDatabaseTreeView* tree = GetTreeView())
             tree->RefreshTree();
+        RefreshShownTreeModels(this);
         break;
     default:
         break;

@@ -4,9 +4,23 @@
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
 
-void ForgetDroppedTreeShapes(CRegistrationView* view)
+namespace
+{
+CEvolutionaryTreeDialog* ShownTreeDialog(CRegistrationView* view)
 {
     CEvolutionaryTreeWindow* window = view ? view->GetShownTreeWindow(false) : nullptr;
-    if (auto* dialog = window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr)
+    return window ? dynamic_cast<CEvolutionaryTreeDialog*>(window->GetParent()) : nullptr;
+}
+} // namespace
+
+void ForgetDroppedTreeShapes(CRegistrationView* view)
+{
+    if (CEvolutionaryTreeDialog* dialog = ShownTreeDialog(view))
         dialog->ForgetDroppedBlobs();
+}
+
+void RefreshShownTreeModels(CRegistrationView* view)
+{
+    if (CEvolutionaryTreeDialog* dialog = ShownTreeDialog(view))
+        dialog->RefreshModels();
 }

@@ -13,7 +13,11 @@ COverwriteDialog::COverwriteDialog(wxWindow* parent, const COverwriteSettings& s
     auto* top = new wxBoxSizer(wxVERTICAL);
     top->Add(new wxStaticText(this, 1065, Platform::ToWxString(settings.firstText)), 0, wxALL, 5);
     top->Add(new wxStaticText(this, 1055, Platform::ToWxString(settings.middleText)), 0, wxALL, 5);
-    top->Add(new wxStaticText(this, 1066, Platform::ToWxString(settings.lastText)), 0, wxALL, 5);
+    // The last text may carry a paragraph on what the overwrite drops: lines wrap rather than widen the
+    // dialog past the screen.
+    auto* last = new wxStaticText(this, 1066, Platform::ToWxString(settings.lastText));
+    last->Wrap(800);
+    top->Add(last, 0, wxALL, 5);
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     const std::pair<int, const char*> buttons[] = {{COverwriteSettings::kYes, "&Yes"},
                                                    {COverwriteSettings::kYesToAll, "Yes to &All"},

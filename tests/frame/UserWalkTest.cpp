@@ -32,7 +32,9 @@
 #include <wx/weakref.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -786,6 +788,26 @@ TEST_P(CUserWalkTest, MenusCommandsAndDialogs)
     EXPECT_NE(nullptr, bar.FindItem(CommandId::ViewStatusBar));
     for (wxDocument* document : m_app->GetDocManager()->GetDocumentsVector())
         document->Modify(false);
+}
+
+// Each menu of the bar the document shows has a letter of its own: Alt and that letter opens that menu,
+// never another one before it.
+TEST_P(CUserWalkTest, EveryMenuOfTheBarHasALetterOfItsOwn)
+{
+    ASSERT_TRUE(Start());
+    SettleIdle();
+    OpenDocument(GetParam().kind);
+    const wxMenuBar& bar = *m_app->GetMainFrame()->GetMenuBar();
+    std::map<char, std::string> letters;
+    for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+    {
+        const std::string label = bar.GetMenuLabel(i).utf8_string();
+        const std::size_t mark = label.find('&');
+        ASSERT_TRUE(mark != std::string::npos && mark + 1 < label.size()) << label << " has no letter";
+        const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(label[mark + 1])));
+        const auto [place, added] = letters.emplace(letter, label);
+        EXPECT_TRUE(added) << label << " shares its letter with " << place->second;
+    }
 }
 
 // The main window's caption names the active document, and a document window follows its latest Save As.

@@ -644,8 +644,9 @@ TEST_F(ComputeEdgeBlobsTest, ALeafSpecimenDeletedRenamedOrReplacedDropsTheTreesS
 }
 
 // A scan imported over a model answering Yes to overwriting it keeps the project item and rewrites its
-// mesh: a tree using that model loses the shapes computed from the old mesh, and the import's note says so;
-// an overwritten model no tree uses leaves the tree's shapes alone.
+// mesh: a tree using that model loses the shapes computed from the old mesh, which the question names
+// before the answer and the import's note after it; an overwritten model no tree uses leaves the tree's
+// shapes alone.
 TEST_F(ComputeEdgeBlobsTest, AnImportOverwritingALeafsModelDropsTheTreesShapes)
 {
     const struct
@@ -671,8 +672,17 @@ TEST_F(ComputeEdgeBlobsTest, AnImportOverwritingALeafsModelDropsTheTreesShapes)
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.GetBuffer()), bytes.Tell());
         CImportQuestions questions;
-        questions.overwriteQuestion = [](const std::string&, const std::string&, const std::string&, bool*,
-                                         bool*, bool*) { return true; };
+        std::string asked;
+        bool shapesWhenAsked = false;
+        questions.overwriteQuestion =
+            [&](const std::string&, const std::string&, const std::string& last, bool*, bool*, bool*)
+        {
+            asked = last;
+            shapesWhenAsked = HasEdgeBlobs(*storage, tree);
+            return true;
+        };
+        questions.describeOverwrite = [this](int item)
+        { return DescribeTreesUsingOverwrittenMesh(database, item); };
         questions.meshOverwritten = [this](int item)
         { return DropBlobsOfTreesUsingOverwrittenMesh(database, item); };
         const int model = database.FindItem(c.model, 0, false);
@@ -685,6 +695,9 @@ TEST_F(ComputeEdgeBlobsTest, AnImportOverwritingALeafsModelDropsTheTreesShapes)
             "computed shapes are dropped, and ComputeBlob computes them again from the new mesh.";
         const std::string words = questions.messages.empty() ? "" : questions.messages.back();
         EXPECT_EQ(c.dropped, words.find(paragraph) != std::string::npos) << words;
+        EXPECT_TRUE(shapesWhenAsked) << "nothing is dropped before the answer";
+        EXPECT_EQ(c.dropped, asked.find(paragraph) != std::string::npos) << asked;
+        EXPECT_EQ(0u, asked.find("(Overwriting a model will preserve")) << asked;
     }
 }
 

@@ -5,6 +5,11 @@
 
 #include "trees/CTreeEditor.h"
 
+#include "common/StoreSpecimen.h"
+#include "landmarks/CLandmarkData.h"
+#include "project/CModelDatabase.h"
+#include "project/CTreeInDatabase.h"
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -240,6 +245,56 @@ TEST_F(TreeEditorTest, FieldsShowTheNodeAndTheModelChoicesEndWithNone)
 
     CEvolutionaryTree unstored;
     EXPECT_EQ((std::vector<std::string>{"none.ply"}), CTreeEditor(unstored).ListModels());
+}
+
+// The Model box shows a node's model by its whole name: a longer name that begins with it is another model
+// ("feuille_e" deleted, "feuille_e_v2" kept), and the node's model is named as missing. A project finds its
+// models ignoring case, so there a name of other case is the node's model; a tree folder's files are found
+// by their exact names.
+TEST_F(TreeEditorTest, TheModelBoxMatchesWholeNames)
+{
+    for (const char* name : {"feuille_e_v2.ply", "Feuille_f.ply"})
+        std::ofstream(folder.File(name), std::ios::binary) << "ply\n";
+    CModelDatabase database;
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", folder.File("p.tess")));
+    ASSERT_TRUE(database.Open(folder.File("p.tess")));
+    for (const char* name : {"feuille_e_v2", "Feuille_f", "b"})
+        ASSERT_NE(0, StoreSpecimen(database, name, TreeFolder::MakeMesh(0, 0), CLandmarkData()));
+    int item = 0;
+    ASSERT_TRUE(database.AddTree("t", 0, 1024, item));
+    const std::unique_ptr<CMeshBlend::CTreeInterface> project =
+        CMeshBlend::CTreeInDatabase::Create(item, &database);
+    const struct
+    {
+        const char* model;
+        const char* inFolder;
+        const char* inProject;
+    } cases[] = {
+        {"feuille_e", "feuille_e (missing)", "feuille_e (missing)"},
+        {"feuille_e_v2", "feuille_e_v2 (missing)", "feuille_e_v2"},
+        {"feuille_e_v2.ply", "feuille_e_v2.ply", "feuille_e_v2.ply (missing)"},
+        {"Feuille_f.ply", "Feuille_f.ply", "Feuille_f.ply (missing)"},
+        {"feuille_f.ply", "feuille_f.ply (missing)", "feuille_f.ply (missing)"},
+        {"feuille_f", "feuille_f (missing)", "Feuille_f"},
+        {"b", "b (missing)", "b"},
+    };
+    for (const auto& [where, place] :
+         {std::pair<const char*, CMeshBlend::CTreeInterface*>{"in the folder", storage.get()},
+          std::pair<const char*, CMeshBlend::CTreeInterface*>{"in the project", project.get()}})
+    {
+        tree.SetStorage(place);
+        CTreeEditor editor(tree);
+        const std::vector<std::string> models = editor.ListModels();
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(where) + ": " + c.model);
+            tree.SetModel(3, c.model);
+            const CTreeEditor::CFields fields = editor.Describe(3, models);
+            const std::string shown =
+                fields.modelIndex >= 0 ? models[std::size_t(fields.modelIndex)] : fields.missingModel;
+            EXPECT_EQ(place == storage.get() ? c.inFolder : c.inProject, shown);
+        }
+    }
 }
 
 // A name is stored with every character the tree file can hold, each in its place, and read back so; a

@@ -276,11 +276,25 @@ void CEvolutionaryTreeDialog::ShowNode()
     m_shownName = fields.name;
     m_time->ChangeValue(wxString::FromUTF8(fields.time));
     m_shownTime = fields.time;
+    ShowModels(fields.modelIndex, fields.missingModel, fields.enabled);
+}
+
+void CEvolutionaryTreeDialog::ShowModels(int modelIndex, const std::string& missingModel, bool enabled)
+{
     // No node chosen: the boxes show nothing rather than the model of a node that went.
-    SelectOrClear(*m_model, fields.modelIndex);
-    if (!fields.missingModel.empty())
-        m_model->wxTextEntry::ChangeValue(Platform::ToWxString(fields.missingModel));
-    ShowCompared(fields.enabled);
+    SelectOrClear(*m_model, modelIndex);
+    if (!missingModel.empty())
+        m_model->wxTextEntry::ChangeValue(Platform::ToWxString(missingModel));
+    ShowCompared(enabled);
+}
+
+void CEvolutionaryTreeDialog::RefreshModels()
+{
+    CTreeEditor editor(m_window->GetTree());
+    if (editor.ListModels() != m_models)
+        FillCombos();
+    const CTreeEditor::CFields fields = editor.Describe(m_currentNode, m_models);
+    ShowModels(fields.modelIndex, fields.missingModel, fields.enabled);
 }
 
 void CEvolutionaryTreeDialog::ShowCompared(bool enabled)

@@ -84,6 +84,10 @@ public:
     // bar says ComputeBlob is needed and the chosen node's fields are shown again. Nothing while the tree
     // still has its blobs.
     void ForgetDroppedBlobs();
+    // After the project's items changed (a specimen imported, deleted or renamed): the Model and Compare
+    // Model lists are filled again as the storage holds them now and show the chosen node's model (or its
+    // name as missing); the name and age fields, and what was typed there, stay.
+    void RefreshModels();
 
 private:
     void BuildControls();
@@ -94,6 +98,9 @@ private:
     // The stored name of the model a combo's selection names (shown names may carry replacement marks).
     std::string ChosenModel(const wxComboBox& combo) const;
     void ShowNode();
+    // The Model and Compare Model boxes for the chosen node (CTreeEditor::CFields: modelIndex,
+    // missingModel, enabled).
+    void ShowModels(int modelIndex, const std::string& missingModel, bool enabled);
     // Chooses the entry (out of range: none, the box blank).
     static void SelectOrClear(wxComboBox& combo, int index);
     // Compare Model shows the model the tree window is coloured by ("none.ply" when none; blank when no

@@ -60,8 +60,7 @@ protected:
     }
 
     // Opens the Project menu from the keyboard once a menu was used: F10 opens the first menu of the bar,
-    // three steps right the fourth ("Project" shares its mnemonic with "Reference Planes", and a second
-    // Alt+P goes on to that one).
+    // three steps right the fourth.
     static void OpenProjectMenu()
     {
         Press(WXK_F10);

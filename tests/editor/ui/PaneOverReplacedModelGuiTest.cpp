@@ -19,50 +19,11 @@
 #include <optional>
 #include <thread>
 
-#include <dlfcn.h>
-
 namespace
 {
-constexpr int kImportIntoProject = 2099;
-
 class PaneOverReplacedModelGuiTest : public CProjectWindowFixture
 {
 protected:
-    // File > Import > Into project, chosen in the menu bar as a click chooses it (the toolkit's activate
-    // signal), the file chooser answered with path and the overwrite question with Yes; then the wait for
-    // the import and the loads it started. The overwrite questions asked.
-    int ImportByMenu(CRegistrationView& view, const std::string& path)
-    {
-        int overwriteQuestions = 0;
-        CAnswerModal answers(wxID_OK,
-                             [&](wxDialog& dialog)
-                             {
-                                 ChooseInFileDialog(dialog, path);
-                                 // OK stands for the question's Yes.
-                                 if (dynamic_cast<COverwriteDialog*>(&dialog) != nullptr)
-                                     ++overwriteQuestions;
-                             });
-        Tree(view).UnselectAll();
-        // The menu bar the user sees: the project frame's own, else the main frame's.
-        auto* frame = dynamic_cast<wxFrame*>(view.GetFrame());
-        wxMenuBar& bar = frame != nullptr && frame->GetMenuBar() != nullptr
-                             ? *frame->GetMenuBar()
-                             : *m_app->GetMainFrame()->GetMenuBar();
-        for (size_t i = 0; i < bar.GetMenuCount(); ++i)
-            bar.GetMenu(i)->UpdateUI(m_app->GetMainFrame());
-        wxMenuItem* entry = bar.FindItem(kImportIntoProject);
-        EXPECT_NE(nullptr, entry);
-        if (entry == nullptr)
-            return 0;
-        EXPECT_TRUE(entry->IsEnabled());
-        auto activate = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
-        EXPECT_NE(nullptr, activate);
-        activate(entry->GetMenuItem());
-        PumpUiEvents([&] { return !Tree(view).AreWorkersRunning() && !view.IsBusy(); }, 20000);
-        WaitForLoads(view);
-        PumpUiEvents([&] { return !view.GetPaneB()->IsSearchPending(); }, 10000);
-        return overwriteQuestions;
-    }
     // The landmarks of "skull" as the project holds them.
     CLandmarkData StoredSkullLandmarks(CRegistrationView& view)
     {

@@ -29,6 +29,7 @@
 #include "editor/ui/CDatabaseTreeView.h"
 #include "landmarks/ui/CCorrespondenceDialog.h"
 #include "project/ui/CExportDialog.h"
+#include "project/ui/COverwriteDialog.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MathMatrixBase.h"
@@ -46,12 +47,15 @@
 
 #include <GL/gl.h>
 
+#include <dlfcn.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -360,19 +364,70 @@ protected:
         keys.Char(WXK_RETURN);
     }
 
+    // File > Import > Into project, chosen in the menu bar as a click chooses it (the toolkit's activate
+    // signal), the file chooser answered with path and the overwrite question with Yes (look sees each
+    // dialog first); then the wait for the import and the loads it started. The overwrite questions asked.
+    int ImportByMenu(CRegistrationView& view, const std::string& path,
+                     const std::function<void(wxDialog&)>& look = {})
+    {
+        constexpr int kImportIntoProject = 2099;
+        int overwriteQuestions = 0;
+        CAnswerModal answers(wxID_OK,
+                             [&](wxDialog& dialog)
+                             {
+                                 ChooseInFileDialog(dialog, path);
+                                 // OK stands for the question's Yes.
+                                 if (dynamic_cast<COverwriteDialog*>(&dialog) != nullptr)
+                                     ++overwriteQuestions;
+                                 if (look)
+                                     look(dialog);
+                             });
+        Tree(view).UnselectAll();
+        // The menu bar the user sees: the project frame's own, else the main frame's.
+        auto* frame = dynamic_cast<wxFrame*>(view.GetFrame());
+        wxMenuBar& bar = frame != nullptr && frame->GetMenuBar() != nullptr
+                             ? *frame->GetMenuBar()
+                             : *m_app->GetMainFrame()->GetMenuBar();
+        for (size_t i = 0; i < bar.GetMenuCount(); ++i)
+            bar.GetMenu(i)->UpdateUI(m_app->GetMainFrame());
+        wxMenuItem* entry = bar.FindItem(kImportIntoProject);
+        EXPECT_NE(nullptr, entry);
+        if (entry == nullptr)
+            return 0;
+        EXPECT_TRUE(entry->IsEnabled());
+        auto activate = reinterpret_cast<void (*)(void*)>(dlsym(RTLD_DEFAULT, "gtk_menu_item_activate"));
+        EXPECT_NE(nullptr, activate);
+        activate(entry->GetMenuItem());
+        PumpUiEvents([&] { return !Tree(view).AreWorkersRunning() && !view.IsBusy(); }, 20000);
+        WaitForLoads(view);
+        PumpUiEvents([&] { return !view.GetPaneB()->IsSearchPending(); }, 10000);
+        return overwriteQuestions;
+    }
+
     // Chooses the command from the main frame's menu with the keyboard, as a user does it: Alt and the
-    // menu's letter, the arrow keys down to the item, Return.
+    // menu's letter, the arrow keys down to the item, Return. Each key waits for what it does: Alt and the
+    // letter for the menu to open, Down for the next item's highlight.
     void ChooseFromMenu(char letter, int command)
     {
         wxFrame& frame = *m_app->GetMainFrame();
         int highlighted = wxID_NONE;
+        int highlights = 0;
+        bool opened = false;
         auto onHighlight = [&](wxMenuEvent& event)
         {
             highlighted = event.GetMenuId();
+            ++highlights;
+            event.Skip();
+        };
+        auto onOpen = [&](wxMenuEvent& event)
+        {
+            opened = true;
             event.Skip();
         };
         frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Bind(wxEVT_MENU_OPEN, onOpen);
         frame.Raise();
+        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
         // The keys go to the window under the pointer: a point of the frame no other window covers.
         wxUIActionSimulator keys;
         const wxRect area = frame.GetScreenRect();
@@ -390,17 +445,20 @@ protected:
                 break;
             }
         }
-        PumpUiEvents([] { return false; }, 200);
-        const auto press = [&](int key, int modifiers = wxMOD_NONE)
-        {
-            keys.KeyDown(key, modifiers);
-            keys.KeyUp(key, modifiers);
-            PumpUiEvents([] { return false; }, 150);
-        };
-        press(letter, wxMOD_ALT);
+        PumpUiEvents([] { return false; }, 100);
+        keys.KeyDown(letter, wxMOD_ALT);
+        keys.KeyUp(letter, wxMOD_ALT);
+        PumpUiEvents([&] { return opened; }, 5000);
+        EXPECT_TRUE(opened) << "Alt+" << letter << " opened no menu";
         for (int step = 0; step < 30 && highlighted != command; ++step)
-            press(WXK_DOWN);
+        {
+            const int before = highlights;
+            keys.KeyDown(WXK_DOWN);
+            keys.KeyUp(WXK_DOWN);
+            PumpUiEvents([&] { return highlights != before; }, 5000);
+        }
         frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
+        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
         ASSERT_EQ(command, highlighted) << "the menu item was not reached";
         keys.Char(WXK_RETURN);
         PumpUiEvents([] { return false; }, 300);

@@ -186,6 +186,45 @@ TEST_F(ProjectWindowLayoutGuiTest, AnotherProjectsTabShowsItsOwnStatusText)
     EXPECT_EQ(done, m_app->GetMainFrame()->GetStatusBar()->GetStatusText(0).utf8_string());
 }
 
+// The words a tree left in the main window's status bar ("Edge blobs computed.") go with their project:
+// once it is closed the bar rests, and a project opened next shows its own line, whether the first was
+// closed before or stays open.
+TEST_F(ProjectWindowLayoutGuiTest, AProjectOpenedNextDoesNotShowTheWordsOfAnother)
+{
+    const std::filesystem::path second = m_folder / "second.tess";
+    std::filesystem::copy_file(m_path, second);
+    const std::string first = m_path;
+    const auto statusWord = [this]
+    { return m_app->GetMainFrame()->GetStatusBar()->GetStatusText(0).utf8_string(); };
+    for (const bool closeFirst : {true, false})
+    {
+        SCOPED_TRACE(closeFirst ? "the first project closed first" : "the first project left open");
+        m_path = first;
+        CRegistrationView* view = Open();
+        ASSERT_NE(nullptr, view);
+        PumpUiEvents([&] { return statusWord() == "Ready"; }, 2000);
+        m_app->GetMainFrame()->SetStatusText("Edge blobs computed.", 0);
+        if (closeFirst)
+        {
+            ChooseFileClose();
+            PumpUiEvents([this] { return OpenDocuments() == 0 && wxPendingDelete.IsEmpty(); }, 20000);
+            ASSERT_EQ(0u, OpenDocuments());
+            PumpUiEvents([&] { return statusWord() == "Ready"; }, 5000);
+            EXPECT_EQ("Ready", statusWord()) << "the closed project's words stay";
+            // Words left in the bar however: the project opened next does not show them either.
+            m_app->GetMainFrame()->SetStatusText("Edge blobs computed.", 0);
+        }
+        m_path = second.string();
+        CRegistrationView* other = Open();
+        ASSERT_NE(nullptr, other);
+        PumpUiEvents([&] { return statusWord() == "Ready"; }, 5000);
+        EXPECT_EQ("Ready", statusWord());
+        Screenshot("status-bar-project-opened-next");
+        m_app->GetDocManager()->CloseDocuments(true);
+        PumpUiEvents([this] { return OpenDocuments() == 0 && wxPendingDelete.IsEmpty(); }, 20000);
+    }
+}
+
 // An NTSys file whose comment line, as R writes it, has a blank after the mark and runs long: its group's
 // name starts with the text, and the column still leaves the panes half the window.
 TEST_F(ProjectWindowLayoutGuiTest, AGroupNamedFromAnNtsysCommentKeepsTheColumnAtHalfTheWindow)

@@ -19,6 +19,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/CTreeInDatabase.h"
 #include "trees/CTreeLoadingInterface.h"
+#include "trees/EdgeBlobsComputed.h"
 #include "blobs/CCompositionSpanningBlob.h"
 #include "trees/ui/CEvolutionaryTreeDialog.h"
 #include "trees/ui/CEvolutionaryTreeWindow.h"
@@ -135,6 +136,26 @@ protected:
             *leaves = added;
         Click(*dialog, CEvolutionaryTreeDialog::kComputeBlob);
         return dialog;
+    }
+
+    // Opens the project (Open) and makes "Evolutionary Tree 1" with its blobs computed (MakeTreeWithBlobs),
+    // one leaf per specimen, and nothing said. Out: view, treeItem, leaves. The tree dialog, or null (the
+    // failure said) when a step failed.
+    CEvolutionaryTreeDialog* OpenWithTreeBlobs(CRegistrationView*& view, int& treeItem,
+                                               std::vector<int>& leaves)
+    {
+        view = Open();
+        EXPECT_NE(nullptr, view);
+        CEvolutionaryTreeDialog* dialog =
+            view != nullptr ? MakeTreeWithBlobs(*view, treeItem, &leaves) : nullptr;
+        EXPECT_NE(nullptr, dialog);
+        if (dialog == nullptr)
+            return nullptr;
+        EXPECT_EQ(m_names.size(), leaves.size());
+        EXPECT_TRUE(HasEdgeBlobs(*CMeshBlend::CTreeInDatabase::Create(treeItem, Tree(*view).GetDatabase()),
+                                 dialog->GetTreeWindow().GetTree()));
+        EXPECT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+        return HasFailure() ? nullptr : dialog;
     }
 
     // Leaves modify mode for navigation and waits until the tree window shows the three edges.
