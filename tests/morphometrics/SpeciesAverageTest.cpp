@@ -232,9 +232,9 @@ TEST_F(SpeciesAverageTest, EveryFailureNamesItsStepAndReason)
 }
 
 // Cancel while the first specimen's distance field is computed: the work's first question after the
-// blending began, asked after the field's first triangle, answers stop, and the average ends there,
-// cancelled, asking nothing more: the transform does not finish, no other specimen's field is added (nor
-// said in the log) and nothing is written.
+// lattice's box was taken (asked before each specimen after the first is read for it), asked as the field
+// begins, answers stop, and the average ends there, cancelled, asking nothing more: the transform does not
+// finish, no other specimen's field is added (nor said in the log) and nothing is written.
 TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
 {
     struct Answers
@@ -257,9 +257,10 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
             auto& a = *static_cast<Answers*>(data);
             if (a.step < 2)
                 return true;
-            if (++a.blendingAsks > 1)
+            constexpr int kBoxAsks = 2; // the box asks before the second and third specimen
+            if (++a.blendingAsks > kBoxAsks + 1)
                 ++a.asksAfterStop;
-            return a.blendingAsks < 1;
+            return a.blendingAsks <= kBoxAsks;
         },
         &answers);
     std::ostringstream log;
