@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -67,7 +68,17 @@ struct CAverageRun
     // Cancel counts from the start: a press just before a new step is not lost.
     bool GoOn() const { return *alive && !strip->IsStopped(); }
 
-    // Shows the step in the strip and names its phase beside it.
+    // Shows where the run stands on the strip's bar (SpeciesAverageBarPosition), never going back: the
+    // strip would take a step back for a new phase and measure the time left anew. The inner work asks
+    // from several threads: one report at a time.
+    bool Show(int step, int inner, int innerTotal)
+    {
+        std::lock_guard<std::mutex> lock(barLock);
+        shown = std::max(shown, SpeciesAverageBarPosition(step, inner, innerTotal));
+        return strip->Report(std::min(shown, kSpeciesAverageBar - 1), kSpeciesAverageBar) && *alive;
+    }
+
+    // Shows the step in the strip and names its phase beside it; the fifth ends the strip's run.
     static bool OnStep(int step, int total, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
@@ -79,13 +90,25 @@ struct CAverageRun
                     if (*alive && !view->IsClosing())
                         ShowAverageStatus(*view, phase);
                 });
-        return run->strip->Report(step, total) && *run->alive;
+        run->step = step;
+        if (step >= total)
+            return run->strip->Report(step, total) && *run->alive;
+        return run->Show(step, 0, 1);
     }
-    static bool OnWork(int, int, void* userData) { return static_cast<CAverageRun*>(userData)->GoOn(); }
+    // The inner work of the step (alignment, fields pass, surface pass) moves the bar within it.
+    static bool OnWork(int inner, int innerTotal, void* userData)
+    {
+        auto* run = static_cast<CAverageRun*>(userData);
+        return run->Show(run->step, inner, innerTotal) && run->GoOn();
+    }
     static bool OnWorkText(const char*, void* userData)
     {
         return static_cast<CAverageRun*>(userData)->GoOn();
     }
+
+    std::atomic<int> step{0}; // the last of the five steps reported
+    std::mutex barLock;
+    int shown = 0; // the bar's position last shown; guarded by barLock
 };
 
 // Where the average went: pane C, a new mesh tab, and the file beside the project.

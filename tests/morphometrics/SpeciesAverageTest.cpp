@@ -294,3 +294,29 @@ TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlende
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
     EXPECT_TRUE(std::filesystem::exists(written));
 }
+
+// The strip's bar over the five steps: each step takes its share, the inner work moves the bar across
+// it without ever going back, the fields pass takes the most, and the bar ends full after step 5.
+TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
+{
+    EXPECT_EQ(0, SpeciesAverageBarPosition(1, 0, 1));
+    EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(6, 0, 1));
+    int previous = 0;
+    for (int step = 1; step <= 5; ++step)
+    {
+        EXPECT_EQ(SpeciesAverageBarPosition(step, 10, 10), SpeciesAverageBarPosition(step + 1, 0, 10))
+            << "step " << step << " ends where the next begins";
+        for (int inner = 0; inner <= 10; ++inner)
+        {
+            const int position = SpeciesAverageBarPosition(step, inner, 10);
+            EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 10";
+            previous = position;
+        }
+    }
+    const int fields = SpeciesAverageBarPosition(3, 0, 1) - SpeciesAverageBarPosition(2, 0, 1);
+    EXPECT_GT(fields, kSpeciesAverageBar / 2);
+    // Reports past their total, or of no total, stay within the step.
+    EXPECT_EQ(SpeciesAverageBarPosition(3, 0, 1), SpeciesAverageBarPosition(2, 15, 10));
+    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, 3, 0));
+    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, -3, 10));
+}
