@@ -141,12 +141,11 @@ void CDatabaseTreeView::OnSpeciesAverage()
         if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
             ids.push_back(id);
     }
+    const std::string whatToSelect = "Select the specimens to average in the project tree (two at least, or "
+                                     "one paired with an atlas), then choose Create species average... again.";
     if (ids.empty())
     {
-        Platform::ShowMessage("No specimen is selected. Select the specimens to average in the project tree "
-                              "(two at least, or one paired with an atlas), then choose Create species "
-                              "average... again.",
-                              "Species Average");
+        Platform::ShowMessage("No specimen is selected. " + whatToSelect, "Species Average");
         return;
     }
     // The panes' unsaved landmarks and pairs reach the project before the average reads it.
@@ -164,6 +163,12 @@ void CDatabaseTreeView::OnSpeciesAverage()
                                       }) ||
         paired < 0)
         return;
+    if (atlases.size() < 2)
+    {
+        Platform::ShowMessage("Only one specimen is selected, and it is paired with no atlas. " + whatToSelect,
+                              "Species Average");
+        return;
+    }
     std::vector<std::string> names;
     for (const int id : atlases)
         names.push_back(database->GetItem(id).GetName() +
@@ -177,6 +182,12 @@ void CDatabaseTreeView::OnSpeciesAverage()
         ids.insert(ids.begin(), atlases.at(static_cast<std::size_t>(dialog.atlas)));
     else if (dialog.atlas > 0)
         std::rotate(ids.begin(), ids.begin() + dialog.atlas, ids.begin() + dialog.atlas + 1);
+    if (ids.size() < 2)
+    {
+        Platform::ShowMessage("Only one specimen is selected, and it is its own atlas. " + whatToSelect,
+                              "Species Average");
+        return;
+    }
     auto run = std::make_shared<CAverageRun>();
     for (const int id : ids)
         run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));
