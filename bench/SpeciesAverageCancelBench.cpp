@@ -7,7 +7,7 @@
 // threads left in the process after the return. Before the stop, every stretch of more than 0.1 s in which
 // the work asked nothing is listed with the log lines around it: where a Cancel would go unheard that long.
 // Run it under `taskset -c 0` beside a busy loop for the figures of one loaded core. Figures are printed,
-// not asserted.
+// not asserted. TESSOREL_CANCEL_PROJECT names a folder to write the project into and leave it there.
 
 #include "bench/SpeciesAverageProject.h"
 #include "fields/ComputeSpeciesAverage.h"
@@ -139,9 +139,13 @@ void SpeciesAverageCancel(benchmark::State& state)
 {
     const char* resolutionText = std::getenv("TESSOREL_CANCEL_RESOLUTION");
     const int resolution = resolutionText ? std::atoi(resolutionText) : 400;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("tessorel-cancel-bench-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
+    // TESSOREL_CANCEL_PROJECT: a folder where the project is written and left, to average it in the program.
+    const char* keep = std::getenv("TESSOREL_CANCEL_PROJECT");
+    const auto folder = keep ? std::filesystem::path(keep)
+                             : std::filesystem::temp_directory_path() /
+                                   ("tessorel-cancel-bench-" + std::to_string(getpid()));
+    if (!keep)
+        std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::string projectPath = SpeciesAverageProject::Make(folder, kMeshes);
     std::printf("resolution %d, %d models, threads in the process before: %d\n", resolution, kMeshes,
@@ -220,7 +224,8 @@ void SpeciesAverageCancel(benchmark::State& state)
             std::fflush(stdout);
         }
     }
-    std::filesystem::remove_all(folder);
+    if (!keep)
+        std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(SpeciesAverageCancel)->Iterations(1)->Unit(benchmark::kSecond);
