@@ -8,6 +8,7 @@
 #include "common/ModalDialogActor.h"
 #include "common/WatchingReporter.h"
 #include "platform/PrivateFolders.h"
+#include "platform/wx/WxPlatform.h"
 #include "views/COpenGLView.h"
 #include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
