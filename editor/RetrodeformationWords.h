@@ -8,6 +8,10 @@
 // "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
+// "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
+// images already, shown unchanged.
+std::string FormatUncorrectedCaption(const std::string& specimen, int method);
+
 // "<caption> (earlier run)": a result left in pane C by an earlier run after a run that failed.
 std::string FormatEarlierRetrodeformationCaption(const std::string& caption);
 
@@ -16,6 +20,14 @@ std::string FormatEarlierRetrodeformationCaption(const std::string& caption);
 // cancelled and pane C is as it was.
 std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
                                       bool warned = false);
+
+// The status line of a run that found the pairs mirror images already: "Retrodeformation (<method>): no
+// correction needed, ...", the words that matter first so that a cut strip keeps them.
+std::string FormatNoCorrectionEnd(const std::string& specimen, int method);
+
+// The message of such a run: the pairs show no distortion, pane C shows the specimen as it is, and what
+// pairs cannot show (a compaction that keeps the specimen symmetric).
+std::string FormatNoCorrectionMessage(const std::string& specimen);
 
 // Which of two answers pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>."
 std::string FormatAnswerShown(const std::string& answer);

@@ -6,6 +6,7 @@
 #include "fields/FieldMemory.h"
 #include "fields/FieldsInOrder.h"
 #include "fields/LooseTriangles.h"
+#include "fields/MeasureAgainstScans.h"
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
 #include "fields/StepScans.h"
@@ -252,8 +253,8 @@ struct MeshField
 // Reads mesh i of the step and computes its blend fields into slot. False, with slot.failure (empty when
 // progress asked to stop), when the mesh cannot be read or its field fails.
 bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, const float box[6],
-                      const int size[3], float maximumDistance, bool anyColored, MeshField& slot, bool logging,
-                      CProgressPoll& poll, int fieldThreads)
+                      const int size[3], float maximumDistance, bool anyColored, MeshField& slot,
+                      bool logging, CProgressPoll& poll, int fieldThreads)
 {
     std::ostream* log = logging ? &slot.log : nullptr;
     Say(log, "\n-------------------------------\nCALCULATING FIELDS FOR MESH #" + std::to_string(i) +
@@ -458,18 +459,70 @@ constexpr int kSurfacePhases = 4;
 // of the other sign make a wall of a dozen or so: a speck of the blend, not a cavity of the inputs).
 constexpr int kSmallestHollow = 48;
 
+// An inner part of the surface thinner than this, in voxels (3 volume / area: a ball's radius), is a
+// wall the lattice drew flat, enclosing next to nothing.
+constexpr double kThinnestVoxels = 0.25;
+
+// What the surface keeps besides its largest piece: hollows, and small parts a scan holds at their place
+// (a speck of the blend otherwise); pieces apart from it, no specks, where the scans hold surface (a thin
+// part of theirs the blend cut apart); no part too thin to enclose anything.
+CEnclosingRules SurfaceRules(CStepScans& scans, CScanDistances& distances, const CMesh& surface)
+{
+    CEnclosingRules rules;
+    rules.smallestInner = kSmallestHollow;
+    rules.held = [&scans](const CPartInside& part) { return scans.Hold(part); };
+    rules.heldApart = [&distances, &surface](const std::vector<int>& piece) {
+        return piece.size() >= kSmallestHollow && distances.Any() &&
+               ScansHoldPiece(distances, surface, piece);
+    };
+    rules.thinnest = kThinnestVoxels * distances.Voxel();
+    return rules;
+}
+
+std::string DescribeBubbles(const CBubbles& bubbles)
+{
+    const bool one = bubbles.pieces == 1;
+    return "The blended surface left out " + std::to_string(bubbles.pieces) + (one ? " piece" : " pieces") +
+           " that no specimen holds (" + std::to_string(bubbles.triangles) + " triangles" +
+           (one ? "" : " in all") + ", more than " + std::to_string(static_cast<int>(kOnTheScansVoxels)) +
+           " voxels from every specimen): surface of the blend alone.";
+}
+
+std::string DescribeLackingPart(const CLackingPart& part)
+{
+    std::ostringstream words;
+    words.precision(3);
+    if (part.mesh < 0)
+    {
+        words << "Surface of the blend alone: " << part.triangles << " triangles around (" << part.where.x
+              << ", " << part.where.y << ", " << part.where.z << "), reaching " << part.voxels
+              << " voxels from every mesh, is held by no mesh.";
+        return words.str();
+    }
+    words << "Mesh " << part.mesh + 1 << ": ";
+    if (part.closed)
+        words << (part.solid ? "a solid part of " : "a cavity of ") << part.triangles << " triangles around ("
+              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), " << part.thickness
+              << " voxels thick,";
+    else
+        words << "a part of " << part.triangles << " triangles around (" << part.where.x << ", "
+              << part.where.y << ", " << part.where.z << "), reaching " << part.voxels
+              << " voxels from the blended surface,";
+    words << " held by every mesh, is lacking from the blended surface.";
+    return words.str();
+}
+
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                  const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure,
-                 std::string* leftOut, int threadCount)
+                 std::string* leftOut, int threadCount, float bandScale, std::vector<CLackingPart>* lacking)
 {
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
     // A and B rank nodes for a propagation, which oriented fields do not need: they are passed over.
     if (!CExtremalBlob::ReadSurfaceFields(input, step, c, d, e, threadCount, &cutting))
-        return !cutting.IsStopped() &&
-               Fail(log, failure,
-                    "The blended fields of step " + std::to_string(step) + " could not be read from " +
-                        input.GetFileName() + ".");
+        return !cutting.IsStopped() && Fail(log, failure,
+                                            "The blended fields of step " + std::to_string(step) +
+                                                " could not be read from " + input.GetFileName() + ".");
     Say(log, "Blended fields read.\n");
     if (!reached(1))
         return false;
@@ -495,41 +548,51 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     e.ForEachSetWhile([&] { return !anyColor; }, [&](int, int, int, const Color&) { anyColor = true; });
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
-    // Stray pieces outside the shape go; a cavity's wall inside it stays, so that a cavity stays a cavity.
-    // A small part inside stays when a scan holds a cavity or a solid there: only what no scan holds is a
-    // speck of the blend.
-    CStepScans scans(input.GetFileName(), step);
-    const std::string left = DescribeLeftOutParts(ExtractEnclosingComponent(colored, surface, kSmallestHollow,
-                                                                            [&](const CPartInside& part)
-                                                                            { return scans.Hold(part); }),
-                                                  "The blended surface");
-    if (!left.empty())
-        Say(log, left + "\r\n");
-    if (leftOut && !left.empty())
-        *leftOut += (leftOut->empty() ? "" : "\r\n") + left;
-    if (!reached(3))
-        return false; // asked again: the parts and the openings each take a while
-    // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
     const float voxel =
         (c.GetUpper()[0] - c.GetLower()[0]) / static_cast<float>(std::max(1, c.GetSize(0) - 1));
-    if (const int lid = TrimAcrossOpenings(
-            surface, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel);
-        lid > 0)
+    const auto say = [&](const std::string& words)
     {
-        const std::string open =
-            "The blended surface is left open where every specimen is open: " + std::to_string(lid) +
-            " triangles that would close it there are left out.";
-        Say(log, open + "\r\n");
+        Say(log, words + "\r\n");
         if (leftOut)
-            *leftOut += (leftOut->empty() ? "" : "\r\n") + open;
-    }
+            *leftOut += (leftOut->empty() ? "" : "\r\n") + words;
+    };
+    CStepScans scans(input.GetFileName(), step);
+    CScanDistances distances(scans, voxel);
+    // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
+    // The lid bows within the blend's band of the caps. What the cut leaves apart is judged with the rest.
+    float band = 0;
+    for (int k = 0; k < 3; ++k)
+        band += (c.GetUpper()[k] - c.GetLower()[k]) * 0.25f * bandScale;
+    if (const int lid = TrimAcrossOpenings(
+            colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel);
+        lid > 0)
+        say("The blended surface is left open where every specimen is open: " + std::to_string(lid) +
+            " triangles that would close it there are left out.");
+    if (!reached(3))
+        return false; // asked again: the openings and the parts each take a while
+    if (const std::string left = DescribeLeftOutParts(
+            ExtractEnclosingComponent(colored, surface, SurfaceRules(scans, distances, colored)),
+            "The blended surface", voxel);
+        !left.empty())
+        say(left);
+    if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances); bubbles.pieces > 0)
+        say(DescribeBubbles(bubbles));
+    if (lacking)
+        for (const auto& parts :
+             {FindLackingParts(distances, surface), FindSurfaceNoScanHolds(distances, surface)})
+            for (const CLackingPart& part : parts)
+            {
+                lacking->push_back(part);
+                Say(log, DescribeLackingPart(part) + "\r\n");
+            }
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);
 }
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
-                      std::string* failure, std::string* leftOut, int threadCount)
+                      std::string* failure, std::string* leftOut, int threadCount, float bandScale,
+                      std::vector<CLackingPart>* lacking)
 {
     CMeshBlob output;
     CBlobBase::MissingList todo;
@@ -556,7 +619,8 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
         CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
-        if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut, threadCount))
+        if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut, threadCount,
+                         bandScale, lacking))
             return -1;
         if (!output.WriteMesh(step, item, surface, 1.0f))
         {
@@ -586,7 +650,7 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
-                    std::string* leftOut, int threadCount)
+                    std::string* leftOut, int threadCount, std::vector<CLackingPart>* lacking)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
@@ -610,7 +674,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
                                    failure, leftOut, threadCount);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
-            return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount);
+            return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount, bandScale, lacking);
         return 0;
     }
     catch (const std::bad_alloc&)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/MeasureAgainstScans.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 
@@ -31,9 +32,14 @@
 // result does not depend on the thread count; each field computed ahead of its turn holds its memory until
 // then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads
 // the blended fields and forms and cuts the surface on them, with the same surface on any count.
+// Pass 2 measures each surface against the meshes of its step both ways: pieces apart from its largest that
+// the meshes hold are kept, pieces no mesh holds are left out (and said in leftOut), and the parts of the
+// meshes that the surface lacks though every mesh holds them (FindLackingParts) are appended to lacking,
+// when given, and said in the log.
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
-                    std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0);
+                    std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0,
+                    std::vector<CLackingPart>* lacking = nullptr);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
 // Returns 0, or -1 with a message to log (and its reason to failure, when given and empty) when the blob

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 namespace
 {
@@ -62,14 +64,14 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
     std::unique_ptr<CMeshBlend::CBlobOnDisk> blob =
         CMeshBlend::CBlobOnDisk::Create(input.folder, input.fileName);
     if (!blob)
-        return FailedOrCancelled(work, options, 1,
-                                 "the working file " + input.folder + input.fileName + " could not be created.");
+        return FailedOrCancelled(
+            work, options, 1, "the working file " + input.folder + input.fileName + " could not be created.");
     std::vector<std::string> words;
     CAlignmentOptions collecting = options;
     collecting.report = [&words](const std::string& text) { words.push_back(text); };
     collecting.checkFits = true;
-    const bool aligned = LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob, false,
-                                                     false, collecting);
+    const bool aligned = LoadMeshesForSpeciesAverage(*input.specimens, weights, weights, 1, work, *blob,
+                                                     false, false, collecting);
     if (aligned)
     {
         for (const std::string& text : words)
@@ -86,33 +88,117 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
 
 CSpeciesAverageResult Pass(const std::string& path, int step, const CSpeciesAverageInput& input,
                            const CProgressManager& work, const CAlignmentOptions& options, std::ostream* log,
-                           std::string* clampNotice = nullptr)
+                           std::string* clampNotice = nullptr, std::vector<CLackingPart>* lacking = nullptr)
 {
     std::string failure, leftOut;
-    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure, &leftOut) != -1)
+    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure, &leftOut, 0,
+                        lacking) != -1)
     {
         // What the surface left out is said with the closing words, never dropped unsaid.
         if (!leftOut.empty())
             ReportMessage(options.report, leftOut);
         return CSpeciesAverageResult::Done;
     }
-    return FailedOrCancelled(work, options, step, failure.empty() ? "the pass over " + path + " failed." : failure);
+    return FailedOrCancelled(work, options, step,
+                             failure.empty() ? "the pass over " + path + " failed." : failure);
 }
 
 // Moves the average from the blended space into the atlas's frame: the similarity that carries the
-// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored. When either cannot be read
-// or the fit fails, the average stays in the blended frame and a message says so.
-void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, const CAlignmentOptions& options)
+// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored; the places of the lacking
+// parts move with it. When either cannot be read or the fit fails, the average stays in the blended frame
+// and a message says so.
+void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, std::vector<CLackingPart>& lacking,
+                  const CAlignmentOptions& options)
 {
+    CMesh places;
+    places.Allocate(static_cast<int>(lacking.size()), 0);
+    for (std::size_t k = 0; k < lacking.size(); ++k)
+        places.GetVertex(static_cast<int>(k)) = lacking[k].where;
     std::vector<CMesh> aligned;
     CMesh atlas;
     CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
     if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) == -1 || aligned.empty() ||
         storage == nullptr || !storage->LoadMesh(atlas) ||
         !PlaceInAtlasFrame(average, aligned.front(), atlas))
+    {
         ReportMessage(options.report, "The average could not be placed in the frame of the atlas" +
                                           (storage ? " [" + storage->GetName() + "]" : std::string()) +
                                           ": it is kept in the frame of the blended specimens.");
+        return;
+    }
+    if (!lacking.empty() && PlaceInAtlasFrame(places, aligned.front(), atlas))
+        for (std::size_t k = 0; k < lacking.size(); ++k)
+            lacking[k].where = places.GetVertex(static_cast<int>(k));
+}
+
+// The closing words for the parts of the specimens that the average lacks though every specimen holds
+// them (a part thinner than the lattice draws): which specimen, where in the average's frame, how many of
+// its triangles and how far they reach from the average; a few for each specimen. Empty when none.
+std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking)
+{
+    constexpr int kSaidPerSpecimen = 3;
+    const auto count =
+        std::count_if(lacking.begin(), lacking.end(), [](const auto& p) { return p.mesh >= 0; });
+    if (count == 0)
+        return {};
+    std::ostringstream words;
+    words.precision(3);
+    words << "The average lacks " << (count == 1 ? "a part" : "parts")
+          << " that every specimen holds, too thin or too small for the lattice at this resolution (a finer "
+             "one "
+          << "may draw " << (count == 1 ? "it" : "them") << "):";
+    std::map<int, int> said;
+    int unsaid = 0;
+    for (const CLackingPart& part : lacking)
+    {
+        if (part.mesh < 0)
+            continue;
+        if (++said[part.mesh] > kSaidPerSpecimen)
+        {
+            ++unsaid;
+            continue;
+        }
+        const CMeshBlend::CMeshInterface* specimen = input.specimens->Get(part.mesh);
+        words << "\r\n\"" << (specimen ? specimen->GetName() : "specimen " + std::to_string(part.mesh + 1))
+              << "\": ";
+        if (part.closed)
+            words << (part.solid ? "a solid part (" : "a cavity (") << part.triangles
+                  << " triangles) around (" << part.where.x << ", " << part.where.y << ", " << part.where.z
+                  << "), " << part.thickness << " voxels thick";
+        else
+            words << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
+                  << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "
+                  << (part.voxels >= kLackingReach ? "more than " : "") << part.voxels
+                  << " voxels out of the average";
+    }
+    if (unsaid > 0)
+        words << "\r\nand " << unsaid << " more " << (unsaid == 1 ? "part" : "parts");
+    words << ".";
+    return words.str();
+}
+
+// The closing words for the surface of the blend alone left in the average (FindSurfaceNoScanHolds): where
+// in the average's frame, how many triangles and how far from every specimen; a few. Empty when none.
+std::string DescribeSurfaceNoScanHolds(const std::vector<CLackingPart>& lacking)
+{
+    constexpr int kSaid = 3;
+    std::ostringstream words;
+    words.precision(3);
+    int listed = 0;
+    for (const CLackingPart& part : lacking)
+        if (part.mesh < 0 && ++listed <= kSaid)
+            words << "\r\n"
+                  << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
+                  << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "
+                  << (part.voxels >= kUnheldReach ? "more than " : "") << part.voxels
+                  << " voxels from every specimen";
+    if (listed == 0)
+        return {};
+    if (listed > kSaid)
+        words << "\r\nand " << listed - kSaid << " more";
+    return "The average holds surface that no specimen holds (more than " +
+           std::to_string(static_cast<int>(kUnheldVoxels)) +
+           " voxels from every specimen, on the same side of all of them):" + words.str() + ".";
 }
 
 } // namespace
@@ -174,7 +260,9 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
         return result;
     if (!progress.SetProgress(3, 5))
         return Result::Cancelled;
-    if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log)) != Result::Done)
+    std::vector<CLackingPart> lacking;
+    if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log, nullptr, &lacking)) !=
+        Result::Done)
         return result;
     std::vector<CMesh> meshes;
     std::string failure;
@@ -187,7 +275,11 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                           : "the blended surface is empty.");
     if (!progress.SetProgress(4, 5))
         return Result::Cancelled;
-    ToAtlasFrame(input, meshes.front(), options);
+    ToAtlasFrame(input, meshes.front(), lacking, options);
+    for (const std::string& words :
+         {DescribeLackingParts(input, lacking), DescribeSurfaceNoScanHolds(lacking)})
+        if (!words.empty())
+            ReportMessage(options.report, words);
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;
     const std::string plyPath = FreeFilePath(input.plyPath);

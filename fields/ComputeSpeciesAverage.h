@@ -38,17 +38,20 @@ struct CSpeciesAverageInput
 // distance fields (ProcessBlobFile on the blob, then on its "e." output, band 0.1), extracts step 0 of the
 // "b.e." output, moves it into the atlas's frame (PlaceInAtlasFrame: the first specimen's pose and size, so
 // that it lies over the atlas) and writes it as a binary PLY file. When it cannot be placed there, it stays
-// in the blended frame and a message to options.report says so. progress: steps 1 to 5 of 5 (a false answer
-// cancels); work: the inner work's reports (alignment, passes), whose false answer also cancels. log receives
-// the passes' texts when given. Out: average - the surface on Done, else unchanged; writtenPath - the PLY
-// file written on Done; notice, when given - the blending lattice's clamp notice when the lattice was clamped
-// (empty otherwise). Returns Failed when fewer than two specimens are given, a specimen cannot be loaded or
-// aligned or does not fit well enough to be averaged (CheckSpecimenFits), a pass or the extraction fails,
-// the extraction gives other than one mesh, or the PLY file cannot be written; one message to
-// options.report then names the step and the reason: "The species average failed at step 2 of 5
+// in the blended frame and a message to options.report says so. What the surface pass left out and the
+// parts of the specimens the average lacks though every specimen holds them (each with the specimen's name,
+// its place in the average's frame and its size) are said to options.report as well. progress: steps 1 to 5
+// of 5 (a false answer cancels); work: the inner work's reports (alignment, passes), whose false answer also
+// cancels. log receives the passes' texts when given. Out: average - the surface on Done, else unchanged;
+// writtenPath - the PLY file written on Done; notice, when given - the blending lattice's clamp notice when
+// the lattice was clamped (empty otherwise). Returns Failed when fewer than two specimens are given, a
+// specimen cannot be loaded or aligned or does not fit well enough to be averaged (CheckSpecimenFits), a pass
+// or the extraction fails, the extraction gives other than one mesh, or the PLY file cannot be written; one
+// message to options.report then names the step and the reason: "The species average failed at step 2 of 5
 // (computing the distance fields): <reason>", the reason being the alignment's own
-// words, the file, mesh or lattice limit concerned. Cancelled when progress or work answered stop; the inner work asks work all along
-// (at least every few hundredths of a second of computing), so a stop takes effect at once.
+// words, the file, mesh or lattice limit concerned. Cancelled when progress or work answered stop; the inner
+// work asks work all along (at least every few hundredths of a second of computing), so a stop takes effect
+// at once.
 CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                             const CProgressManager& progress, const CProgressManager& work,
                                             CMesh& average, std::string& writtenPath,

@@ -1,6 +1,5 @@
 #include "fields/StepScans.h"
 
-#include "toolbox/CMesh.h"
 #include "toolbox/LiesInsideSurface.h"
 #include "blobs/CMeshBlob.h"
 
@@ -53,11 +52,12 @@ CStepScans::Scan* CStepScans::Read(int i)
     if (m_read[at])
         return m_scans[at].get();
     m_read[at] = 1;
-    CMesh mesh;
+    auto scan = std::make_unique<Scan>();
+    scan->mesh = std::make_unique<CMesh>();
+    CMesh& mesh = *scan->mesh;
     float weight = 0;
     if (!static_cast<CMeshBlob&>(*m_blob).ReadMesh(m_step, i, mesh, weight) || !(weight > 0))
         return nullptr;
-    auto scan = std::make_unique<Scan>();
     scan->vertices.resize(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
         for (int k = 0; k < 3; ++k)
@@ -80,9 +80,16 @@ const CScanArrays* CStepScans::ScanAt(int i)
     return i >= 0 && i < Count() ? Read(i) : nullptr;
 }
 
-bool CStepScans::Hold(const CPartInside& part)
+const CMesh* CStepScans::MeshAt(int i)
+{
+    const Scan* scan = i >= 0 && i < Count() ? Read(i) : nullptr;
+    return scan ? scan->mesh.get() : nullptr;
+}
+
+bool CStepScans::Hold(const CPartInside& part, bool every)
 {
     std::vector<CTriangleLineSearch::Hit> hits;
+    bool any = false;
     for (int i = 0; i < Count(); ++i)
     {
         Scan* scan = Read(i);
@@ -98,8 +105,10 @@ bool CStepScans::Hold(const CPartInside& part)
         // form) sways some of them.
         const int odd = OddHalfLines(
             *scan->search, part.point, [](int) { return true; }, hits);
-        if (odd == (part.solid ? 6 : 0))
-            return true;
+        const bool holds = odd == (part.solid ? 6 : 0);
+        if (holds != every)
+            return holds;
+        any = true;
     }
-    return false;
+    return every && any;
 }

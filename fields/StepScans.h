@@ -5,6 +5,8 @@
 #include "toolbox/TriangleLineSearch.h"
 #include "blobs/CBlobBase.h"
 
+#include "toolbox/CMesh.h"
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,17 +25,20 @@ public:
     // scan by every line of OddHalfLines for a solid, outside by every line for a cavity (a scan open or
     // holed near the place holds nothing there).
     // False when the scans cannot be read (the meshes blob gone or not of meshes): the part is then judged
-    // by its size alone.
-    bool Hold(const CPartInside& part);
+    // by its size alone. every: whether every such scan holds it (at least one).
+    bool Hold(const CPartInside& part, bool every = false);
 
     // The count of meshes of the step (0 when the blob cannot be read), and mesh i as read: null when it
     // adds nothing to the blend (weight 0) or cannot be read.
     int Count();
     const CScanArrays* ScanAt(int i);
+    // Mesh i as read, as a mesh: null as ScanAt.
+    const CMesh* MeshAt(int i);
 
 private:
     struct Scan : CScanArrays
     {
+        std::unique_ptr<CMesh> mesh;                 // as read
         std::vector<int32_t> all;                    // every triangle, for the search
         std::unique_ptr<CTriangleLineSearch> search; // built on the first question
     };

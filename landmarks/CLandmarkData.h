@@ -466,7 +466,8 @@ public:
     // (FitLineCurve). Set points never move. Neither the revision nor modified changes.
     // Returns true when a point moved by more than 1e-6 (measured as the distance it moved; another step is
     // due and the flexible state stays stale), false when nothing was to be done or the points have
-    // settled.
+    // settled. A step that would move no point farther than 1e-6 is not taken: settled points stay exactly
+    // where they are (as read from a project).
     bool UpdateFlexiblePatches();
     // Moves a point as the user does: SetPointRecord, then PlaceFloatingPoint (point, reproject), then every
     // cell of a complete flexible patch that holds the point becomes set.

@@ -218,6 +218,7 @@ bool CLandmarkData::UpdateFlexiblePatches()
     // overshoot k-fold and the point flies off further at every step. It moves by their mean per cell
     // instead, which for a point of one cell is the sum itself.
     const std::vector<int> cells = CountHoldingCells(m_flexiblePatches, work);
+    std::vector<std::pair<std::size_t, Toolbox::CPoint<float>>> moves;
     float largest = 0;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -232,10 +233,16 @@ bool CLandmarkData::UpdateFlexiblePatches()
         // ever gets a coordinate the stored landmarks could not hold.
         if (!std::isfinite(after.x) || !std::isfinite(after.y) || !std::isfinite(after.z))
             continue;
-        m_points[i].position = after;
-        largest = std::max(largest, m_points[i].position.Distance(before));
+        moves.emplace_back(i, after);
+        largest = std::max(largest, after.Distance(before));
     }
+    // A step that moves no point farther than the settled distance finds the patch settled where it is and
+    // is not taken: a settled patch read back from the project keeps the positions stored, so that loading
+    // it changes nothing a save would write.
     m_flexibleStateStale = largest > kSettled;
+    if (m_flexibleStateStale)
+        for (const auto& [i, after] : moves)
+            m_points[i].position = after;
     return m_flexibleStateStale;
 }
 

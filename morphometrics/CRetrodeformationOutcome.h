@@ -28,6 +28,9 @@ struct CRetrodeformationOutcome
     std::string otherAnswerName;
     // Simplex search only: the variables of otherAnswer.
     std::array<float, 6> otherMotani = {-1, -1, -1, -1, -1, 100000000.0f};
+    // Set on success when the pairs are mirror images already (ArePairsMirrorImages): they show no
+    // distortion to undo, and matrix is the identity. Nothing is offered then.
+    bool noCorrection = false;
     // The user cancelled the simplex search.
     bool cancelled = false;
     // Simplex search only: the best I, J, K, A, B and its error; -1 and 100000000 when no start was tried.
@@ -41,6 +44,15 @@ struct CRetrodeformationOutcome
         failed = true;
         message = std::move(text);
         return false;
+    }
+
+    // The answer for pairs that are mirror images already: the identity, marked noCorrection; answers true
+    // for the caller to return.
+    bool NeedNoCorrection()
+    {
+        matrix = Identity();
+        noCorrection = true;
+        return true;
     }
 
     static MathMatrixBase<float> Identity()

@@ -82,6 +82,15 @@ double MeasurePairAsymmetry(const CSimplePointSet& points, const MathMatrixBase<
     return std::sqrt((across + spread) / size);
 }
 
+bool ArePairsMirrorImages(const CSimplePointSet& points)
+{
+    MathMatrixBase<float> identity(3, 3);
+    for (int r = 0; r < 3; ++r)
+        identity.SetValue(r, r, 1);
+    const double asymmetry = MeasurePairAsymmetry(points, identity);
+    return asymmetry >= 0 && asymmetry <= kMirrorPairsAsymmetry;
+}
+
 double MeasureAnisotropy(const MathMatrixBase<float>& m)
 {
     MathMatrixBase<double> d(3, 3);

@@ -4,6 +4,7 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/FindEqualMotaniAnswers.h"
+#include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RetroLimits.h"
 #include "platform/Random.h"
 #include "toolbox/DiagnosticsFile.h"
@@ -121,6 +122,10 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     outcome.cancelled = false;
     outcome.matrix = CRetrodeformationOutcome::Identity();
     outcome.motani = {-1, -1, -1, -1, -1, 100000000.0f};
+    // Mirror-image pairs: every correction that keeps them mirror images scores 0, so the search would
+    // find many answers (or, with A or B held off 100%, only corrections that distort).
+    if (ArePairsMirrorImages(request.points))
+        return outcome.NeedNoCorrection();
     std::array<double, 10> bounds;
     std::copy(request.bounds.begin(), request.bounds.end(), bounds.begin());
     CGridSearch search(request, outcome, bounds, pairError);

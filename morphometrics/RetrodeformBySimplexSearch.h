@@ -19,6 +19,8 @@ struct CRetrodeformationRequest;
 //      outcome.motani - its I, J, K, A, B and error (-1s and 100000000 when none was tried);
 //      outcome.cancelled - set when cancelled (the best so far is kept); outcome.errorEvaluations.
 // outcome.warning names the variables held fixed by their limits and those found at a limit.
+// Pairs that are mirror images already (ArePairsMirrorImages) get the identity marked noCorrection, with
+// no search, no progress and no diagnostics file; outcome.motani keeps -1s and 100000000.
 // Returns false with outcome's message when the pairs do not determine a deformation
 // (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), or when the lowest error is
 // reached by three or more corrections of different shapes, so that the pairs do not fix the answer

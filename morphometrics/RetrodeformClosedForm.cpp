@@ -21,8 +21,6 @@ using FloatMatrix = MathMatrixBase<float>;
 using DoubleMatrix = MathMatrixBase<double>;
 
 constexpr int kRefinementPasses = 10;
-// Pairs at most this asymmetric (MeasurePairAsymmetry) count as mirror images.
-constexpr double kSymmetricPairs = 1e-4;
 // A correction whose most stretched direction is at most this much longer than its least (0.1%) changes
 // no proportions: a turn with a uniform scale.
 constexpr double kNoProportionChange = 1.001;
@@ -271,20 +269,16 @@ bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeform
     outcome.cancelled = false;
     if (!CheckRetrodeformationPairs(request.points, outcome))
         return false;
+    // Pairs that are mirror images already need no correction. The refinement would not give it: its frame,
+    // the middle vertex's normal, is seldom the exact mirror normal, and it would change the proportions.
+    if (ArePairsMirrorImages(request.points))
+        return outcome.NeedNoCorrection();
     CSimplePointSet p(request.points);
     Point midpoint;
     Point delta;
     if (PairMeans(p, midpoint, delta) == 0)
         return outcome.Fail("Retrodeformation needs at least one complete dimension pair.");
     SubtractFromPresent(p, midpoint);
-    // Pairs that are mirror images already need no correction. The refinement would not give it: its frame,
-    // the middle vertex's normal, is seldom the exact mirror normal, and it would change the proportions.
-    const double asymmetry = MeasurePairAsymmetry(request.points, CRetrodeformationOutcome::Identity());
-    if (asymmetry >= 0 && asymmetry <= kSymmetricPairs)
-    {
-        outcome.matrix = CRetrodeformationOutcome::Identity();
-        return true;
-    }
 
     FloatMatrix x;
     std::string error;

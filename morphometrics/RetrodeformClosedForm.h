@@ -18,7 +18,7 @@ using MirrorStrainFit = bool (*)(const CSimplePointSet& source, const CSimplePoi
 // mean direction onto +x, align their midline rotation with the uncorrected points seen with the middle
 // vertex's normal along +x, and fit the mirror-keeping strain (fit) from the corrected to those points;
 // the result is the product of the passes' linear parts times X. Pairs that are mirror images already
-// (MeasurePairAsymmetry at most 1e-4) get the identity without these stages. A result that changes the
+// (ArePairsMirrorImages) get the identity marked noCorrection without these stages. A result that changes the
 // specimen's proportions puts into outcome.warning that the pairs fix it only up to a change of
 // proportions that keeps the specimen symmetric, and that it is the symmetric shape nearest to the
 // specimen as found, one of many. Cannot be cancelled; reports no progress.

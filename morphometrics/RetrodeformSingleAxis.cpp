@@ -6,6 +6,7 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/CStretchPlane.h"
+#include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/UniaxialStretch.h"
 
 #include <cmath>
@@ -99,6 +100,10 @@ bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeform
     const CSimplePointSet& points = request.points;
     if (!CheckRetrodeformationPairs(points, outcome))
         return false;
+    // Mirror-image pairs: the plane's best angle is whatever rounding makes of a factor of 1, and it may
+    // stand on either of the two readings.
+    if (ArePairsMirrorImages(points))
+        return outcome.NeedNoCorrection();
     CPointPairList pairs;
     for (int k = 0; k + 1 < points.GetCount(); k += 2)
         if (!points.IsMissing(k) && !points.IsMissing(k + 1))

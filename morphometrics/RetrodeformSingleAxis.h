@@ -10,6 +10,7 @@ struct CRetrodeformationRequest;
 // least 1, undoing a squash) and the shrink by the reciprocal factor at right angles to it in the plane
 // (undoing a stretch). Both make the pairs symmetric; the first is shown, by the stated rule that a fossil
 // was squashed, and the second offered.
+// Pairs that are mirror images already (ArePairsMirrorImages) get the identity marked noCorrection.
 // Out: outcome.matrix - the stretch as floats on success; unchanged on failure;
 //      outcome.otherAnswer, answers, shownAnswer, otherAnswerName - the shrink and the words naming both,
 //      unless the factor is 1 (one answer).

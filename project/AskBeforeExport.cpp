@@ -31,6 +31,15 @@ std::string NameList(const CExportParameters& p, const std::vector<int>& items)
     return text;
 }
 
+// The items' names, each on a line of its own, indented.
+std::string NameLines(const CExportParameters& p, const std::vector<int>& items)
+{
+    std::string text;
+    for (const int item : items)
+        text += "\r\n\t" + NameOf(p, item);
+    return text;
+}
+
 // Asks text (when there is an asker); true to go on.
 bool Ask(CExportParameters& p, const std::string& text)
 {
@@ -70,33 +79,55 @@ private:
     CProgressManager m_manager;
 };
 
+// The leave-out offer's list of the specimens that pair nothing, each group under its cause.
+std::string DescribeUnpaired(const CExportParameters& p, const CUnpairedSpecimens& found)
+{
+    std::string text;
+    if (!found.unreadable.empty())
+        text = "The landmarks of these specimens cannot be read (the stored landmark data is damaged or "
+               "written by a newer version):" +
+               NameLines(p, found.unreadable);
+    if (!found.unpaired.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string("These specimens have no correspondence with ") + "the atlas \"" +
+                NameOf(p, p.atlasId) + "\" for the exported primitives:" + NameLines(p, found.unpaired);
+    return text;
+}
+
 bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
 {
     if (!p.ask)
         return true;
     const CPassProgress progress(p.progress, 0, 2);
-    const std::vector<int> unpaired =
+    const CUnpairedSpecimens found =
         FindUnpairedSpecimens(*p.database, p.atlasId, items.pointItems, p.selection, progress.Manager());
     if (!ContinueExport(p, 0, 1))
         return false;
-    if (unpaired.empty())
+    if (found.Empty())
         return true;
-    std::string text = "These specimens have no correspondence with the atlas \"" + NameOf(p, p.atlasId) +
-                       "\" for the exported primitives:";
-    for (const int item : unpaired)
-        text += "\r\n\t" + NameOf(p, item);
+    std::vector<int> unpaired = found.unreadable;
+    unpaired.insert(unpaired.end(), found.unpaired.begin(), found.unpaired.end());
+    const std::string text = DescribeUnpaired(p, found);
     std::vector<int> kept = items.pointItems;
     Remove(kept, unpaired);
     Remove(kept, {p.atlasId});
     if (kept.empty())
     {
-        p.questions.Report(text + "\r\n\nNo landmark point file is written. " + kPairRemedy);
+        // The remedy of pairing speaks of the unpaired only, also where records that cannot be read are
+        // listed beside them.
+        std::string remedy;
+        if (!found.unpaired.empty())
+            remedy = found.unreadable.empty()
+                         ? std::string(" ") + kPairRemedy
+                         : " Pair those without a correspondence with the atlas in Edit > "
+                           "Correspondences... (the atlas in A, the specimen in B).";
+        p.questions.Report(text + "\r\n\r\nNo landmark point file is written." + remedy);
         items.pointItems.clear();
         items.ntsys = items.pointFiles = false;
         return true;
     }
     if (!p.ask(text +
-               "\r\n\nExport the other specimens and leave these out?\r\nYes: export the others.   No: "
+               "\r\n\r\nExport the other specimens and leave these out?\r\nYes: export the others.   No: "
                "cancel the export."))
         return false;
     for (const int item : unpaired)
@@ -185,20 +216,13 @@ bool AskMixedCalibration(CExportParameters& p, const CExportCheckItems& items)
     const CCalibrationMismatch found = FindCalibrationMismatch(*p.database, items.coordinateItems);
     if (!found.Mixed())
         return true;
-    auto lines = [&](const std::vector<int>& list)
-    {
-        std::string text;
-        for (const int item : list)
-            text += "\r\n\t" + NameOf(p, item);
-        return text;
-    };
     std::string text = "Calibrated coordinates would mix scales: the exported specimens are not all "
                        "calibrated by a measured dimension in the same units.\r\n\r\nCalibrated in " +
-                       UnitsName(found.units) + ":" + lines(found.calibrated);
+                       UnitsName(found.units) + ":" + NameLines(p, found.calibrated);
     if (!found.otherUnits.empty())
-        text += "\r\nCalibrated in other units:" + lines(found.otherUnits);
+        text += "\r\nCalibrated in other units:" + NameLines(p, found.otherUnits);
     if (!found.uncalibrated.empty())
-        text += "\r\nWithout a calibration:" + lines(found.uncalibrated);
+        text += "\r\nWithout a calibration:" + NameLines(p, found.uncalibrated);
     if (!Ask(p, text +
                     "\r\n\r\nYes: write every specimen uncalibrated (in its model units).   No: cancel the "
                     "export."))

@@ -83,7 +83,10 @@ bool CMeshData::ReadLandmarks(bool& newerVersion)
     if (!m_storage)
         return true;
     const bool read = m_storage->ReadLandmarks(m_landmarks, newerVersion);
-    m_storedImage = read ? StreamOf(m_landmarks) : std::nullopt;
+    if (read)
+        KeepStoredImage();
+    else
+        m_storedImage.reset();
     return read;
 }
 
@@ -91,10 +94,31 @@ bool CMeshData::WriteLandmarks()
 {
     if (!m_storage)
         return true;
+    if (AddsOnlyEmptyCorrespondences())
+        return true;
     if (!m_storage->WriteLandmarks(m_landmarks))
         return false;
-    m_storedImage = StreamOf(m_landmarks);
+    KeepStoredImage();
     return true;
+}
+
+void CMeshData::KeepStoredImage()
+{
+    m_storedImage = StreamOf(m_landmarks);
+    m_storedCorrespondences = m_landmarks.GetNumberOfCorrespondences();
+}
+
+bool CMeshData::AddsOnlyEmptyCorrespondences() const
+{
+    const int count = m_landmarks.GetNumberOfCorrespondences();
+    if (!m_storedImage || count <= m_storedCorrespondences)
+        return false;
+    for (int i = m_storedCorrespondences; i < count; ++i)
+        if (m_landmarks.GetCorrespondence(i)->HasPairs())
+            return false;
+    CLandmarkData stored = m_landmarks;
+    stored.RemoveCorrespondencesFrom(m_storedCorrespondences);
+    return StreamOf(stored) == m_storedImage;
 }
 
 bool CMeshData::ReloadLandmarks(bool& newerVersion, Reload& outcome)
@@ -111,6 +135,7 @@ bool CMeshData::ReloadLandmarks(bool& newerVersion, Reload& outcome)
     if (held && read && *held == *read)
     {
         m_storedImage = std::move(read);
+        m_storedCorrespondences = m_landmarks.GetNumberOfCorrespondences();
         return true;
     }
     if (HasUnstoredEdits())
@@ -123,6 +148,7 @@ bool CMeshData::ReloadLandmarks(bool& newerVersion, Reload& outcome)
     stored.SetModelName(m_landmarks.GetModelName());
     m_landmarks = std::move(stored);
     m_storedImage = std::move(read);
+    m_storedCorrespondences = m_landmarks.GetNumberOfCorrespondences();
     outcome = Reload::kTaken;
     return true;
 }
@@ -137,7 +163,7 @@ bool CMeshData::TakeStoredLandmarks(bool& newerVersion)
         return false;
     stored.SetModelName(m_landmarks.GetModelName());
     m_landmarks = std::move(stored);
-    m_storedImage = StreamOf(m_landmarks);
+    KeepStoredImage();
     return true;
 }
 

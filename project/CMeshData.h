@@ -45,7 +45,9 @@ public:
     // Reads the landmarks through the back end (true without one, nothing read).
     // Out: newerVersion - the data came from a newer program. False when reading failed (landmarks empty).
     virtual bool ReadLandmarks(bool& newerVersion);
-    // Stores the landmarks through the back end (true without one).
+    // Stores the landmarks through the back end (true without one). Landmarks that differ from those last
+    // read or written only by appended correspondence records that pair nothing are not stored: the
+    // project file stays as it was (the records are stored with the first pair made in them).
     virtual bool WriteLandmarks();
     // What ReloadLandmarks found, comparing the landmarks held, those stored now, and those last read from
     // or written to the back end (the held ones then had no unstored edit).
@@ -178,8 +180,17 @@ private:
     CUsePointSets m_pointSets;
     CTriangleOrientation m_orientation;
     std::unique_ptr<CMeshInterface> m_storage;
+    // Keeps the stream of the landmarks held as the one last read from or written to the back end.
+    void KeepStoredImage();
+    // Whether the landmarks held differ from those last read or written only by correspondence records
+    // appended since, none of which pairs anything (showing two specimens side by side selects such a
+    // record): storing them would change the project file and nothing the user made.
+    bool AddsOnlyEmptyCorrespondences() const;
+
     // The landmark stream last read from or written to the back end; empty before either.
     std::optional<std::vector<unsigned char>> m_storedImage;
+    // The number of correspondence records that stream holds.
+    int m_storedCorrespondences = 0;
     bool m_conflictInPairingsOnly = false;
 };
 

@@ -117,9 +117,11 @@ public:
     // Frees the item list, resets the highest id and closes the stream. Writes nothing.
     bool Close() override;
 
-    // Writes the project into a new file at path (Save As), byte for byte: every item read - of a damaged
-    // file the items before the damage, the item count set to them - without an unfinished end, with the
-    // file header and every item header as this project holds them (also those whose write-back failed). The
+    // Writes what the project holds into a new file at path (Save As): every item but the holes, in list
+    // order, one after the other, each with its header as this project holds it (also one whose write-back
+    // failed) and its whole room copied byte for byte - of a damaged file the items before the damage -
+    // under a file header that counts them. The free room of this file is not copied, so a project without
+    // holes, as read, is copied byte for byte; the items keep their ids. The
     // copy goes to a temporary file beside path that replaces path only when complete. Works read-only; a
     // writable project calls UpdateFile first. Writes nothing into this project. Out: error - why it failed.
     // Returns false when closed, when path is a project file the program has open (this one included),
@@ -510,6 +512,7 @@ private:
         int highestId = 0;
         long end = 0;
         std::size_t countOnDisk = 0;
+        std::string nameOnDisk;
     };
     // Records, from its construction, what the file and (when asked) the item list looked like, so that
     // an operation that fails - above all on a full disk - can leave both exactly as they were: the
@@ -686,6 +689,8 @@ private:
     long m_end = kFileHeaderSize;
     // Item count last written to (or read from) the file header.
     std::size_t m_countOnDisk = 0;
+    // Project name last written to (or read from) the file header.
+    std::string m_nameOnDisk;
     // Set while Open reopens the stream, so that the stream's own Close does not free the item list.
     bool m_reopening = false;
     std::string m_lastError;

@@ -63,6 +63,7 @@ bool CModelDatabase::ReadHeader(std::string& message)
         return false;
     }
     m_name = NameFromField(field);
+    m_nameOnDisk = m_name;
     m_countOnDisk = count;
     return ReadItems(count, fileSize, message);
 }

@@ -45,6 +45,7 @@ CModelDatabase::CUndoScope::CUndoScope(CModelDatabase& database, bool withItems)
     log->highestId = database.m_highestId;
     log->end = database.m_end;
     log->countOnDisk = database.m_countOnDisk;
+    log->nameOnDisk = database.m_nameOnDisk;
     database.m_undo = std::move(log);
     database.m_writeErrno = 0;
     m_owner = true;
@@ -86,6 +87,7 @@ bool CModelDatabase::CUndoScope::RollBack()
     d.m_highestId = log->highestId;
     d.m_end = log->end;
     d.m_countOnDisk = ok ? log->countOnDisk : kCountUnknown;
+    d.m_nameOnDisk = log->nameOnDisk;
     if (log->withItems)
     {
         d.ClearRecords();

@@ -55,6 +55,7 @@ bool CModelDatabase::WriteCount(std::size_t count)
         return Fail("the file header");
     }
     m_countOnDisk = count;
+    m_nameOnDisk = m_name;
     return true;
 }
 
@@ -136,11 +137,22 @@ bool CModelDatabase::UpdateFileUnlocked()
 {
     if (!CanWrite())
         return true;
+    // A file header that already holds the count and the name is not written again: a save with nothing
+    // changed leaves the file untouched. What the run-time library buffers still goes out, and a file
+    // no longer at its path fails as a write into it would.
+    const std::vector<CDataItem*> dirty = m_index->TakeDirty();
+    if (dirty.empty() && m_countOnDisk == m_items.size() && m_nameOnDisk == m_name)
+    {
+        errno = 0;
+        if (!CheckFileInPlace())
+            return Fail("the file header");
+        return FlushFile();
+    }
     const long position = Tell();
     bool ok = WriteCount(m_items.size());
     std::vector<CDataItem*> written;
     // The index knows the dirty records: a write-back costs what changed, not the whole list.
-    for (CDataItem* item : m_index->TakeDirty())
+    for (CDataItem* item : dirty)
     {
         if (WriteHeaderAt(*item))
             written.push_back(item);

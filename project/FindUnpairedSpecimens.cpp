@@ -9,13 +9,14 @@
 #include "landmarks/PairWithAtlasInTurn.h"
 #include "landmarks/SameFileTitle.h"
 
-std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
-                                       const CPrimitiveSelection* selection, const CProgressManager& progress)
+CUnpairedSpecimens FindUnpairedSpecimens(CModelDatabase& database, int atlasId, const std::vector<int>& items,
+                                         const CPrimitiveSelection* selection,
+                                         const CProgressManager& progress)
 {
-    std::vector<int> unpaired;
+    CUnpairedSpecimens found;
     CLandmarkData stored;
     if (atlasId == 0 || !ReadItemLandmarks(database, atlasId, stored))
-        return unpaired;
+        return found;
     const int total = static_cast<int>(items.size());
     for (int k = 0; k < total; ++k)
     {
@@ -26,13 +27,17 @@ std::vector<int> FindUnpairedSpecimens(CModelDatabase& database, int atlasId, co
         if (item == atlasId || SameFileTitle(database.GetItem(item).GetName(), stored.GetModelName()))
             continue;
         CLandmarkData own;
+        if (!ReadItemLandmarks(database, item, own))
+        {
+            found.unreadable.push_back(item);
+            continue;
+        }
         CPrimitiveSelection paired;
-        if (ReadItemLandmarks(database, item, own))
-            PairWithAtlasInTurn(stored, own, selection,
-                                [&](const CLandmarkData& atlas) { atlas.GetPairedPrimitives(&paired); });
+        PairWithAtlasInTurn(stored, own, selection,
+                            [&](const CLandmarkData& atlas) { atlas.GetPairedPrimitives(&paired); });
         if (paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
             paired.flexiblePatches.empty())
-            unpaired.push_back(item);
+            found.unpaired.push_back(item);
     }
-    return unpaired;
+    return found;
 }

@@ -4,6 +4,7 @@
 #include "toolbox/LiesInsideSurface.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 
 namespace
@@ -17,6 +18,16 @@ constexpr std::size_t kInnerShare = 100;
 CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner,
                                         const std::function<bool(const CPartInside&)>& held)
 {
+    CEnclosingRules rules;
+    rules.smallestInner = smallestInner;
+    rules.held = held;
+    return ExtractEnclosingComponent(mesh, target, rules);
+}
+
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const CEnclosingRules& rules)
+{
+    const auto& held = rules.held;
+    std::size_t smallestInner = rules.smallestInner;
     CLeftOutParts left;
     left.askedInputs = static_cast<bool>(held);
     std::vector<std::vector<int>> components;
@@ -52,12 +63,23 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::s
                 continue;
             const int size = static_cast<int>(c->size());
             if (!LiesInsideSurface(
-                    search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)), [](int) { return true; },
-                    hits))
-                ++left.outside, left.outsideTriangles += size, left.largestOutside = std::max(left.largestOutside, size);
-            else if (c->size() >= smallestInner)
-                kept.insert(kept.end(), c->begin(), c->end());
-            else if (const CPartInside part = PointInsidePart(mesh, *c); held && held(part))
+                    search, mesh.GetVertex(mesh.GetTriangle(c->front()).GetVertex(0)),
+                    [](int) { return true; }, hits))
+            {
+                if (rules.heldApart && rules.heldApart(*c))
+                    ++left.heldApart, kept.insert(kept.end(), c->begin(), c->end());
+                else
+                    ++left.outside, left.outsideTriangles += size,
+                        left.largestOutside = std::max(left.largestOutside, size);
+                continue;
+            }
+            const CPartInside part = PointInsidePart(mesh, *c);
+            if (part.area > 0 && 3 * part.volume / part.area < rules.thinnest)
+            {
+                ++left.thin, left.thinTriangles += size;
+                left.thickest = std::max(left.thickest, 3 * part.volume / part.area);
+            }
+            else if (c->size() >= smallestInner || (held && held(part)))
                 kept.insert(kept.end(), c->begin(), c->end());
             else
             {
@@ -99,12 +121,28 @@ std::string SpeckKind(const CLeftOutParts& left)
     return left.insideSolids == left.inside ? "solid parts" : "cavities or solid parts";
 }
 
+// "1 part inside it (8 triangles) drawn flat ..." for the parts too thin to enclose anything (a flat wall
+// has no facing to call it a cavity or a solid by); empty when none.
+std::string DescribeThinParts(const CLeftOutParts& left, double voxel)
+{
+    if (left.thin == 0)
+        return {};
+    std::ostringstream thickness;
+    thickness.precision(2);
+    thickness << (voxel > 0 ? left.thickest / voxel : left.thickest);
+    return Count(left.thin, "part", "parts") + " inside it (" +
+           Count(left.thinTriangles, "triangle", "triangles") + (left.thin > 1 ? " in all" : "") +
+           ") drawn flat, enclosing next to nothing (at most " + thickness.str() +
+           (voxel > 0 ? " voxels" : "") + " thick)";
+}
+
 } // namespace
 
-std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface)
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel)
 {
+    const std::string thin = DescribeThinParts(left, voxel);
     if (left.outside == 0 && left.inside == 0)
-        return {};
+        return thin.empty() ? std::string() : surface + " left out " + thin + ".";
     std::string text = surface + " (" + Count(left.kept, "triangle", "triangles") + ") left out " +
                        Count(left.outside + left.inside, "small part", "small parts") + ": ";
     if (left.outside > 0)
@@ -119,5 +157,5 @@ std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& s
                 (left.inside == 1 ? ", was taken for a speck of the blend rather than "
                                   : " each, were taken for specks of the blend rather than ") +
                 SpeckKind(left) + (left.askedInputs ? ", as no input holds one there" : "");
-    return text + ".";
+    return text + (thin.empty() ? "" : "; and " + thin) + ".";
 }

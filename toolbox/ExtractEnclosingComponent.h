@@ -12,16 +12,37 @@ class CMesh;
 // small to be a cavity (specks).
 struct CLeftOutParts
 {
-    int kept = 0;              // triangles kept
-    int smallestInner = 0;     // the fewest triangles an inner part keeps
-    int outside = 0;           // pieces outside the largest
-    int outsideTriangles = 0;  // their triangles, in all
-    int largestOutside = 0;    // the largest one's triangles
-    int inside = 0;            // specks inside it
-    int insideSolids = 0;      // those of them that face out (solids; the others are cavities)
-    bool askedInputs = false;  // whether the inputs were asked about each speck (none held it)
-    int insideTriangles = 0;   // their triangles, in all
-    int largestInside = 0;     // the largest one's triangles
+    int kept = 0;             // triangles kept
+    int smallestInner = 0;    // the fewest triangles an inner part keeps
+    int outside = 0;          // pieces outside the largest
+    int outsideTriangles = 0; // their triangles, in all
+    int largestOutside = 0;   // the largest one's triangles
+    int inside = 0;           // specks inside it
+    int insideSolids = 0;     // those of them that face out (solids; the others are cavities)
+    bool askedInputs = false; // whether the inputs were asked about each speck (none held it)
+    int insideTriangles = 0;  // their triangles, in all
+    int largestInside = 0;    // the largest one's triangles
+    int thin = 0;             // parts inside it too thin to enclose anything (ExtractRules::thinnest)
+    int thinTriangles = 0;    // their triangles, in all
+    double thickest = 0;      // the thickest of them (3 volume / area)
+    int heldApart = 0;        // pieces outside the largest kept, as the inputs hold them
+};
+
+// What ExtractEnclosingComponent keeps besides the largest component.
+struct CEnclosingRules
+{
+    // An inner part of fewer triangles than this, or than a hundredth of the largest's, is a speck unless
+    // held answers true for it.
+    std::size_t smallestInner = 0;
+    // Asked with a small inner part's facing and a point of the region it encloses (PointInsidePart)
+    // whether the inputs of the surface hold such a part there.
+    std::function<bool(const CPartInside&)> held;
+    // Asked with a piece outside the largest (its triangles) whether the inputs hold surface there (a thin
+    // part of theirs that the surface cut apart from the rest); false or none: the piece is left out.
+    std::function<bool(const std::vector<int>&)> heldApart;
+    // An inner part thinner than this (3 |volume| / area, the radius of a ball) encloses next to nothing:
+    // a degenerate wall that the surface cannot draw, left out and counted apart from the specks.
+    double thinnest = 0;
 };
 
 // Out: target - cleared, then the connected component of mesh with the most triangles (the earliest of
@@ -40,6 +61,11 @@ struct CLeftOutParts
 CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::size_t smallestInner,
                                         const std::function<bool(const CPartInside&)>& held = {});
 
+// The same with the rules: pieces outside the largest are kept where rules.heldApart answers true, and
+// inner parts thinner than rules.thinnest are left out whatever their size or holder.
+CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const CEnclosingRules& rules);
+
 // The words that say what a surface left out, for the closing words of the command that made it
-// (surface names it: "The average's surface"); empty when nothing was left out.
-std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface);
+// (surface names it: "The average's surface"); empty when nothing was left out. voxel, when above 0: the
+// unit the thickness of parts too thin to draw is said in ("voxels"); else it is said in the mesh's units.
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel = 0);

@@ -1,5 +1,7 @@
 #include "toolbox/LiesInsideSurface.h"
 
+#include <numeric>
+
 #include <iterator>
 #include <utility>
 
@@ -56,4 +58,23 @@ bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::C
                              std::vector<CTriangleLineSearch::Hit>& hits)
 {
     return OddHalfLines(search, q, belongs, hits) > static_cast<int>(std::size(kDirections)); // most
+}
+
+CMostlyInside::CMostlyInside(const std::vector<float>& vertices, const std::vector<int>& triangles)
+    : m_vertices(vertices), m_triangles(triangles)
+{
+}
+
+CMostlyInside::~CMostlyInside() = default;
+
+bool CMostlyInside::operator()(const Toolbox::CPoint<float>& q)
+{
+    if (!m_search)
+    {
+        m_all.resize(m_triangles.size() / 3);
+        std::iota(m_all.begin(), m_all.end(), 0);
+        m_search = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all);
+    }
+    return LiesMostlyInsideSurface(
+        *m_search, q, [](int) { return true; }, m_hits);
 }

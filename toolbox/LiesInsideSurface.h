@@ -3,6 +3,7 @@
 #include "toolbox/TriangleLineSearch.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 // Whether point q lies inside the closed surface formed by the search's triangles for which belongs
@@ -26,3 +27,20 @@ bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::C
 // lies inside by every line, 0 where it lies outside by every line.
 int OddHalfLines(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
                  const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);
+
+// LiesMostlyInsideSurface over every triangle of a surface held as plain arrays, its line search made on the
+// first question. vertices, triangles: as CTriangleLineSearch takes them; they must outlive this.
+class CMostlyInside
+{
+public:
+    CMostlyInside(const std::vector<float>& vertices, const std::vector<int>& triangles);
+    ~CMostlyInside();
+    bool operator()(const Toolbox::CPoint<float>& q);
+
+private:
+    const std::vector<float>& m_vertices;
+    const std::vector<int>& m_triangles;
+    std::vector<int32_t> m_all;
+    std::unique_ptr<CTriangleLineSearch> m_search;
+    std::vector<CTriangleLineSearch::Hit> m_hits;
+};

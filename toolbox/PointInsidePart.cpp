@@ -56,7 +56,7 @@ CPartInside PointInsidePart(const CMesh& mesh, const std::vector<int>& part)
 {
     // Volumes and the mean taken about the part's first corner, which keeps them exact far from the origin.
     const Vec base = Corner(mesh, part.front(), 0);
-    double volume = 0, largest = -1;
+    double volume = 0, largest = -1, area = 0;
     int from = part.front();
     Vec mean{0, 0, 0}, middle{0, 0, 0}, normal{0, 0, 0};
     for (const int t : part)
@@ -67,16 +67,19 @@ CPartInside PointInsidePart(const CMesh& mesh, const std::vector<int>& part)
         for (int k = 0; k < 3; ++k)
             mean[k] += (a[k] + b[k] + c[k]) / (3.0 * static_cast<double>(part.size()));
         const Vec n = Cross(Minus(b, a), Minus(c, a));
-        const double area = std::sqrt(Dot(n, n));
-        if (area > largest)
+        const double twice = std::sqrt(Dot(n, n)); // twice the triangle's area
+        area += twice / 2;
+        if (twice > largest)
         {
-            largest = area, from = t;
+            largest = twice, from = t;
             middle = {(a[0] + b[0] + c[0]) / 3, (a[1] + b[1] + c[1]) / 3, (a[2] + b[2] + c[2]) / 3};
-            normal = area > 0 ? Vec{n[0] / area, n[1] / area, n[2] / area} : n;
+            normal = twice > 0 ? Vec{n[0] / twice, n[1] / twice, n[2] / twice} : n;
         }
     }
     CPartInside inside;
     inside.solid = volume > 0;
+    inside.volume = std::abs(volume) / 6;
+    inside.area = area;
     // Into the region: against the facing of a solid's wall, along that of a cavity's.
     const double sign = inside.solid ? -1 : 1;
     const Vec direction{sign * normal[0], sign * normal[1], sign * normal[2]};

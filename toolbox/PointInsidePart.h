@@ -11,6 +11,8 @@ struct CPartInside
 {
     bool solid = false;           // the part faces out (a solid, as a tooth); false: it faces in (a cavity)
     Toolbox::CPoint<float> point; // a point of the region the part's wall encloses
+    double volume = 0;            // the region's volume (positive whichever way the part faces)
+    double area = 0;              // the part's area
 };
 
 // The facing of a closed, consistently oriented part of mesh (part: its triangles, at least one) by the

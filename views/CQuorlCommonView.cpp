@@ -493,7 +493,13 @@ void CQuorlCommonView::ShowStatusText(const std::string& text)
 {
     if (!m_statusText)
         return;
-    m_statusText->SetLabel(Platform::ToWxString(text));
+    const wxString label = Platform::ToWxString(text);
+    m_statusText->SetLabel(label);
+    // The strip cuts a long sentence at its end; the whole of it shows when the pointer rests on it.
+    if (label.empty())
+        m_statusText->UnsetToolTip();
+    else
+        m_statusText->SetToolTip(label);
     LayoutViewPanel();
 }
 

@@ -106,8 +106,9 @@ public:
     static bool OnProgressMessage(const char* text, void* userData);
     // Applies one progress report to the strip under the progress lock; answers true.
     bool UpdateProgress(int step, int total);
-    // Shows text in the strip's status field (UI thread only; "" empties it). Worker texts reported through
-    // OnProgressMessage are not shown: a caller that wants its texts seen sends them here.
+    // Shows text in the strip's status field, whole in its tooltip where the field cuts it (UI thread only;
+    // "" empties both). Worker texts reported through OnProgressMessage are not shown: a caller that wants
+    // its texts seen sends them here.
     void ShowStatusText(const std::string& text);
     std::string GetStatusText() const;
 

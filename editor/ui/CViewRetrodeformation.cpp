@@ -209,31 +209,38 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                      : std::string("the specimen");
     const bool shown =
         !outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr;
+    const bool uncorrected = shown && outcome.noCorrection;
     if (shown)
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
                                                 Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
-                                                FormatRetrodeformedCaption(specimen, method));
+                                                uncorrected ? FormatUncorrectedCaption(specimen, method)
+                                                            : FormatRetrodeformedCaption(specimen, method));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
-        MarkEarlierResult(FormatRetrodeformedCaption(specimen, method));
+        MarkEarlierResult(specimen, method);
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
     const bool warned = shown && !outcome.warning.empty();
     const std::string end =
-        FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled, outcome.cancelled, warned);
+        uncorrected ? FormatNoCorrectionEnd(specimen, method)
+                    : FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
+                                                outcome.cancelled, warned);
     m_view.ShowStatusText(shown && outcome.otherAnswer ? end + " " + FormatAnswerShown(outcome.shownAnswer)
                                                        : end);
     if (shown && outcome.otherAnswer)
         OfferTheOtherAnswer(*source, centre, specimen, method, end);
+    const Platform::MessageIcon icon =
+        warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information;
     if (outcome.failed)
         Platform::ShowMessage(outcome.message);
+    else if (uncorrected)
+        Platform::ShowMessage(FormatNoCorrectionMessage(specimen) + (warned ? "\n\n" + outcome.warning : ""),
+                              std::string(), Platform::MessageButtons::Ok, icon);
     else if (method == kRetroSimplexSearch)
         Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) +
                                   (warned ? "\n" + outcome.warning : ""),
-                              std::string(), Platform::MessageButtons::Ok,
-                              warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information);
+                              std::string(), Platform::MessageButtons::Ok, icon);
     else if (warned)
-        Platform::ShowMessage(outcome.warning, std::string(), Platform::MessageButtons::Ok,
-                              Platform::MessageIcon::Warning);
+        Platform::ShowMessage(outcome.warning, std::string(), Platform::MessageButtons::Ok, icon);
 }
 
 void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& source,
@@ -258,13 +265,17 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     m_view.ShowStatusText(end + " " + FormatAnswerShown(m_lastOutcome.shownAnswer));
 }
 
-void CViewRetrodeformation::MarkEarlierResult(const std::string& caption)
+void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)
 {
     // A failed run shows nothing; a result of an earlier run of the same method stays, but not under a
     // caption that makes it look like this run's.
     CPointSetRegistrationWindow& paneC = *m_view.GetPaneC();
     const CPaneCContent& content = paneC.GetContent();
-    if (content.GetKind() == CPaneCContent::EKind::Result && content.GetCaption(false, 0, 0) == caption)
+    if (content.GetKind() != CPaneCContent::EKind::Result)
+        return;
+    const std::string caption = content.GetCaption(false, 0, 0);
+    if (caption == FormatRetrodeformedCaption(specimen, method) ||
+        caption == FormatUncorrectedCaption(specimen, method))
         paneC.RecaptionResult(FormatEarlierRetrodeformationCaption(caption));
 }
 

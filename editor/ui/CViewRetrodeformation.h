@@ -63,9 +63,9 @@ private:
     // Yes; end is the status line's sentence on how the run ended.
     void OfferTheOtherAnswer(CMeshDataRegistrationWindow& source, const std::array<float, 3>& centre,
                              const std::string& specimen, int method, const std::string& end);
-    // After a failed run: pane C's result captioned caption (this method's, of an earlier run) is captioned
-    // as an earlier run's.
-    void MarkEarlierResult(const std::string& caption);
+    // After a failed run: pane C's result captioned as this method's on specimen (corrected or found to need
+    // no correction, by an earlier run) is captioned as an earlier run's.
+    void MarkEarlierResult(const std::string& specimen, int method);
     CApplicationSettings& Settings() const;
 
     CRegistrationView& m_view;

@@ -115,6 +115,23 @@ TEST_F(RetrodeformSymmetricSkullTest, SingleAxisFindsBothAnswersAndSaysWhichItSh
     EXPECT_TRUE(intact.answers.empty());
 }
 
+// The intact skull, its pairs chosen in a pane as a user does: every method says it needs no correction
+// and shows it as it is, Motani with its default limits (A held at 121%) included. (The scan's pairs lie
+// nearly in one plane: that warning stays.)
+TEST_F(RetrodeformSymmetricSkullTest, IntactSkullNeedsNoCorrectionByAnyMethod)
+{
+    for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch})
+    {
+        SCOPED_TRACE(testing::Message() << "method " << method);
+        const CRetrodeformationRequest request = Request(Skull(), method, kDefaultLimits);
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
+        ASSERT_FALSE(outcome.failed) << outcome.message;
+        EXPECT_TRUE(outcome.noCorrection);
+        EXPECT_FALSE(outcome.otherAnswer.has_value());
+        EXPECT_LT(ShapeDistance(Corrected(Skull().mesh, outcome.matrix, CentreOf(request)), Truth()), 1e-6);
+    }
+}
+
 // With every Motani variable free, pairs made symmetric leave the proportions within the mirror plane
 // and the size across it open: many corrections reach error 0. None of them is reported as the answer.
 // With the limits holding what is not known from the pairs, the search finds the true skull.

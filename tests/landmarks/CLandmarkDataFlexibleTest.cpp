@@ -230,3 +230,37 @@ TEST(CLandmarkDataFlexibleTest, PatchWithSharedCellPointsStaysFinite)
     CLandmarkData back;
     EXPECT_TRUE(ReadBytes(StreamOf(set), back, newer));
 }
+
+// A settled patch written and read back, as Save and a pane's load do, and stepped as the pane draws it:
+// no point moves, so what a save would write is the stream read, byte for byte. The patch far from the
+// origin is where float rounding left sub-threshold steps.
+TEST(CLandmarkDataFlexibleTest, SettledPatchReadBackStaysAsStored)
+{
+    const std::vector<std::pair<const char*, CLandmarkData>> cases = {
+        {"curved", FlexibleSet([](float x, float y) { return x * x - y * y + 0.5f * x * y; })},
+        {"far out",
+         FlexibleSet([](float x, float y) { return 0.2f * x - 0.1f * y; }, 50.0f, Point(100, 30, 7))}};
+    for (const auto& [name, start] : cases)
+    {
+        SCOPED_TRACE(name);
+        CLandmarkData set = start;
+        int steps = 0;
+        while (set.UpdateFlexiblePatches() && steps < 2000)
+            ++steps;
+        ASSERT_FALSE(set.IsFlexibleStateStale()) << "not settled after " << steps << " steps";
+        Toolbox::CMemoryFile stored;
+        ASSERT_TRUE(set.Write(stored));
+        const std::vector<unsigned char> bytes(stored.GetBuffer(), stored.GetBuffer() + stored.Tell());
+
+        CLandmarkData loaded;
+        stored.Seek(0, Toolbox::CGenericFile::kSeekSet);
+        bool newer = false;
+        ASSERT_TRUE(loaded.Read(stored, newer));
+        for (int draw = 0; draw < 3; ++draw)
+            EXPECT_FALSE(loaded.UpdateFlexiblePatches()) << "draw " << draw;
+        Toolbox::CMemoryFile saved;
+        ASSERT_TRUE(loaded.Write(saved));
+        EXPECT_TRUE(bytes == std::vector<unsigned char>(saved.GetBuffer(), saved.GetBuffer() + saved.Tell()))
+            << "the points moved after the load";
+    }
+}

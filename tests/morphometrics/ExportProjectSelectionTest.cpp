@@ -15,6 +15,7 @@
 #include "project/CModelDatabase.h"
 #include "project/CNamedPointSet.h"
 #include "project/FindExportAtlases.h"
+#include "project/FormatExportSummary.h"
 #include "project/RunExport.h"
 
 #include "landmarks/CPrimitiveSelection.h"
@@ -103,12 +104,17 @@ protected:
         bool newer = false;
         std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(p.atlasId, &database));
         storage->ReadLandmarks(atlasData, newer);
+        // As the dialog chooses them: every primitive of the atlas, of the kinds ticked; the worker gives
+        // the extraction and the closing words the same choice.
         CPrimitiveSelection primitives;
         CExportSelection::SelectAllPrimitives(atlasData, primitives);
+        CExportSelection::KeepPrimitiveKinds(kinds, primitives);
+        p.selection = &primitives;
         CProgressManager progress;
         p.extractPoints = MakeExportPointExtraction(&primitives, true, progress, false, p.questions.report);
         p.jobs = selection.BuildJobs(formats);
         succeeded = RunExport(p);
+        summary = FormatExportSummary(p);
         Files files;
         for (const auto& entry : std::filesystem::directory_iterator(out))
         {
@@ -126,6 +132,10 @@ protected:
     int chosen = 0;
     bool succeeded = false;
     std::vector<std::string> messages;
+    // The primitive kinds ticked (single points, curves, patches, flexible patches: bits 0 to 3).
+    int kinds = 15;
+    // The closing words of the last export.
+    std::string summary;
 };
 
 const std::vector<int> kPointFormats = {CExportSelection::kFlagNtsys, CExportSelection::kFlagPoints};
@@ -324,4 +334,48 @@ TEST_F(ExportProjectSelectionTest, CalibratedCoordinatesAreScaledByTheMeasuredFa
         EXPECT_NEAR(meshBefore.GetVertex(v).x * factor, meshAfter.GetVertex(v).x, 1e-5f) << v;
     EXPECT_EQ("1\r\n0 -6.000000 0.000000 1.000000 6.000000 0.000000 1.000000\r\n", plain.at("a1.dims"));
     EXPECT_EQ("1\r\n0 -6.250000 0.000000 1.041667 6.250000 0.000000 1.041667\r\n", calibrated.at("a1.dims"));
+}
+
+// A specimen with single points, a curve, a patch and a 15 x 15 flexible patch, all paired with the atlas,
+// exported as the dialog and worker do it with every kind ticked: the point files hold the points and the
+// samples of the curve and the patch, the same as with "Flexible patches" not ticked, and the closing words
+// say that the flexible patch chosen is not in them and why; not ticked, they say nothing of it.
+TEST_F(ExportProjectSelectionTest, AFlexiblePatchTickedIsNamedAsNotWritten)
+{
+    for (const int id : {atlas, a1, a2})
+    {
+        std::unique_ptr<CMeshDatabase> storage(CMeshDatabase::Create(id, &database));
+        CLandmarkData data;
+        bool newer = false;
+        ASSERT_TRUE(storage->ReadLandmarks(data, newer));
+        ASSERT_EQ(0, data.AddFlexiblePatch(data.GetPatch(0).GetPointIndices()));
+        ASSERT_EQ(15, data.GetFlexiblePatch(0).GetRows());
+        // Every specimen pairs its flexible patch with the atlas's, both ways.
+        if (id != atlas)
+        {
+            data.SelectCorrespondence("atlas.ply");
+            data.GetActiveCorrespondence()->SetFlexiblePatchPair(0, 0);
+        }
+        else
+            for (const char* name : {"a1", "a2"})
+            {
+                data.SelectCorrespondence(name);
+                data.GetActiveCorrespondence()->SetFlexiblePatchPair(0, 0);
+            }
+        ASSERT_TRUE(storage->WriteLandmarks(data));
+    }
+    const std::string line =
+        "Flexible patches: the point files hold no points of the 1 flexible patch chosen, "
+        "as the point formats give flexible patches none.";
+    kinds = 15;
+    const Files ticked = Export({group}, kPointFormats);
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_NE(std::string::npos, summary.find("\r\n\r\n" + line)) << summary;
+    kinds = 7;
+    const Files unticked = Export({group}, kPointFormats);
+    ASSERT_TRUE(succeeded) << testing::PrintToString(messages);
+    EXPECT_EQ(std::string::npos, summary.find("Flexible patches")) << summary;
+    EXPECT_EQ(unticked, ticked) << "the flexible patch is not written";
+    // Two single points, the curve's and the patch's samples in each specimen's file.
+    EXPECT_GT(Coordinates(ticked.at("a1.pts")).size(), 3u * 2);
 }

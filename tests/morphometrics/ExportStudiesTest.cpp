@@ -339,6 +339,52 @@ TEST_F(ExportStudiesTest, SpecimenWithoutCorrespondenceIsLeftOutOnlyWhenTheUserA
         << summary;
 }
 
+// A specimen whose landmark record is damaged pairs nothing, for another cause than one left unpaired: the
+// leave-out offer names each under its own cause, and Yes leaves both out of the point files.
+TEST_F(ExportStudiesTest, LeaveOutOfferSaysWhichLandmarksCannotBeRead)
+{
+    const int s3 = AddPointSet("s3", {{7, 7, 7}, {8, 7, 7}, {7, 8, 7}});
+    const int corr = database.GetCorrespondenceItem(s2, false);
+    ASSERT_NE(0, corr);
+    Toolbox::CMemoryFile damaged;
+    const std::string junk = "no landmark data";
+    damaged.WriteCharArray(junk.data(), static_cast<unsigned>(junk.size()));
+    ASSERT_TRUE(database.SetFileData(corr, damaged));
+
+    leaveOutAnswer = 1;
+    const Files files = Export(JobsFor(CExportParameters::kPoints, {atlas, s1, s2, s3}));
+    EXPECT_TRUE(succeeded) << testing::PrintToString(messages);
+    ASSERT_EQ(1u, questions.size());
+    EXPECT_EQ(
+        "The landmarks of these specimens cannot be read (the stored landmark data is damaged or written "
+        "by a newer version):\r\n\ts2\r\n\r\nThese specimens have no correspondence with the atlas "
+        "\"atlas\" for the exported primitives:\r\n\ts3\r\n\r\nExport the other specimens and leave these "
+        "out?\r\nYes: export the others.   No: cancel the export.",
+        questions[0]);
+    EXPECT_EQ((std::set<std::string>{"atlas.pts", "s1.pts"}),
+              [&]
+              {
+                  std::set<std::string> names;
+                  for (const auto& [name, bytes] : files)
+                      names.insert(name);
+                  return names;
+              }());
+    EXPECT_TRUE(Contains(FormatExportSummary(*p), "Left out:\r\nRaw landmark points (.pts): s2, s3"))
+        << FormatExportSummary(*p);
+
+    // With no specimen left beside the atlas, nothing is asked: the message says why, without the remedy of
+    // pairing for a record that cannot be read.
+    questions.clear();
+    messages.clear();
+    Export(JobsFor(CExportParameters::kPoints, {atlas, s2}));
+    EXPECT_TRUE(questions.empty()) << testing::PrintToString(questions);
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(
+        "The landmarks of these specimens cannot be read (the stored landmark data is damaged or written "
+        "by a newer version):\r\n\ts2\r\n\r\nNo landmark point file is written.",
+        messages[0]);
+}
+
 TEST_F(ExportStudiesTest, ModelTakingOverAPointSetKeepsOneCorrespondenceFileWithItsLandmarks)
 {
     const std::string before = [&]

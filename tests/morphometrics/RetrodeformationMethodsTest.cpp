@@ -67,12 +67,56 @@ TEST(RetrodeformationMethodsTest, SingleAxisRecoversACompression)
     }
 }
 
-TEST(RetrodeformationMethodsTest, SingleAxisLeavesASymmetricSpecimenAlone)
+// Pairs that are mirror images already (about any plane, at any size) need no correction by any method:
+// the identity, said, with nothing offered; Motani with its default limits holds A at 121% and would
+// otherwise find only distorting answers. Pairs a per mille off symmetric are corrected as usual, and
+// mirror pairs in one plane are refused, as they cannot show a distortion across it.
+TEST(RetrodeformationMethodsTest, MirrorPairsNeedNoCorrectionByAnyMethod)
 {
-    const CRetrodeformationRequest request = MakeRequest(MirrorPairs(6, 8), kRetroSingleAxis);
-    CRetrodeformationOutcome outcome;
-    ASSERT_TRUE(RetrodeformSingleAxis(request, outcome)) << outcome.message;
-    EXPECT_LT(MaxDifference(kIdentity, ToMatrix3(outcome.matrix)), 1e-5);
+    const double c = std::cos(0.9);
+    const double s = std::sin(0.9);
+    const Matrix3 turnedAndScaled = {{{2.5 * c, 0, 2.5 * s}, {0, 2.5, 0}, {-2.5 * s, 0, 2.5 * c}}};
+    CSimplePointSet flat = MirrorPairs(8, 4);
+    for (int i = 0; i < flat.GetCount(); ++i)
+        flat.SetPoint(i, {flat.GetPoint(i)->x, flat.GetPoint(i)->y, 0});
+    struct Case
+    {
+        const char* name;
+        CSimplePointSet points;
+        bool noCorrection;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"mirror pairs", MirrorPairs(6, 8), true, false},
+        {"mirror pairs turned and scaled", Deform(MirrorPairs(9, 2), turnedAndScaled), true, false},
+        {"a per mille stretched", Deform(MirrorPairs(6, 8), Stretch(CVector3d(1, 0.6, 0.8), 1.001)), false,
+         false},
+        {"mirror pairs in one plane", flat, false, true},
+    };
+    for (const Case& test : cases)
+        for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch})
+        {
+            SCOPED_TRACE(testing::Message() << test.name << ", method " << method);
+            const CRetrodeformationOutcome outcome = RunRetrodeformation(MakeRequest(test.points, method));
+            EXPECT_EQ(test.noCorrection, outcome.noCorrection);
+            if (test.refused)
+            {
+                EXPECT_TRUE(outcome.failed);
+                EXPECT_NE(std::string::npos, outcome.message.find("one plane")) << outcome.message;
+                continue;
+            }
+            if (!test.noCorrection)
+            {
+                EXPECT_GT(MaxDifference(kIdentity, ToMatrix3(outcome.matrix)), 1e-4) << outcome.message;
+                continue;
+            }
+            ASSERT_FALSE(outcome.failed) << outcome.message;
+            EXPECT_EQ(0.0, MaxDifference(kIdentity, ToMatrix3(outcome.matrix)));
+            EXPECT_FALSE(outcome.otherAnswer.has_value());
+            EXPECT_TRUE(outcome.answers.empty()) << outcome.answers;
+            EXPECT_TRUE(outcome.warning.empty()) << outcome.warning;
+            EXPECT_FALSE(outcome.cancelled);
+        }
 }
 
 TEST(RetrodeformationMethodsTest, ClosedFormMakesDeformedPairsSymmetric)

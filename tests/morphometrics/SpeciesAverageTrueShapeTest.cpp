@@ -681,23 +681,27 @@ TEST(SpeciesAverageSinusTest, ASinusInTheAtlasAndItsDecimatedCopyStaysHollow)
     EXPECT_LE(figures.farFromAverage, 3.0);
 }
 
-// A skull's small parts: the atlas and its moved copy each holding, at the same places, two cavities (radius
-// 0.0075 and 0.004) and a socket of radius 0.010 with a solid ball of radius 0.004 in it (a tooth), parts
-// of a few dozen triangles of the average at 150. Every part is kept: hollow at the cavities' centres and
-// between tooth and socket, solid at the tooth's, each wall within 3 voxels of the average; nothing is
-// taken for a speck.
-TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHoldAreKept)
+namespace
+{
+
+// A ball of a skull's small parts.
+struct SkullBall
+{
+    Toolbox::CPoint<float> centre;
+    float radius;
+    bool inward;
+};
+
+// Writes into folder the atlas and its moved copy each holding, at the same places, two cavities (radius
+// 0.0075 and 0.004) and a socket of radius 0.010 with a solid ball of radius 0.004 in it (a tooth); returns
+// the balls, in the atlas's frame.
+std::vector<SkullBall> WriteSkull(const std::string& folder)
 {
     const CMesh atlas = LoadPly(kScans + kAtlas);
     const Toolbox::CPoint<float> sinus(-0.02232f, 0.08801f, 0.00894f);
     const Toolbox::CPoint<float> socket = Deepest(atlas, {sinus}, 0.03f);
     const Toolbox::CPoint<float> small = Deepest(atlas, {sinus, socket}, 0.025f);
-    const struct
-    {
-        Toolbox::CPoint<float> centre;
-        float radius;
-        bool inward;
-    } balls[] = {
+    const std::vector<SkullBall> balls = {
         {sinus, 0.0075f, true}, {small, 0.004f, true}, {socket, 0.010f, true}, {socket, 0.004f, false}};
     const auto withBalls = [&](const Toolbox::CVector<float>& shift)
     {
@@ -709,10 +713,22 @@ TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHold
             return result;
         };
     };
-    StreamTest::TempFolder copies;
-    const std::string folder = copies.File("");
     WriteCopy(kAtlas, 1, folder, {}, 0, {}, withBalls({0, 0, 0}));
     WriteCopy(kMoved, 1, folder, {}, 0, {}, withBalls(kShift));
+    return balls;
+}
+
+} // namespace
+
+// A skull's small parts (WriteSkull), parts of a few dozen triangles of the average at 150. Every part is
+// kept: hollow at the cavities' centres and between tooth and socket, solid at the tooth's, each wall within
+// 3 voxels of the average; nothing is taken for a speck.
+TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHoldAreKept)
+{
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    const std::vector<SkullBall> balls = WriteSkull(folder);
+    const Toolbox::CPoint<float> sinus = balls[0].centre, small = balls[1].centre, socket = balls[2].centre;
     CMesh average;
     std::string words;
     const Figures figures = AverageScans(folder, 150, average, kShift, 0, &words);
@@ -735,4 +751,37 @@ TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHold
         EXPECT_LE(wall / figures.voxel, 3.0) << b.radius;
     }
     EXPECT_LE(figures.farFromInputs, 3.0);
+}
+
+// The same skull at the lowest resolution, where the lattice cannot draw the small cavity: the closing words
+// list it as lacking on each specimen by name, at its place in the average's frame (the atlas's), and the
+// average holds no part drawn flat (each part encloses a volume of its own).
+TEST(SpeciesAverageCavityTest, AtTheLowestResolutionWhatTheAverageLacksIsSaidWithItsPlace)
+{
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    const Toolbox::CPoint<float> small = WriteSkull(folder)[1].centre;
+    CMesh average;
+    std::string words;
+    const Figures figures = AverageScans(folder, 50, average, kShift, 0, &words);
+    EXPECT_LE(figures.farFromInputs, 3.0);
+    EXPECT_NE(std::string::npos, words.find("The average lacks ")) << words;
+    for (const std::string& name : {std::string("lapin_atlas_été"), std::string("lapin_déplacé")})
+    {
+        const auto at = words.find("\"" + name + "\": a cavity (2208 triangles) around (");
+        ASSERT_NE(std::string::npos, at) << words;
+        std::istringstream place(words.substr(words.find('(', words.find("around", at)) + 1));
+        float x = 0, y = 0, z = 0;
+        char comma = 0;
+        place >> x >> comma >> y >> comma >> z;
+        EXPECT_LE((Toolbox::CPoint<float>(x, y, z) - small).Length(), figures.voxel) << name;
+    }
+    std::vector<std::vector<int>> parts;
+    average.FindConnectedComponents(parts);
+    for (const auto& part : parts)
+    {
+        CMesh piece;
+        average.CopyTriangles(part, piece);
+        EXPECT_GT(std::abs(SignedVolume(piece)), 0.1 * std::pow(figures.voxel, 3)) << part.size();
+    }
 }

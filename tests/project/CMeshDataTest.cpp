@@ -7,6 +7,7 @@
 #include "project/CMeshName.h"
 #include "project/CMeshNameWeight.h"
 #include "project/LoadIntoMeshData.h"
+#include "landmarks/PairLandmarkSets.h"
 #include "toolbox/CProgressManager.h"
 
 #include "toolbox/CPlyFile.h"
@@ -157,6 +158,58 @@ TEST_F(CMeshDataProjectTest, UnchangedLandmarksLeaveTheFileAsItWas)
     ASSERT_TRUE(again.ReadLandmarks(newer));
     ASSERT_EQ(1, again.GetLandmarks().GetNumberOfPoints());
     EXPECT_FLOAT_EQ(4, again.GetLandmarks().GetPoint(0).position.x);
+}
+
+// Two specimens read and shown side by side select a correspondence record of each other, which pairs
+// nothing: storing them then (Save, closing) leaves the file's bytes as they were. The first pair made in
+// the record is stored with it; a record read that pairs nothing is stored as read.
+TEST_F(CMeshDataProjectTest, ShowingTwoSpecimensSideBySideStoresNothing)
+{
+    const int jaw = AddModel(database, "jaw", SquarePly(2));
+    ASSERT_NE(0, jaw);
+    for (const auto& [id, x] : {std::pair{model, 3.0f}, std::pair{jaw, 5.0f}})
+    {
+        CMeshData stored;
+        stored.SetStorage(CMeshBlend::CMeshDatabase::Create(id, &database));
+        stored.GetLandmarks() = OnePoint(x);
+        ASSERT_TRUE(stored.WriteLandmarks());
+    }
+    ASSERT_TRUE(database.UpdateFile());
+    const std::vector<std::uint8_t> before = FileContent(path);
+
+    CMeshData a, b;
+    a.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    b.SetStorage(CMeshBlend::CMeshDatabase::Create(jaw, &database));
+    bool newer = false;
+    ASSERT_TRUE(a.ReadLandmarks(newer));
+    ASSERT_TRUE(b.ReadLandmarks(newer));
+    // Named after their items, as the panes name them.
+    a.GetLandmarks().SetModelName("skull");
+    b.GetLandmarks().SetModelName("jaw");
+    PairLandmarkSets(a.GetLandmarks(), b.GetLandmarks(), nullptr, nullptr);
+    ASSERT_EQ(1, a.GetLandmarks().GetNumberOfCorrespondences());
+    ASSERT_EQ(1, b.GetLandmarks().GetNumberOfCorrespondences());
+    ASSERT_TRUE(a.WriteLandmarks());
+    ASSERT_TRUE(b.WriteLandmarks());
+    ASSERT_TRUE(database.UpdateFile());
+    EXPECT_EQ(before, FileContent(path)) << "records that pair nothing were stored";
+
+    a.GetLandmarks().GetActiveCorrespondence()->SetSinglePointPair(0, 0);
+    ASSERT_TRUE(a.WriteLandmarks());
+    CMeshData again;
+    again.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(again.ReadLandmarks(newer));
+    ASSERT_EQ(1, again.GetLandmarks().GetNumberOfCorrespondences());
+    EXPECT_EQ(1, again.GetLandmarks().GetCorrespondence(0)->GetNumberOfSinglePointPairs());
+
+    // The record read back pairs nothing once its pair is taken away: that is an edit, and it is stored.
+    again.GetLandmarks().GetCorrespondence(0)->RemoveSinglePointPair(0);
+    ASSERT_TRUE(again.WriteLandmarks());
+    CMeshData third;
+    third.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    ASSERT_TRUE(third.ReadLandmarks(newer));
+    ASSERT_EQ(1, third.GetLandmarks().GetNumberOfCorrespondences());
+    EXPECT_FALSE(third.GetLandmarks().GetCorrespondence(0)->HasPairs());
 }
 
 TEST_F(CMeshDataProjectTest, NameIsReadUnderTheProjectLockAndKeptWhileAnotherOperationHoldsIt)

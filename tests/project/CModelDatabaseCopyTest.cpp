@@ -1,9 +1,11 @@
-// Save As of a project: the project as it was read, copied byte for byte into a new file that opens for
-// update - also from a damaged, read-only project - and never over a project file that is open.
+// Save As of a project: the items of the project as it was read, copied byte for byte without the free room
+// into a new file that opens for update - also from a damaged, read-only project - and never over a
+// project file that is open.
 
 #include "ProjectSnapshot.h"
 #include "ProjectTestSupport.h"
 
+#include <cstring>
 #include <filesystem>
 
 using namespace ProjectTest;
@@ -78,8 +80,8 @@ TEST(CModelDatabaseCopyTest, HeaderOnlyProjectIsSavedAsAnEmptyProject)
     EXPECT_EQ(FileBytes().Header("study", 0).Get(), ReadRawFile(folder.File("empty.tess")));
 }
 
-// Save, reopen, save as, reopen: the stored data is the same in size and content, and the project saved
-// from is unchanged.
+// Save, reopen, save as, reopen: the stored data is the same in content, the copy holds no free room, and
+// the project saved from is unchanged.
 TEST(CModelDatabaseCopyTest, WritableProjectCopiedKeepsEveryItemAndPayload)
 {
     TempFolder folder;
@@ -106,7 +108,21 @@ TEST(CModelDatabaseCopyTest, WritableProjectCopiedKeepsEveryItemAndPayload)
     const std::string copyPath = folder.File("copy.tess");
     ASSERT_TRUE(database.SaveCopyAs(copyPath, error)) << error;
     EXPECT_EQ(before, ReadRawFile(path));
-    EXPECT_EQ(before, ReadRawFile(copyPath));
+    // The room the landmark record left is no part of the copy: the other items follow one another, each
+    // header and room byte for byte, under a header that counts them.
+    Bytes expected(before.begin(), before.begin() + CModelDatabase::kFileHeaderSize);
+    unsigned count = 0;
+    for (const auto& item : database.GetItems())
+    {
+        if (item->GetType() == CModelDatabase::kTypeHole)
+            continue;
+        ++count;
+        const auto end = item->GetPayloadOffset() + static_cast<long>(item->GetReservedSize());
+        expected.insert(expected.end(), before.begin() + item->GetHeaderOffset(), before.begin() + end);
+    }
+    ASSERT_LT(count, database.GetItems().size()) << "the stored landmarks left a hole";
+    std::memcpy(expected.data() + 108, &count, 4);
+    EXPECT_EQ(expected, ReadRawFile(copyPath));
     CModelDatabase copy;
     ASSERT_TRUE(copy.Open(copyPath));
     EXPECT_EQ(saved, TakeSnapshot(copy));

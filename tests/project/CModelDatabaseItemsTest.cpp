@@ -409,7 +409,13 @@ TEST(CModelDatabaseLockTest, EveryOperationHoldsTheLockUnderItsName)
     };
     const Case cases[] = {
         {"CModelDatabase::AddGroup", [&] { database.AddGroup("g", 0, group); }},
-        {"CModelDatabase::UpdateFile", [&] { database.UpdateFile(); }},
+        // A new name is what the write-back has to write (with nothing to write it writes nothing).
+        {"CModelDatabase::UpdateFile",
+         [&]
+         {
+             database.SetName("renamed");
+             database.UpdateFile();
+         }},
         {"CModelDatabase::GetFileData",
          [&]
          {

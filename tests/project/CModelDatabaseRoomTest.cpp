@@ -1,6 +1,7 @@
 // Placement of payloads: moved to other room of their size or of twice their length, holes taken whole, split and merged.
 
 #include "ProjectTestSupport.h"
+#include "ProjectSnapshot.h"
 
 #include <filesystem>
 #include <set>
@@ -237,6 +238,26 @@ long FileSize(const std::string& path)
     return static_cast<long>(std::filesystem::file_size(path));
 }
 
+// A small study of count models "s0", "s1", ... (meshes of mesh + i bytes), then the group "big" of
+// bigCount larger models, then one small specimen paired: the landmark record of "s3" outgrows its room and
+// goes behind the group. Out: small - the small models' ids; big - the group's. Returns the record's id.
+int MakeStudyWithRecordBehindGroup(CModelDatabase& database, unsigned count, std::size_t mesh,
+                                   unsigned bigCount, std::vector<int>& small, int& big)
+{
+    for (unsigned i = 0; i < count; ++i)
+        small.push_back(AddModel(database, "s" + std::to_string(i), Scrambled(mesh + i, i + 1), 0,
+                                 Scrambled(120 + i, i + 50)));
+    EXPECT_TRUE(database.AddGroup("big", 0, big));
+    for (unsigned i = 0; i < bigCount; ++i)
+        EXPECT_NE(0, AddModel(database, "b" + std::to_string(i), Scrambled(3000 + i, i + 99), big,
+                              Scrambled(200, i + 7)));
+    const int corr = database.GetCorrespondenceItem(small[3], false);
+    Toolbox::CMemoryFile paired;
+    FillStream(paired, Scrambled(5000, 77));
+    EXPECT_TRUE(database.SetFileData(corr, paired));
+    return corr;
+}
+
 } // namespace
 
 // Sixty landmark records of different sizes stored again and again, as merges and saves store them, each
@@ -334,20 +355,9 @@ TEST_F(CModelDatabaseRoomTest, SaveGivesBackFreeRoomThatIsMostOfTheFile)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
     ASSERT_TRUE(database.Open(path));
     std::vector<int> small;
-    for (unsigned i = 0; i < 24; ++i)
-        small.push_back(AddModel(database, "s" + std::to_string(i), Scrambled(400 + i, i + 1), 0,
-                                 Scrambled(120 + i, i + 50)));
     int big = 0;
-    ASSERT_TRUE(database.AddGroup("big", 0, big));
-    for (unsigned i = 0; i < 400; ++i)
-        ASSERT_NE(0, AddModel(database, "b" + std::to_string(i), Scrambled(3000 + i, i + 99), big,
-                              Scrambled(200, i + 7)));
-    // One small specimen paired: its landmark record outgrows its room and goes behind the group.
-    const int corr = database.GetCorrespondenceItem(small[3], false);
+    const int corr = MakeStudyWithRecordBehindGroup(database, 24, 400, 400, small, big);
     ASSERT_NE(0, corr);
-    Toolbox::CMemoryFile paired;
-    FillStream(paired, Scrambled(5000, 77));
-    ASSERT_TRUE(database.SetFileData(corr, paired));
     ASSERT_TRUE(database.UpdateFile());
     const long full = FileSize(path);
 
@@ -389,4 +399,55 @@ TEST_F(CModelDatabaseRoomTest, SaveGivesBackFreeRoomThatIsMostOfTheFile)
                       ReadPayload(database, database.GetCorrespondenceItem(model, false)))
                 << i;
     }
+}
+
+// A small study, then a group of larger specimens, one small specimen's landmarks rewritten behind the
+// group, the group deleted: the free room is about a third of the file, so Save moves nothing. Save As
+// writes only what the project holds: the copy is the size of a fresh project into which each item was
+// copied, far smaller than the file, and reopened it holds every item with its id, name, parent and payload.
+TEST_F(CModelDatabaseRoomTest, SaveAsWritesOnlyWhatTheProjectHolds)
+{
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", path));
+    ASSERT_TRUE(database.Open(path));
+    std::vector<int> small;
+    int big = 0;
+    const int corr = MakeStudyWithRecordBehindGroup(database, 8, 4000, 6, small, big);
+    ASSERT_NE(0, corr);
+    int done = 0;
+    ASSERT_TRUE(database.DeleteItems({big}, {}, done));
+    ASSERT_TRUE(database.UpdateFile());
+    const long saved = FileSize(path);
+
+    // A fresh project of the same items, each copied into it with its room.
+    const std::string freshPath = folder.File("fresh.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("p", freshPath));
+    {
+        CModelDatabase fresh;
+        ASSERT_TRUE(fresh.Open(freshPath));
+        for (const auto& item : database.GetItems())
+        {
+            int id = 0;
+            if (item->GetType() != CModelDatabase::kTypeHole)
+                ASSERT_TRUE(fresh.AddCopy(*item, database, id));
+        }
+        ASSERT_TRUE(fresh.UpdateFile());
+    }
+    const long held = FileSize(freshPath);
+    ASSERT_LT(held + held / 5, saved) << "the file keeps free room after Save";
+
+    const Snapshot before = TakeSnapshot(database);
+    const std::string copyPath = folder.File("copy.tess");
+    std::string error;
+    ASSERT_TRUE(database.SaveCopyAs(copyPath, error)) << error;
+    EXPECT_EQ(saved, FileSize(path)) << "Save As writes nothing into the project";
+    EXPECT_EQ(held, FileSize(copyPath));
+
+    CModelDatabase copy;
+    std::string message;
+    ASSERT_TRUE(copy.Open(copyPath, Toolbox::CGenericFile::kAccessReadWrite, message));
+    EXPECT_EQ("", message);
+    EXPECT_EQ(before, TakeSnapshot(copy));
+    EXPECT_EQ(Scrambled(5000, 77), ReadPayload(copy, corr));
+    for (const auto& item : copy.GetItems())
+        EXPECT_NE(CModelDatabase::kTypeHole, item->GetType()) << item->GetName();
 }

@@ -15,7 +15,8 @@ namespace
 {
 
 // Appends a sphere of the rings and segments, centred at (x, 0, 0), facing out or into its hollow.
-void AddSphere(MeshGenerator::CGeneratedMesh& mesh, int rings, int segments, float radius, float x, bool inward)
+void AddSphere(MeshGenerator::CGeneratedMesh& mesh, int rings, int segments, float radius, float x,
+               bool inward)
 {
     const MeshGenerator::CGeneratedMesh sphere = MeshGenerator::MakeSphere(rings, segments, radius);
     const int base = static_cast<int>(mesh.vertices.size());
@@ -56,13 +57,13 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
     const int speck = TriangleCount(3, 6), piece = TriangleCount(4, 6);
     EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
     EXPECT_EQ(outer + cavity, left.kept);
-    EXPECT_EQ(
-        "The blended surface (" + std::to_string(outer + cavity) +
-            " triangles) left out 3 small parts: 2 pieces apart from it (" + std::to_string(speck + piece) +
-            " triangles in all, the largest " + std::to_string(piece) + ") and 1 part inside it (" +
-            std::to_string(speck) + " triangles) that, under 48 triangles, was taken for a speck of the "
-            "blend rather than a cavity.",
-        DescribeLeftOutParts(left, "The blended surface"));
+    EXPECT_EQ("The blended surface (" + std::to_string(outer + cavity) +
+                  " triangles) left out 3 small parts: 2 pieces apart from it (" +
+                  std::to_string(speck + piece) + " triangles in all, the largest " + std::to_string(piece) +
+                  ") and 1 part inside it (" + std::to_string(speck) +
+                  " triangles) that, under 48 triangles, was taken for a speck of the "
+                  "blend rather than a cavity.",
+              DescribeLeftOutParts(left, "The blended surface"));
 
     MeshGenerator::CGeneratedMesh whole;
     AddSphere(whole, 23, 48, 1, 0, false);
@@ -130,4 +131,55 @@ TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCa
     EXPECT_NE(std::string::npos,
               DescribeLeftOutParts(none, "The blended surface")
                   .find("rather than cavities or solid parts, as no input holds one there."));
+}
+
+// The rules: a piece apart from the surface is kept when the inputs hold it (and asked with its own
+// triangles), left out and said when not; a part inside drawn flat (a ball pressed to no thickness) is
+// left out whatever its size and said, while a ball just thicker than the least thickness is kept.
+TEST(ExtractEnclosingComponentTest, PiecesTheInputsHoldAreKeptAndFlatPartsAreSaid)
+{
+    MeshGenerator::CGeneratedMesh blend;
+    AddSphere(blend, 23, 48, 1, 0, false);       // the surface
+    AddSphere(blend, 6, 8, 0.1f, 3, false);      // a piece apart
+    AddSphere(blend, 12, 16, 0.2f, 0.5f, false); // a ball inside, 0.2 thick (3 volume / area)
+    const std::size_t flat = blend.vertices.size();
+    AddSphere(blend, 12, 16, 0.2f, -0.5f, false); // pressed flat: no thickness
+    for (std::size_t v = flat; v < blend.vertices.size(); ++v)
+        blend.vertices[v].z *= 1e-4f;
+    CMesh mesh, surface;
+    MeshGenerator::ToMesh(blend, mesh, false);
+    const int outer = TriangleCount(23, 48), piece = TriangleCount(6, 8), ball = TriangleCount(12, 16);
+    const struct
+    {
+        bool pieceHeld;
+        double thinnest;
+        int kept;
+        std::string words;
+    } cases[] = {
+        {true, 0.15, outer + piece + ball,
+         "The blended surface left out 1 part inside it (" + std::to_string(ball) +
+             " triangles) drawn flat, enclosing next to nothing (at most 4e-05 thick)."},
+        {false, 0.15, outer + ball,
+         "1 piece apart from it (" + std::to_string(piece) + " triangles); and 1 part inside it"},
+        {true, 0.25, outer + piece,
+         "2 parts inside it (" + std::to_string(2 * ball) + " triangles in all) drawn flat"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.words);
+        CEnclosingRules rules;
+        rules.smallestInner = 48;
+        rules.thinnest = c.thinnest;
+        std::vector<std::size_t> asked;
+        rules.heldApart = [&](const std::vector<int>& part)
+        {
+            asked.push_back(part.size());
+            return c.pieceHeld;
+        };
+        const CLeftOutParts left = ExtractEnclosingComponent(mesh, surface, rules);
+        EXPECT_EQ(c.kept, surface.GetTriangleCount());
+        EXPECT_EQ(std::vector<std::size_t>{static_cast<std::size_t>(piece)}, asked);
+        const std::string words = DescribeLeftOutParts(left, "The blended surface");
+        EXPECT_NE(std::string::npos, words.find(c.words)) << words;
+    }
 }

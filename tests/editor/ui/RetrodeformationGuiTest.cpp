@@ -16,6 +16,7 @@
 
 #include <wx/button.h>
 #include <wx/radiobut.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -25,16 +26,16 @@ namespace
 {
 using Point = Toolbox::CPoint<float>;
 
-// The stretch applied to the symmetric specimen: a compression to 70 % along (1, 1, 0) / sqrt 2, at 45
-// degrees to the mirror normal (1, 0, 0).
-Point Stretch(const Point& p)
+// The stretch applied to the symmetric specimen: a compression to 70 % (factor) along (1, 1, 0) / sqrt 2, at
+// 45 degrees to the mirror normal (1, 0, 0).
+Point Stretch(const Point& p, float factor = 0.7f)
 {
-    const float along = (p.x + p.y) / std::sqrt(2.0f) * (0.7f - 1.0f) / std::sqrt(2.0f);
+    const float along = (p.x + p.y) / std::sqrt(2.0f) * (factor - 1.0f) / std::sqrt(2.0f);
     return Point(p.x + along, p.y + along, p.z);
 }
 
-// Six mirror pairs (-x, y, z), (x, y, z), stretched, each a dimension.
-CLandmarkData StretchedPairs()
+// Six mirror pairs (-x, y, z), (x, y, z), stretched by factor, each a dimension.
+CLandmarkData StretchedPairs(float factor = 0.7f)
 {
     const float pairs[6][3] = {{1.0f, 0.2f, 0.1f}, {1.5f, -0.8f, 0.6f},  {0.7f, 1.1f, -0.9f},
                                {1.2f, 0.5f, 1.3f}, {2.0f, -0.3f, -0.4f}, {0.9f, 1.6f, 0.2f}};
@@ -45,7 +46,8 @@ CLandmarkData StretchedPairs()
         for (int side = 0; side < 2; ++side)
         {
             CLandmarkPoint point;
-            point.position = Stretch(Point(side == 0 ? -pairs[k][0] : pairs[k][0], pairs[k][1], pairs[k][2]));
+            point.position =
+                Stretch(Point(side == 0 ? -pairs[k][0] : pairs[k][0], pairs[k][1], pairs[k][2]), factor);
             indices[side] = data.FindOrAddPoint(point, -1.0f);
         }
         data.AddDimension(indices[0], indices[1]);
@@ -53,8 +55,8 @@ CLandmarkData StretchedPairs()
     return data;
 }
 
-// A stretched octahedron of radius 2 as ASCII PLY.
-std::string StretchedOctahedron()
+// An octahedron of radius 2 stretched by factor, as ASCII PLY.
+std::string StretchedOctahedron(float factor = 0.7f)
 {
     const float corners[6][3] = {{2, 0, 0}, {-2, 0, 0}, {0, 2, 0}, {0, -2, 0}, {0, 0, 2}, {0, 0, -2}};
     std::ostringstream ply;
@@ -62,11 +64,24 @@ std::string StretchedOctahedron()
            "element face 8\nproperty list uchar int vertex_indices\nend_header\n";
     for (const auto& c : corners)
     {
-        const Point p = Stretch(Point(c[0], c[1], c[2]));
+        const Point p = Stretch(Point(c[0], c[1], c[2]), factor);
         ply << p.x << ' ' << p.y << ' ' << p.z << '\n';
     }
     ply << "3 0 2 4\n3 2 1 4\n3 1 3 4\n3 3 0 4\n3 2 0 5\n3 1 2 5\n3 3 1 5\n3 0 3 5\n";
     return ply.str();
+}
+
+// The octahedron with the pairs, both stretched by factor, imported as the model name.
+void ImportFossil(CModelDatabase& database, const std::string& name, float factor)
+{
+    Toolbox::CMemoryFile meshFile;
+    const std::string mesh = StretchedOctahedron(factor);
+    meshFile.WriteCharArray(mesh.data(), static_cast<unsigned>(mesh.size()));
+    Toolbox::CMemoryFile landmarkFile;
+    StretchedPairs(factor).Write(landmarkFile);
+    CImportQuestions questions;
+    int id = 0;
+    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, name, ".ply", 0, questions, id));
 }
 
 // The project "Fossils" with the model "fossil": the stretched octahedron with the stretched pairs.
@@ -75,15 +90,21 @@ void MakeFossils(const std::string& path)
     ASSERT_TRUE(CModelDatabase::CreateNewFile("Fossils", path));
     CModelDatabase database;
     ASSERT_TRUE(database.Open(path));
-    Toolbox::CMemoryFile meshFile;
-    const std::string mesh = StretchedOctahedron();
-    meshFile.WriteCharArray(mesh.data(), static_cast<unsigned>(mesh.size()));
-    Toolbox::CMemoryFile landmarkFile;
-    StretchedPairs().Write(landmarkFile);
-    CImportQuestions questions;
-    int id = 0;
-    ASSERT_TRUE(database.ImportModel(meshFile, landmarkFile, "fossil", ".ply", 0, questions, id));
+    ImportFossil(database, "fossil", 0.7f);
     ASSERT_TRUE(database.UpdateFile());
+}
+
+// The static text under window that shows text (the strip's status field for the status line).
+wxStaticText* FindStaticText(wxWindow& window, const wxString& text)
+{
+    for (wxWindow* child : window.GetChildren())
+    {
+        if (auto* label = dynamic_cast<wxStaticText*>(child); label != nullptr && label->GetLabel() == text)
+            return label;
+        if (wxStaticText* found = FindStaticText(*child, text))
+            return found;
+    }
+    return nullptr;
 }
 
 // How far the complete pairs of data are from mirror images: the largest angle term |sin| between a pair's
@@ -174,6 +195,22 @@ protected:
             event.SetInt(position);
             list.ProcessWindowEvent(event);
         }
+    }
+
+    // The Motani method run from the pairs dialog on the first six dimensions by clicks, waited for until
+    // it ends with a message.
+    void RunMotaniOnSixPairs(CViewRetrodeformation& retro)
+    {
+        SendCommand(kRetrodeform);
+        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
+        ASSERT_NE(nullptr, dialog);
+        PumpUiEvents([] { return false; }, 200);
+        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
+        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
+        m_reporter.Clear();
+        Click(*dialog->FindWindow(wxID_OK));
+        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
+        ASSERT_FALSE(retro.IsRunning());
     }
 
     CRetroBound m_dragged;
@@ -302,11 +339,18 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
                           "retrodeformed, but the result may be far off (see the message).",
                       view->GetStatusText());
         else if (singleAxis)
+        {
             EXPECT_EQ("Retrodeformation (" + method +
                           ") done: pane C shows fossil retrodeformed. Of the two "
                           "answers that restore the symmetry, pane C shows " +
                           outcome.shownAnswer + ".",
                       view->GetStatusText());
+            // The strip cuts the sentence before the answer shown; its tooltip holds the whole of it.
+            wxStaticText* field =
+                FindStaticText(*m_app->GetMainFrame(), wxString::FromUTF8(view->GetStatusText()));
+            ASSERT_NE(nullptr, field);
+            EXPECT_EQ(view->GetStatusText(), field->GetToolTipText().utf8_string());
+        }
         else
             // The closed form's shape is one of many the pairs allow: said, not done.
             EXPECT_EQ("Retrodeformation (" + method +
@@ -369,21 +413,8 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
     CRegistrationView* view = OpenWithPaneA();
     ASSERT_NE(nullptr, view);
     CViewRetrodeformation& retro = view->GetRetrodeformation();
-    const auto runMotani = [&]
-    {
-        SendCommand(kRetrodeform);
-        CRetroDeformationPairsDialog* dialog = retro.GetDialog();
-        ASSERT_NE(nullptr, dialog);
-        PumpUiEvents([] { return false; }, 200);
-        Click(*dialog->FindWindow(CRetroDeformationPairsDialog::kMotaniId));
-        SelectItems(*dialog, {0, 1, 2, 3, 4, 5});
-        m_reporter.Clear();
-        Click(*dialog->FindWindow(wxID_OK));
-        PumpUiEvents([&] { return !retro.IsRunning() && !m_reporter.Texts().empty(); }, 60000);
-        ASSERT_FALSE(retro.IsRunning());
-    };
     // The default limits: a result, shown.
-    runMotani();
+    RunMotaniOnSixPairs(retro);
     ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     EXPECT_EQ("fossil retrodeformed (Motani method)", paneC.GetOverlayText());
@@ -391,13 +422,50 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
 
     // Every variable free: many corrections make the pairs equal, and the run is refused.
     m_app->GetSettings().SetRetroBounds({{{0, 180}, {-90, 90}, {-180, 180}, {100, 300}, {100, 300}}});
-    runMotani();
+    RunMotaniOnSixPairs(retro);
     ASSERT_TRUE(retro.GetLastOutcome().failed);
     EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("do not fix the Motani variables"))
         << m_reporter.Texts()[0];
     EXPECT_EQ("Retrodeformation (Motani method) failed: pane C is as it was.", view->GetStatusText());
     EXPECT_EQ("fossil retrodeformed (Motani method) (earlier run)", paneC.GetOverlayText());
     EXPECT_EQ(shownVertices, paneC.GetBlueMesh().GetVertexCount());
+}
+
+// An intact specimen, its pairs mirror images: the Motani method with its default limits (A held at 121%,
+// which cannot leave it as it is) says from the dialog that it needs no correction, in the status line, the
+// message and pane C's caption, and pane C shows it unchanged.
+TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
+{
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        ImportFossil(database, "intact", 1.0f);
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = OpenWithPaneA("intact");
+    ASSERT_NE(nullptr, view);
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    RunMotaniOnSixPairs(retro);
+    ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
+    EXPECT_EQ("Retrodeformation (Motani method): no correction needed, the chosen pairs of intact are "
+              "already mirror images; pane C shows it as found.",
+              view->GetStatusText());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_EQ(0u, m_reporter.Texts()[0].find("No correction needed: the chosen pairs of intact are already "
+                                             "mirror images"))
+        << m_reporter.Texts()[0];
+    EXPECT_EQ(std::string::npos, m_reporter.Texts()[0].find("Motani:")) << "no search, no variables";
+    CPointSetRegistrationWindow& paneC = *view->GetPaneC();
+    EXPECT_EQ("intact as found: no correction (Motani method)", paneC.GetOverlayText());
+    // The specimen as it is, moved only so that its middle vertex lies at the origin.
+    const CLandmarkData& found = view->GetPaneA()->GetMeshData()->GetLandmarks();
+    const CLandmarkData& shown = paneC.GetLandmarks();
+    ASSERT_EQ(found.GetPoints().size(), shown.GetPoints().size());
+    const auto shift = [&](std::size_t i, int axis)
+    { return shown.GetPoints()[i].position[axis] - found.GetPoints()[i].position[axis]; };
+    for (std::size_t i = 0; i < found.GetPoints().size(); ++i)
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(shift(0, axis), shift(i, axis), 1e-5f) << "point " << i;
 }
 
 // A model whose name an older build stored in another encoding is named in the dialog's pane choice with

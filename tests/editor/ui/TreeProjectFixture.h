@@ -203,52 +203,6 @@ protected:
         PumpUiEvents([] { return false; }, 200);
     }
 
-    // Chooses the command from the main frame's menu with the keyboard, as a user does it: Alt and the
-    // menu's letter, the arrow keys down to the item, Return.
-    void ChooseFromMenu(char letter, int command)
-    {
-        wxFrame& frame = *m_app->GetMainFrame();
-        int highlighted = wxID_NONE;
-        auto onHighlight = [&](wxMenuEvent& event)
-        {
-            highlighted = event.GetMenuId();
-            event.Skip();
-        };
-        frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Raise();
-        // The keys go to the window under the pointer: a point of the frame no other window covers.
-        wxUIActionSimulator keys;
-        const wxRect area = frame.GetScreenRect();
-        for (const wxPoint& point :
-             {area.GetTopLeft() + wxPoint(8, 8), area.GetTopRight() + wxPoint(-8, 8),
-              area.GetBottomLeft() + wxPoint(8, -8), area.GetBottomRight() - wxPoint(8, 8)})
-        {
-            bool covered = false;
-            for (wxWindow* window : wxTopLevelWindows)
-                covered = covered ||
-                          (window != &frame && window->IsShown() && window->GetScreenRect().Contains(point));
-            if (!covered)
-            {
-                keys.MouseMove(point);
-                break;
-            }
-        }
-        PumpUiEvents([] { return false; }, 200);
-        const auto press = [&](int key, int modifiers = wxMOD_NONE)
-        {
-            keys.KeyDown(key, modifiers);
-            keys.KeyUp(key, modifiers);
-            PumpUiEvents([] { return false; }, 150);
-        };
-        press(letter, wxMOD_ALT);
-        for (int step = 0; step < 30 && highlighted != command; ++step)
-            press(WXK_DOWN);
-        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        ASSERT_EQ(command, highlighted) << "the menu item was not reached";
-        keys.Char(WXK_RETURN);
-        PumpUiEvents([] { return false; }, 300);
-    }
-
     bool m_curves = false;
     bool m_scans = false;
     // The specimens' names, in the order the leaves take them.

@@ -1,0 +1,366 @@
+#include "fields/MeasureAgainstScans.h"
+
+#include "fields/LooseTriangles.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/LiesInsideSurface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <numeric>
+
+namespace
+{
+
+// The cells a scan's triangles are bucketed in, and those of a surface for the far query, in voxels.
+constexpr float kNearCellVoxels = 1.5f;
+constexpr float kFarCellVoxels = 6;
+// The farthest another scan is looked for around a lacking part's vertex, in voxels.
+constexpr float kSharedVoxels = 10;
+
+// The set triangles of mesh as plain arrays.
+CScanArrays ArraysOf(const CMesh& mesh)
+{
+    CScanArrays arrays;
+    arrays.vertices.resize(3 * static_cast<std::size_t>(mesh.GetVertexCount()));
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            arrays.vertices[3 * static_cast<std::size_t>(v) + k] = mesh.GetVertex(v)[k];
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        if (mesh.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+                arrays.triangles.push_back(mesh.GetTriangle(t).GetVertex(k));
+    return arrays;
+}
+
+Toolbox::CPoint<float> VertexOf(const CScanArrays& arrays, int v)
+{
+    const auto at = 3 * static_cast<std::size_t>(v);
+    return {arrays.vertices[at], arrays.vertices[at + 1], arrays.vertices[at + 2]};
+}
+
+// Union-find over vertices, the smaller index the root.
+int Root(std::vector<int>& parent, int v)
+{
+    while (parent[static_cast<std::size_t>(v)] != v)
+        v = parent[static_cast<std::size_t>(v)] =
+            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(v)])];
+    return v;
+}
+
+void Join(std::vector<int>& parent, int a, int b)
+{
+    a = Root(parent, a), b = Root(parent, b);
+    if (a != b)
+        parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+}
+
+// The surface a scan is measured against: its triangles bucketed near and far, and lines cast through it.
+class CSurfaceQueries
+{
+public:
+    CSurfaceQueries(const CMesh& surface, float voxel)
+        : m_arrays(ArraysOf(surface)), m_voxel(voxel),
+          m_near(m_arrays.vertices, m_arrays.triangles, kNearCellVoxels * voxel)
+    {
+        m_near.AddAll();
+    }
+
+    // The distance from p to the surface when within kOnTheScansVoxels, else infinity.
+    float Near(const Toolbox::CPoint<float>& p) const
+    {
+        return m_near.Distance(p, kOnTheScansVoxels * m_voxel);
+    }
+
+    // The distance from p to the surface, at most kLackingReach voxels.
+    float Far(const Toolbox::CPoint<float>& p)
+    {
+        if (!m_far)
+        {
+            m_far = std::make_unique<CTriangleCells>(m_arrays.vertices, m_arrays.triangles,
+                                                     kFarCellVoxels * m_voxel);
+            m_far->AddAll();
+        }
+        return std::min(m_far->Distance(p, kLackingReach * m_voxel), kLackingReach * m_voxel);
+    }
+
+    // Whether p lies in the region the surface encloses, by most lines (an open surface sways a few).
+    bool Encloses(const Toolbox::CPoint<float>& p) { return m_inside(p); }
+
+private:
+    CScanArrays m_arrays;
+    float m_voxel;
+    CTriangleCells m_near;
+    std::unique_ptr<CTriangleCells> m_far;
+    CMostlyInside m_inside{m_arrays.vertices, m_arrays.triangles};
+};
+
+// Whether every other averaged scan than i holds surface within reach of p.
+bool OthersHold(CScanDistances& scans, int i, const Toolbox::CPoint<float>& p, float reach)
+{
+    for (int j = 0; j < scans.Count(); ++j)
+        if (j != i && scans.ScanAt(j) && !std::isfinite(scans.To(j, p, reach)))
+            return false;
+    return true;
+}
+
+// The lacking parts of averaged scan i (see FindLackingParts), appended to parts.
+void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std::vector<CLackingPart>& parts)
+{
+    const CScanArrays& scan = *scans.ScanAt(i);
+    const auto vertexCount = scan.vertices.size() / 3;
+    std::vector<char> used(vertexCount, 0);
+    for (const int v : scan.triangles)
+        used[static_cast<std::size_t>(v)] = 1;
+    std::vector<float> far(vertexCount, 0); // how far a lacking vertex lies; 0 for the others
+    for (std::size_t v = 0; v < vertexCount; ++v)
+    {
+        const Toolbox::CPoint<float> p = VertexOf(scan, static_cast<int>(v));
+        if (!used[v] || std::isfinite(surface.Near(p)))
+            continue;
+        const float d = surface.Far(p);
+        if (!surface.Encloses(p) && OthersHold(scans, i, p, std::min(d / 2, kSharedVoxels * scans.Voxel())))
+            far[v] = d;
+    }
+    std::vector<int> parent(vertexCount);
+    std::iota(parent.begin(), parent.end(), 0);
+    for (std::size_t t = 0; t < scan.triangles.size() / 3; ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = scan.triangles[3 * t + k], b = scan.triangles[3 * t + (k + 1) % 3];
+            if (far[static_cast<std::size_t>(a)] > 0 && far[static_cast<std::size_t>(b)] > 0)
+                Join(parent, a, b);
+        }
+    std::map<int, CLackingPart> found; // by the part's first vertex
+    for (std::size_t t = 0; t < scan.triangles.size() / 3; ++t)
+    {
+        int corner = -1;
+        for (int k = 0; k < 3 && corner < 0; ++k)
+            if (far[static_cast<std::size_t>(scan.triangles[3 * t + k])] > 0)
+                corner = scan.triangles[3 * t + k];
+        if (corner >= 0)
+            ++found[Root(parent, corner)].triangles;
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v)
+    {
+        if (!(far[v] > 0))
+            continue;
+        CLackingPart& part = found[Root(parent, static_cast<int>(v))];
+        const float voxels = far[v] / scans.Voxel();
+        if (voxels > part.voxels)
+            part.mesh = i, part.voxels = voxels, part.where = VertexOf(scan, static_cast<int>(v));
+    }
+    for (const auto& [first, part] : found)
+        parts.push_back(part);
+}
+
+// The closed parts of averaged scan i besides its largest that surface lacks (see FindLackingParts),
+// appended to parts.
+void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurfaceQueries& surface,
+                          std::vector<CLackingPart>& parts)
+{
+    const CMesh& mesh = *steps.MeshAt(i);
+    std::vector<std::vector<int>> components;
+    mesh.FindConnectedComponents(components);
+    if (components.size() < 2)
+        return;
+    const auto largest = std::max_element(components.begin(), components.end(),
+                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    for (auto c = components.begin(); c != components.end(); ++c)
+    {
+        std::vector<int> corners;
+        for (const int t : *c)
+            for (int k = 0; k < 3; ++k)
+                corners.push_back(mesh.GetTriangle(t).GetVertex(k));
+        if (c == largest || WithoutLooseTriangles(corners).size() != corners.size())
+            continue; // open parts are measured by their vertices
+        const CPartInside inside = PointInsidePart(mesh, *c);
+        if (surface.Encloses(inside.point) == inside.solid || !steps.Hold(inside, true))
+            continue;
+        CLackingPart part;
+        part.mesh = i, part.triangles = static_cast<int>(c->size()), part.where = inside.point;
+        part.closed = true, part.solid = inside.solid;
+        part.thickness =
+            inside.area > 0 ? static_cast<float>(3 * inside.volume / inside.area) / scans.Voxel() : 0;
+        parts.push_back(part);
+    }
+}
+
+} // namespace
+
+CScanDistances::CScanDistances(CStepScans& scans, float voxel) : m_scans(scans), m_voxel(voxel)
+{
+}
+
+CScanDistances::~CScanDistances() = default;
+
+bool CScanDistances::Any()
+{
+    for (int i = 0; i < Count(); ++i)
+        if (ScanAt(i))
+            return true;
+    return false;
+}
+
+namespace
+{
+
+// The object of scan i in slots (count slots), made by make() when first asked.
+template <typename T, typename Make>
+T& MadeOnce(std::vector<std::unique_ptr<T>>& slots, int count, int i, Make make)
+{
+    if (slots.size() < static_cast<std::size_t>(count))
+        slots.resize(static_cast<std::size_t>(count));
+    auto& slot = slots[static_cast<std::size_t>(i)];
+    if (!slot)
+        slot = make();
+    return *slot;
+}
+
+} // namespace
+
+float CScanDistances::To(int i, const Toolbox::CPoint<float>& p, float reach)
+{
+    const CScanArrays* scan = ScanAt(i);
+    if (!scan)
+        return INFINITY;
+    return MadeOnce(m_cells, Count(), i,
+                    [&]
+                    {
+                        auto cells = std::make_unique<CTriangleCells>(scan->vertices, scan->triangles,
+                                                                      kNearCellVoxels * m_voxel);
+                        cells->AddAll();
+                        return cells;
+                    })
+        .Distance(p, reach);
+}
+
+bool CScanDistances::Inside(int i, const Toolbox::CPoint<float>& p)
+{
+    const CScanArrays* scan = ScanAt(i);
+    return scan &&
+           MadeOnce(m_inside, Count(), i,
+                    [&] { return std::make_unique<CMostlyInside>(scan->vertices, scan->triangles); })(p);
+}
+
+float CScanDistances::Nearest(const Toolbox::CPoint<float>& p, float reach)
+{
+    float nearest = INFINITY;
+    for (int i = 0; i < Count(); ++i)
+        nearest = std::min(nearest, To(i, p, std::min(reach, nearest)));
+    return nearest;
+}
+
+bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece)
+{
+    std::vector<int> corners;
+    for (const int t : piece)
+        for (int k = 0; k < 3; ++k)
+            corners.push_back(surface.GetTriangle(t).GetVertex(k));
+    std::sort(corners.begin(), corners.end());
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    const float reach = kOnTheScansVoxels * scans.Voxel();
+    const auto near =
+        std::count_if(corners.begin(), corners.end(),
+                      [&](int v) { return std::isfinite(scans.Nearest(surface.GetVertex(v), reach)); });
+    return 2 * static_cast<std::size_t>(near) >= corners.size();
+}
+
+CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans)
+{
+    CBubbles bubbles;
+    std::vector<std::vector<int>> pieces;
+    surface.FindConnectedComponents(pieces);
+    if (pieces.size() < 2 || !scans.Any())
+        return bubbles;
+    const auto largest = std::max_element(pieces.begin(), pieces.end(),
+                                          [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    std::vector<int> kept;
+    for (auto piece = pieces.begin(); piece != pieces.end(); ++piece)
+    {
+        if (piece == largest || ScansHoldPiece(scans, surface, *piece))
+            kept.insert(kept.end(), piece->begin(), piece->end());
+        else
+            ++bubbles.pieces, bubbles.triangles += static_cast<int>(piece->size());
+    }
+    if (bubbles.pieces > 0)
+    {
+        std::sort(kept.begin(), kept.end());
+        CMesh trimmed;
+        surface.CopyTriangles(kept, trimmed);
+        surface = std::move(trimmed);
+    }
+    return bubbles;
+}
+
+std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface)
+{
+    std::vector<CLackingPart> parts;
+    if (surface.GetTriangleCount() == 0 || !(scans.Voxel() > 0))
+        return parts;
+    CSurfaceQueries queries(surface, scans.Voxel());
+    for (int i = 0; i < scans.Count(); ++i)
+        if (scans.ScanAt(i))
+        {
+            LackingPartsOf(scans, i, queries, parts);
+            LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts);
+        }
+    return parts;
+}
+
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface)
+{
+    std::vector<CLackingPart> parts;
+    if (!scans.Any() || !(scans.Voxel() > 0))
+        return parts;
+    const float near = kUnheldVoxels * scans.Voxel();
+    const auto count = static_cast<std::size_t>(surface.GetVertexCount());
+    std::vector<char> used(count, 0);
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+                used[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
+    std::vector<float> far(count, 0); // how far an unheld vertex lies from every scan; 0 for the others
+    for (std::size_t v = 0; v < count; ++v)
+    {
+        const Toolbox::CPoint<float>& p = surface.GetVertex(static_cast<int>(v));
+        if (!used[v] || std::isfinite(scans.Nearest(p, near)))
+            continue;
+        int inside = 0, averaged = 0;
+        for (int i = 0; i < scans.Count(); ++i)
+            if (scans.ScanAt(i))
+                ++averaged, inside += scans.Inside(i, p) ? 1 : 0;
+        if (inside == 0 || inside == averaged)
+            far[v] = std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()), kUnheldReach * scans.Voxel());
+    }
+    std::vector<int> parent(count);
+    std::iota(parent.begin(), parent.end(), 0);
+    std::map<int, CLackingPart> found;
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+    {
+        if (!surface.IsTriangleSet(t))
+            continue;
+        int first = -1;
+        for (int k = 0; k < 3; ++k)
+            if (const int v = surface.GetTriangle(t).GetVertex(k); far[static_cast<std::size_t>(v)] > 0)
+                first < 0 ? void(first = v) : Join(parent, first, v);
+    }
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+                if (const int v = surface.GetTriangle(t).GetVertex(k); far[static_cast<std::size_t>(v)] > 0)
+                {
+                    ++found[Root(parent, v)].triangles;
+                    break;
+                }
+    for (std::size_t v = 0; v < count; ++v)
+        if (far[v] > 0)
+        {
+            CLackingPart& part = found[Root(parent, static_cast<int>(v))];
+            if (const float voxels = far[v] / scans.Voxel(); voxels > part.voxels)
+                part.mesh = -1, part.voxels = voxels, part.where = surface.GetVertex(static_cast<int>(v));
+        }
+    for (const auto& [root, part] : found)
+        parts.push_back(part);
+    return parts;
+}

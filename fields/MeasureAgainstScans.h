@@ -1,0 +1,107 @@
+#pragma once
+
+#include "fields/StepScans.h"
+#include "toolbox/CPoint.h"
+#include "toolbox/CTriangleCells.h"
+#include "toolbox/LiesInsideSurface.h"
+
+#include <memory>
+#include <vector>
+
+class CMesh;
+
+// How near a blended surface must lie to the scans blended into it to be theirs, in voxels: the blend
+// draws a shape every scan holds within about this.
+inline constexpr float kOnTheScansVoxels = 3;
+
+// The averaged scans of a step (the meshes of weight above 0) measured against points, each scan's
+// triangles bucketed when first asked.
+class CScanDistances
+{
+public:
+    // voxel: the lattice spacing of the step (> 0).
+    CScanDistances(CStepScans& scans, float voxel);
+    ~CScanDistances();
+
+    float Voxel() const { return m_voxel; }
+    CStepScans& Steps() { return m_scans; }
+    // The count of meshes of the step, averaged or not.
+    int Count() { return m_scans.Count(); }
+    // Mesh i as read; null when it adds nothing to the blend or cannot be read.
+    const CScanArrays* ScanAt(int i) { return m_scans.ScanAt(i); }
+    // Whether any averaged scan could be read.
+    bool Any();
+    // The distance from p to averaged scan i when within reach, else infinity (also for a mesh that adds
+    // nothing).
+    float To(int i, const Toolbox::CPoint<float>& p, float reach);
+    // The distance from p to the nearest averaged scan when within reach, else infinity.
+    float Nearest(const Toolbox::CPoint<float>& p, float reach);
+    // Whether p lies inside averaged scan i by most lines (false for a mesh that adds nothing).
+    bool Inside(int i, const Toolbox::CPoint<float>& p);
+
+private:
+    CStepScans& m_scans;
+    float m_voxel;
+    std::vector<std::unique_ptr<CTriangleCells>> m_cells;
+    std::vector<std::unique_ptr<CMostlyInside>> m_inside;
+};
+
+// Whether the scans hold a piece of surface (its triangles): half of its vertices at least lie within
+// kOnTheScansVoxels of an averaged scan.
+bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece);
+
+// What DropPiecesNoScanHolds left out.
+struct CBubbles
+{
+    int pieces = 0;
+    int triangles = 0;
+};
+
+// Leaves out of surface every connected piece but the largest that the scans do not hold
+// (ScansHoldPiece): a surface of the blend alone, as a bubble beside an opening.
+// Cost: a distance query per vertex of the pieces besides the largest.
+CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans);
+
+// A part of an averaged scan that the blended surface lacks: surface of the scan far from it, or a closed
+// part of the scan (a solid held inside it, a cavity) that it does not hold.
+struct CLackingPart
+{
+    int mesh = 0; // the scan, as the step lists its meshes; -1: surface of the blend no scan holds
+    //                    (FindSurfaceNoScanHolds), its triangles, farthest vertex and how far it lies
+    int triangles = 0; // the scan's triangles with a corner in the part
+    // Surface far off: how far its farthest vertex lies from the surface (at most kLackingReach), and where
+    // that vertex is. A closed part: 0, and a point of the region it encloses.
+    float voxels = 0;
+    Toolbox::CPoint<float> where;
+    bool closed = false; // a closed part, facing out (solid) or in (a cavity)
+    bool solid = false;
+    float thickness = 0; // a closed part's 3 volume / area (a ball's radius), in voxels
+};
+
+// The farthest a lacking part is measured from the surface, in voxels.
+inline constexpr float kLackingReach = 100;
+
+// The parts of the averaged scans that surface lacks and every averaged scan holds, in the order of the
+// scans, then of their first vertex:
+//  - vertices of a scan farther than kOnTheScansVoxels from surface, not in the region it encloses (a
+//    part inside the shape, as the wall of a ball half sunk into it, is no surface of the shape), and
+//    nearer every other averaged scan than half that distance; joined through the scan's triangles;
+//  - closed parts of a scan besides its largest (a solid held in a socket, a cavity) whose region the
+//    surface does not hold (a point of it outside the surface for a solid, inside for a cavity) while
+//    every averaged scan holds such a part there (CStepScans::Hold).
+// A part held by some scans only (the scans differ there) is not listed.
+// Cost: a distance query per vertex of the averaged scans, and lines cast for those far from surface and
+// for each closed part.
+std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface);
+
+// How far from every scan the surface of the blend alone lies, in voxels: nearer, the blend's own rounding
+// (of a corner where a single-layer part meets the body) is the scans' shape.
+inline constexpr float kUnheldVoxels = 5;
+
+// The surface of the blend alone that stays in surface: regions of its vertices farther than
+// kUnheldVoxels from every averaged scan and on the same side of every one of them (inside all, or
+// outside all, by most lines; where the scans differ, the surface between them is theirs), joined through
+// its triangles, listed as parts of mesh -1 (how far each reaches is measured up to kUnheldReach voxels).
+// Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
+inline constexpr float kUnheldReach = 20;
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface);
