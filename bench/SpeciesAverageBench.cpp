@@ -11,18 +11,15 @@
 // line per resolution is the table: ours on all threads and on one, OpenVDB on one and on all.
 // Runs once per resolution (the work is minutes long); figures are printed, not asserted.
 
+#include "bench/SpeciesAverageProject.h"
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
 #include "fields/FieldsInOrder.h"
-#include "landmarks/CLandmarkData.h"
 #include "morphometrics/MultiMeshLoaders.h"
 #include "project/CBlobOnDisk.h"
-#include "project/CImportQuestions.h"
 #include "project/CMeshDatabase.h"
 #include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
-#include "tests/toolbox/NoisySphere.h"
-#include "toolbox/CMemoryFile.h"
 #include "toolbox/CPlyFile.h"
 #include "blobs/CMeshBlob.h"
 
@@ -50,7 +47,6 @@
 namespace
 {
 using Clock = std::chrono::steady_clock;
-using Point = Toolbox::CPoint<float>;
 constexpr int kMeshes = 10;
 
 double Seconds(Clock::time_point from)
@@ -85,77 +81,6 @@ private:
     std::string m_line;
     Clock::time_point m_last = Clock::now();
 };
-
-CLandmarkData Landmarks(const std::string& name, const std::function<Point(const Point&)>& motion,
-                        const std::vector<std::string>& others)
-{
-    static const float kDirections[][3] = {{1, 0, 0},        {-1, 0, 0},       {0, 0.8f, 0.6f},
-                                           {0, -0.6f, 0.8f}, {0.6f, 0, -0.8f}, {0, 1, 0}};
-    CLandmarkData data;
-    data.SetModelName(name);
-    for (const auto& d : kDirections)
-    {
-        CLandmarkPoint point;
-        point.position = motion(Point(d[0], d[1], d[2]));
-        data.AddSinglePoint(data.FindOrAddPoint(point, -1));
-    }
-    for (const std::string& other : others)
-    {
-        data.SelectCorrespondence(other);
-        for (int i = 0; i < 6; ++i)
-            data.GetActiveCorrespondence()->SetSinglePointPair(i, i);
-    }
-    return data;
-}
-
-// The project of kMeshes models "m0".."m9": noisy spheres of frequency 71 (100,820 triangles), each turned,
-// moved and stretched a little, painted a colour of its own.
-std::string MakeProject(const std::filesystem::path& folder)
-{
-    const std::string path = (folder / "bench.tess").string();
-    CModelDatabase::CreateNewFile("Bench", path);
-    CModelDatabase database;
-    database.Open(path);
-    std::vector<std::string> names;
-    for (int k = 0; k < kMeshes; ++k)
-        names.push_back("m" + std::to_string(k));
-    for (int k = 0; k < kMeshes; ++k)
-    {
-        const float a = 0.3f * k, s = 1.0f + 0.03f * k;
-        const auto motion = [=](const Point& p)
-        {
-            return Point(s * (std::cos(a) * p.x - std::sin(a) * p.y) + k,
-                         s * (std::sin(a) * p.x + std::cos(a) * p.y), p.z);
-        };
-        CMesh mesh = NoisySphere::Make(71, 0.02f);
-        mesh.SetColored(true);
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-        {
-            mesh.GetVertex(v) = motion(mesh.GetVertex(v));
-            std::uint8_t* c = mesh.GetVertexColor(v);
-            c[0] = static_cast<std::uint8_t>(25 * k), c[1] = 100,
-            c[2] = static_cast<std::uint8_t>(250 - 25 * k);
-        }
-        Toolbox::CMemoryFile meshFile;
-        Toolbox::CMemoryFile landmarkFile;
-        const std::string empty = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
-        meshFile.WriteCharArray(empty.data(), static_cast<unsigned>(empty.size()));
-        CLandmarkData().Write(landmarkFile);
-        CImportQuestions questions;
-        int id = 0;
-        database.ImportModel(meshFile, landmarkFile, names[k], ".ply", 0, questions, id);
-        std::unique_ptr<CMeshBlend::CMeshDatabase> storage(CMeshBlend::CMeshDatabase::Create(id, &database));
-        storage->SaveMesh(mesh);
-        std::vector<std::string> others;
-        if (k == 0)
-            others.assign(names.begin() + 1, names.end());
-        else
-            others = {names[0]};
-        storage->WriteLandmarks(Landmarks(names[k], motion, others));
-    }
-    database.UpdateFile();
-    return path;
-}
 
 // The threads of our passes: TESSOREL_BENCH_THREADS when set, else 0 (one per core).
 int BenchThreads()
@@ -317,7 +242,7 @@ void SpeciesAverage(benchmark::State& state)
                         ("tessorel-species-bench-" + std::to_string(getpid()) + "-" + std::to_string(n));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    const std::string project = MakeProject(folder);
+    const std::string project = SpeciesAverageProject::Make(folder, kMeshes);
     for (auto _ : state)
     {
         CModelDatabase database;

@@ -168,27 +168,29 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
                                                 { reached[b] = reached[b] || Reached(field, sided, x, y, z); });
                                 }))
             return false;
-        const auto make = [&](auto& grid)
+        // Making a band's blocks takes a while at the finest lattices: goOn is asked every few hundred.
+        const auto make = [&](auto& grid, const CPartsGoOn& goOn)
         {
-            for (std::size_t b = 0; b < blocks.size(); ++b)
+            for (std::size_t b = 0; b < blocks.size() && ((b & 255) != 0 || goOn()); ++b)
                 if (reached[b])
                     grid.MakeBlockOfIndex(blocks[b]);
         };
-        const auto makeIn = [&](int sum)
+        const auto makeIn = [&](int sum, const CPartsGoOn& goOn)
         {
             switch (sum)
             {
-            case 0: make(sums.weightSumGrid); break;
-            case 1: make(sums.weightedSquaredDistanceGrid); break;
-            case 2: make(sums.weightedSeparationGrid); break;
-            case 3: make(sums.weightedOffsetGrid); break;
-            case 4: make(sums.alignedOffsetGrid); break;
-            case 5: make(sums.weightedColorGrid); break;
-            default: make(sums.coloredWeightSumGrid); break;
+            case 0: make(sums.weightSumGrid, goOn); break;
+            case 1: make(sums.weightedSquaredDistanceGrid, goOn); break;
+            case 2: make(sums.weightedSeparationGrid, goOn); break;
+            case 3: make(sums.weightedOffsetGrid, goOn); break;
+            case 4: make(sums.alignedOffsetGrid, goOn); break;
+            case 5: make(sums.weightedColorGrid, goOn); break;
+            default: make(sums.coloredWeightSumGrid, goOn); break;
             }
         };
         constexpr int kSums = 7;
-        RunInParts(kSums, threadCount, nullptr, [&](int sum, const CPartsGoOn&) { makeIn(sum); });
+        if (!RunInParts(kSums, threadCount, poll, makeIn))
+            return false;
     }
     catch (const std::bad_alloc&)
     {

@@ -188,14 +188,17 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
 }
 
 // The union of the boxes of the step's meshes (xmin, xmax, ymin, ymax, zmin, zmax; see WidenBox), and
-// whether any of them is coloured. False when a mesh cannot be read or the step has no vertex.
+// whether any of them is coloured. False when a mesh cannot be read or the step has no vertex, or when
+// goOn, asked before every mesh after the first (each takes a while to read and look at), answers false.
 bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::ostream* log,
-             std::string* failure, std::string* said)
+             std::string* failure, std::string* said, const std::function<bool()>& goOn)
 {
     bool any = false;
     anyColored = false;
     for (int i = 0; i < input.GetItemCount(); ++i)
     {
+        if (i > 0 && !goOn())
+            return false;
         CMesh mesh;
         float weight = 0;
         if (!input.ReadMesh(step, i, mesh, weight))
@@ -303,7 +306,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
 {
     float box[6];
     bool anyColored = false;
-    if (!StepBox(input, step, box, anyColored, log, failure, leftOut))
+    if (!StepBox(input, step, box, anyColored, log, failure, leftOut,
+                 [&] { return !progress || progress->SetProgress(done, total); }))
         return false;
     float extent[3];
     for (int k = 0; k < 3; ++k)
@@ -422,10 +426,13 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice,
                        failure, leftOut, threadCount))
             return -1;
+        CProgressPoll writing(progress, done, total);
         if (!CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
                                         sums.weightedSeparationGrid, sums.weightedOffsetGrid,
-                                        sums.alignedOffsetGrid, sums.weightedColorGrid))
+                                        sums.alignedOffsetGrid, sums.weightedColorGrid, &writing))
         {
+            if (writing.IsStopped())
+                return -1; // asked to stop: the step is left unwritten
             Fail(log, failure,
                  "The blended fields of step " + std::to_string(step) + " could not be written to " +
                      outputPath + " (is the disk full?).");
@@ -538,7 +545,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
         return false;
     // Blends of colourless meshes carry no colour: the surface is drawn in the surface colour, not black.
     bool anyColor = false;
-    e.ForEachSet([&](int, int, int, const Color&) { anyColor = true; });
+    e.ForEachSetWhile([&] { return !anyColor; }, [&](int, int, int, const Color&) { anyColor = true; });
     colored.SetColored(anyColor);
     Say(log, "Extracting largest component...\r\n");
     const float voxel =
@@ -561,6 +568,8 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
         lid > 0)
         say("The blended surface is left open where every specimen is open: " + std::to_string(lid) +
             " triangles that would close it there are left out.");
+    if (!reached(3))
+        return false; // asked again: the openings and the parts each take a while
     if (const std::string left = DescribeLeftOutParts(
             ExtractEnclosingComponent(colored, surface, SurfaceRules(scans, distances, colored)),
             "The blended surface", voxel);

@@ -2,6 +2,9 @@
 
 #include "fields/ReadGridInParts.h"
 
+#include "toolbox/CProgressPoll.h"
+
+#include <functional>
 #include <mutex>
 
 std::unique_ptr<CBlobBase::CBlobItem> CExtremalBlob::CExtremalItem::Create() const
@@ -57,8 +60,13 @@ bool CExtremalBlob::CExtremalItem::Write(Toolbox::CGenericFile& file)
 {
     if (!m_writeA || !m_writeB || !m_writeC || !m_writeD || !m_writeE)
         return false;
-    return m_writeA->Write(file) && m_writeB->Write(file) && m_writeC->Write(file) && m_writeD->Write(file) &&
-           m_writeE->Write(file);
+    // At the finest lattices the five grids take seconds to write: the poll is asked all along.
+    CProgressPoll* const poll = m_writePoll;
+    const std::function<bool()> goOn = [poll] { return CProgressPoll::GoOn(poll); };
+    const std::function<bool()>* asked = poll ? &goOn : nullptr;
+    return m_writeA->WriteWhile(file, asked) && m_writeB->WriteWhile(file, asked) &&
+           m_writeC->WriteWhile(file, asked) && m_writeD->WriteWhile(file, asked) &&
+           m_writeE->WriteWhile(file, asked);
 }
 
 CExtremalBlob::CExtremalBlob(int kind) : CBlobBase(kind)
@@ -95,10 +103,11 @@ bool CExtremalBlob::ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, 
 }
 
 bool CExtremalBlob::WriteFields(CBlobBase& blob, int step, const FloatGrid& a, const FloatGrid& b,
-                                const VectorGrid& c, const VectorGrid& d, const ColorGrid& e)
+                                const VectorGrid& c, const VectorGrid& d, const ColorGrid& e, CProgressPoll* poll)
 {
     CExtremalItem item;
     item.SetSources(&a, &b, &c, &d, &e);
+    item.SetWritePoll(poll);
     return blob.WriteItem(step, 0, item);
 }
 

@@ -39,6 +39,9 @@ public:
         void SetReadPoll(CProgressPoll* poll) { m_readPoll = poll; }
         void SetSources(const FloatGrid* a, const FloatGrid* b, const VectorGrid* c, const VectorGrid* d,
                         const ColorGrid* e);
+        // Asked before every block Write writes (null, the default: never); a stop answer fails the write,
+        // the record cut short (the blob then leaves the item unwritten).
+        void SetWritePoll(CProgressPoll* poll) { m_writePoll = poll; }
 
     private:
         FloatGrid* m_readA = nullptr;
@@ -53,6 +56,7 @@ public:
         const ColorGrid* m_writeE = nullptr;
         int m_readThreads = 1;
         CProgressPoll* m_readPoll = nullptr;
+        CProgressPoll* m_writePoll = nullptr;
     };
 
     explicit CExtremalBlob(int kind = kKindExtremal);
@@ -68,9 +72,10 @@ public:
     // be null) as SetReadPoll.
     static bool ReadSurfaceFields(CBlobBase& blob, int step, VectorGrid& c, VectorGrid& d, ColorGrid& e,
                                   int threadCount = 1, CProgressPoll* poll = nullptr);
-    // Stores the five grids as item 0 of step.
+    // Stores the five grids as item 0 of step. poll (may be null) as SetWritePoll.
     static bool WriteFields(CBlobBase& blob, int step, const FloatGrid& a, const FloatGrid& b,
-                            const VectorGrid& c, const VectorGrid& d, const ColorGrid& e);
+                            const VectorGrid& c, const VectorGrid& d, const ColorGrid& e,
+                            CProgressPoll* poll = nullptr);
 };
 
 // Extremal blobs spread over numbered part files (kind 4, part kind 3).

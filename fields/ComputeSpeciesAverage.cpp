@@ -30,6 +30,10 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
                                "extracting the blended surface", "placing the average over the atlas",
                                "writing the average"};
 
+// The shares of the bar of steps 1 to 5 (of kSpeciesAverageBar), after the benchmark's phases: the
+// alignment, the fields pass, the surface pass with its extraction, the placing and the writing.
+constexpr int kBarShares[] = {40, 780, 160, 10, 10};
+
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
 {
@@ -204,6 +208,18 @@ std::string SpeciesAveragePhase(int step)
     if (step < 1 || step > 5)
         return {};
     return "Species average, step " + std::to_string(step) + " of 5: " + kPhases[step - 1] + "...";
+}
+
+int SpeciesAverageBarPosition(int step, int inner, int innerTotal)
+{
+    step = std::clamp(step, 1, 6);
+    int start = 0;
+    for (int k = 1; k < step; ++k)
+        start += kBarShares[k - 1];
+    if (step > 5 || innerTotal <= 0)
+        return start;
+    const double part = std::clamp(static_cast<double>(inner) / innerTotal, 0.0, 1.0);
+    return start + static_cast<int>(part * kBarShares[step - 1]);
 }
 
 std::string FreeFilePath(const std::string& path)

@@ -62,5 +62,12 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
 // "Species average, step 2 of 5: computing the distance fields...". Empty for any other step.
 std::string SpeciesAveragePhase(int step);
 
+// Where a species average stands on a bar of kSpeciesAverageBar: steps 1 to 5 of ComputeSpeciesAverage's
+// progress take shares of the bar after their usual time (the distance fields the most), and the inner
+// work's report inner of innerTotal within the step moves the bar across the step's share. Rises with
+// step, and with inner within a step; a step past 5 (or an inner past its total) stays at its end.
+constexpr int kSpeciesAverageBar = 1000;
+int SpeciesAverageBarPosition(int step, int inner, int innerTotal);
+
 // path when no file is there, else the first NumberedFileName(path, k) that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

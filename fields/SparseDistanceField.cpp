@@ -207,13 +207,17 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     // For blending, inside and outside must not depend on which way a scan's triangles face: its parts are
     // turned to face outward first, and a scan with a part facing both ways whose outside no rule tells is
     // refused.
+    // Each phase before the transform takes a good part of a second at a hundred thousand triangles on a
+    // busy core: the poll is asked between them.
     m_orientation = CTriangleOrientation();
-    if (m_capOpenRims && !OrientForBlending(vertices, triangles, log))
+    if (Stopped() || (m_capOpenRims && !OrientForBlending(vertices, triangles, log)) || Stopped())
         return false;
     std::vector<CapPlane> capPlanes;
     const int capCount = m_capOpenRims ? CapOpenRims(vertices, triangles, capPlanes) : 0;
     if (capCount > 0)
         log << "Capped the open rims with " << capCount << " triangles.\n";
+    if (Stopped())
+        return false;
     // The transform's lattice is the field's own: node (i, j, k) at lower + (i, j, k) * spacing.
     const float domain[6] = {m_bounds[0], m_bounds[2], m_bounds[4], m_bounds[1], m_bounds[3], m_bounds[5]};
     const int nx = m_size[0], ny = m_size[1], nz = m_size[2];
@@ -265,12 +269,13 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
         log << "Setting colors... " << std::flush;
         const std::vector<Color> faceColors = FaceColors(mesh, triangles);
         Reallocate(m_colorGrid, nx, ny, nz);
-        closestFace.ForEachSet(
-            [&](int x, int y, int z, int face)
-            {
-                if (face >= 0 && face < static_cast<int>(faceColors.size()))
-                    m_colorGrid.GetRef(x, y, z) = faceColors[face];
-            });
+        if (!closestFace.ForEachSetWhile([this] { return CProgressPoll::GoOn(m_poll); },
+                                         [&](int x, int y, int z, int face)
+                                         {
+                                             if (face >= 0 && face < static_cast<int>(faceColors.size()))
+                                                 m_colorGrid.GetRef(x, y, z) = faceColors[face];
+                                         }))
+            return StopAnswered();
         log << "done.\n" << std::flush;
     }
     return true;
@@ -294,6 +299,8 @@ bool SparseDistanceField::TransformOnOneThread(const std::vector<float>& vertice
         return false;
     }
     log << "done.\n";
+    if (Stopped())
+        return false;
     transform.setPoll(m_poll);
     transform.CptPrintInfo3D(log);
     log << std::flush;
@@ -391,12 +398,15 @@ bool SparseDistanceField::PrepareBlendFields()
 {
     try
     {
+        // Each conversion asks the poll as it goes: at the finest lattices each takes seconds.
         if (Stopped() ||
-            !MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }) ||
-            Stopped() || !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid) || Stopped())
+            !MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }, m_poll) ||
+            Stopped() || !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid, m_poll) || Stopped())
             return false;
-        m_blendSeparationGrid = static_cast<const SparseGridHashWithDefault<float>&>(m_separationGrid);
-        return !Stopped() && NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid);
+        m_blendSeparationGrid.SetDefault(m_separationGrid.GetDefault());
+        if (!m_blendSeparationGrid.CopyFromWhile(m_separationGrid, [this] { return CProgressPoll::GoOn(m_poll); }))
+            return StopAnswered();
+        return !Stopped() && NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid, m_poll);
     }
     catch (const std::bad_alloc&)
     {

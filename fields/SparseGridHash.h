@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -85,7 +86,30 @@ public:
     }
 
     // Writes the grid stream: only present blocks, in increasing block index.
-    virtual bool Write(Toolbox::CGenericFile& file) const { return WriteStream(file); }
+    bool Write(Toolbox::CGenericFile& file) const { return WriteWhile(file, nullptr); }
+    // Write asking goOn (when given) before every block: its first false answer ends the writing, the
+    // record cut short, and the answer is false.
+    virtual bool WriteWhile(Toolbox::CGenericFile& file, const std::function<bool()>* goOn) const
+    {
+        return WriteStream(file, goOn);
+    }
+
+    // The copy of other (its size, blocks and corners; a default is not the base's), asking goOn before
+    // every block: its first false answer ends the copy, which then holds the blocks copied so far, and the
+    // answer is false.
+    template <typename GoOn> bool CopyFromWhile(const SparseGridHash& other, GoOn&& goOn)
+    {
+        Allocate(other.m_size[0], other.m_size[1], other.m_size[2]);
+        SetCorners(other.m_lower, other.m_upper);
+        bool going = true;
+        other.ForEachBlock(
+            [&](long long index, const Block& block)
+            {
+                if (going && (going = goOn()))
+                    *MakeBlock(index) = block;
+            });
+        return going;
+    }
 
     // Drops every block; then clamps each count to 0..kMaxSize and makes an empty table. The corners are
     // zero after it. False (grid left empty) when the table cannot be had.
@@ -343,7 +367,8 @@ protected:
 
     // The stream without the default; the grid must be empty and unshared (a temporary) when reading.
     bool ReadStream(Toolbox::CGenericFile& file);
-    bool WriteStream(Toolbox::CGenericFile& file) const;
+    bool WriteStream(Toolbox::CGenericFile& file, const std::function<bool()>* goOn = nullptr) const;
+
 
 private:
     static_assert(std::is_trivially_destructible_v<Block>, "a chunk's blocks are given back without destruction");
@@ -427,9 +452,11 @@ public:
             m_default = value;
         return true;
     }
-    bool Write(Toolbox::CGenericFile& file) const override
+    bool WriteWhile(Toolbox::CGenericFile& file, const std::function<bool()>* goOn) const override
     {
-        const bool result = Base::Write(file);
+        const bool result = Base::WriteWhile(file, goOn);
+        if (!result && goOn)
+            return false; // stopped, or a write failed: the record is cut short either way
         SparseGridCellStream<T>::Write(file, &m_default, 1);
         return result;
     }
@@ -463,7 +490,8 @@ public:
     using SparseGridHashWithDefault<T>::SparseGridHashWithDefault;
 };
 
-template <typename T> bool SparseGridHash<T>::WriteStream(Toolbox::CGenericFile& file) const
+template <typename T>
+bool SparseGridHash<T>::WriteStream(Toolbox::CGenericFile& file, const std::function<bool()>* goOn) const
 {
     bool result = true;
     for (int k = 0; k < 3 && result; ++k)
@@ -480,7 +508,7 @@ template <typename T> bool SparseGridHash<T>::WriteStream(Toolbox::CGenericFile&
         [&](long long index, const Block& block)
         {
             const int blockIndex = static_cast<int>(index);
-            if (!result)
+            if (!result || (goOn && !(result = (*goOn)())))
                 return;
             result = file.WriteInt(&blockIndex) && SparseGridCellStream<T>::Write(file, block.values, 64) &&
                      file.WriteUCharArray(block.flags, 64);

@@ -21,14 +21,6 @@ bool OneItemOfType(const CState& state, std::initializer_list<int> types)
     return false;
 }
 
-int CountModels(const CState& state)
-{
-    int models = 0;
-    for (const CSelectedItem& item : state.selection)
-        models += item.id != 0 && item.type == CModelDatabase::kTypeModel ? 1 : 0;
-    return models;
-}
-
 // The commands that change the project. A read-only project leaves them enabled: each answers with why
 // nothing can be stored, rather than doing nothing without a word.
 bool CanChange(const CState& state)
@@ -77,7 +69,8 @@ bool IsEnabled(int command, const CState& state)
     case kInterpolatedTreeSurface:
         return CanChange(state) && state.currentVertices > 0;
     case kSpeciesAverage:
-        return !state.IsBlocked() && CountModels(state) >= 2;
+        // Whatever the selection: the command says what to select when the selection cannot be averaged.
+        return !state.IsBlocked();
     case kAppendMeshColorToA:
         return !state.IsBlocked() && state.verticesA > 0 && state.blueVertices == state.verticesA;
     case kAppendMeshColorToB:

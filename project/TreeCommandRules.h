@@ -58,7 +58,8 @@ struct CState
     bool IsBlocked() const { return busy || loadingA || loadingB; }
 };
 
-// True when the command is enabled in this state. The species average needs two selected models.
+// True when the command is enabled in this state. The species average is enabled whatever is selected
+// (it says what to select when the selection holds too few models).
 // Commands that later work builds (new trees) and unknown ids answer false. Commands that change the
 // project are also disabled while blocked (a running load or import may hold the ids they would delete)
 // and in a read-only project.

@@ -1,5 +1,7 @@
 #include "toolbox/CWorkerPool.h"
 
+#include "platform/MachineResources.h"
+
 #include <algorithm>
 #include <exception>
 #include <new>
@@ -55,8 +57,9 @@ CWorkerPool& CWorkerPool::Shared()
     alignas(CWorkerPool) static unsigned char storage[sizeof(CWorkerPool)];
     static CWorkerPool* const pool = []
     {
-        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-        auto* created = new (storage) CWorkerPool(cores - 1);
+        // The cores the process may use (taskset, a container's limit): workers beyond them only wait.
+        const int cores = std::max(1, Platform::UsableCores());
+        auto* created = new (storage) CWorkerPool(static_cast<std::size_t>(cores - 1));
 #if __has_include(<pthread.h>)
         // The mutex is held across fork, so that the child finds it free and the pool in a known state.
         pthread_atfork([] { Shared().m_mutex.lock(); }, [] { Shared().m_mutex.unlock(); },

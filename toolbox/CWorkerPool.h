@@ -26,8 +26,8 @@ public:
     CWorkerPool(const CWorkerPool&) = delete;
     CWorkerPool& operator=(const CWorkerPool&) = delete;
 
-    // The pool shared by the program: one worker fewer than the cores, started at first use and stopped
-    // at exit, after which Run works on the calling thread alone.
+    // The pool shared by the program: one worker fewer than the cores the process may use, started at first
+    // use and stopped at exit, after which Run works on the calling thread alone.
     static CWorkerPool& Shared();
 
     // Runs work(s) once for each s in 0 .. sliceCount - 1, on the calling thread and the idle workers, and

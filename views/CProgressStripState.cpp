@@ -1,5 +1,7 @@
 #include "views/CProgressStripState.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 void CProgressStripState::Update(int step, int total, std::uint32_t now)
@@ -24,20 +26,52 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
         Restart(step, now);
         m_remeasure = false;
     }
+    if (step > m_lastStep)
+    {
+        m_advanceTick = now;
+        ++m_advances;
+    }
     m_lastStep = step;
+    m_lastTotal = total;
     m_display.position = position;
+    ShowEstimate(now);
+}
+
+void CProgressStripState::Tick(std::uint32_t now)
+{
+    if (IsRunning())
+        ShowEstimate(now);
+}
+
+int CProgressStripState::Estimate(std::uint32_t now) const
+{
+    // The rate is that of the steps this run made, not of the steps it started at: a run that starts
+    // half-way (the files before were done at once) would else promise the rest in no time.
+    const int done = m_lastStep - m_startStep;
+    const std::uint32_t measured = m_advanceTick - m_startTick;
+    if (m_advances == 0 || done <= 0 || measured == 0)
+        return -1;
+    const double rate = static_cast<double>(measured) / done; // ms a step
+    // The next report is due when a report's usual stride of steps is made at that rate: until then the
+    // time left counts down. A stride that takes longer raises it by as much as the stride is late, so that
+    // the last stride of a run, too, shows time left that grows while it runs rather than a figure that time
+    // has passed; the rest after the stride keeps the rate measured until a report brings a new one (a tiny
+    // first stride would else make every second of a long one minutes of time left).
+    const double stride = std::min(static_cast<double>(done) / m_advances, static_cast<double>(m_lastTotal - m_lastStep));
+    const double since = static_cast<double>(now - m_advanceTick);
+    const double due = stride * rate;
+    const double remaining = (m_lastTotal - m_lastStep - stride) * rate + std::abs(due - since);
+    return static_cast<int>(std::max(0.0, remaining));
+}
+
+void CProgressStripState::ShowEstimate(std::uint32_t now)
+{
     // While a question is open the estimate stands still: the time it stands open is not work.
     if (m_cancelHolds > 0)
         return;
-    // The rate is that of the steps this run made, not of the steps it started at: a run that starts
-    // half-way (the files before were done at once) would else promise the rest in no time. It is taken
-    // anew at every report, the bar moved or not, so that a step that takes longer than those before
-    // raises the time left while it runs rather than leaving a figure that time has passed.
-    const std::uint32_t elapsed = now - m_startTick;
-    const int done = step - m_startStep;
-    if (done <= 0 || elapsed == 0)
+    const int remaining = Estimate(now);
+    if (remaining < 0)
         return;
-    const int remaining = static_cast<int>(static_cast<double>(total - step) * elapsed / done);
     if (remaining / 500 != m_lastRemainingMs / 500 || m_display.text.empty())
     {
         m_lastRemainingMs = remaining;
@@ -50,6 +84,8 @@ void CProgressStripState::Restart(int step, std::uint32_t now)
     m_startTick = now != 0 ? now : 1;
     m_startStep = step;
     m_lastStep = step;
+    m_advanceTick = m_startTick;
+    m_advances = 0;
     m_lastRemainingMs = 0;
     m_display.text.clear();
 }

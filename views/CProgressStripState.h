@@ -21,11 +21,19 @@ public:
     // Takes a report of step out of total at time now (milliseconds of a monotonic clock). Step 0, or the
     // first report, starts the clock and enables Cancel; a step at or past the total (or a total below 1)
     // ends the run: bar 0, text empty, Cancel disabled. In between the bar moves and the text shows the
-    // remaining time, changed only when the estimate crosses a half second. The estimate follows the steps
-    // made since the run started (or since a step went back, which starts a new measure) and the time to
-    // now, at every report (a report of the same step later counts the time that step has taken): none is
-    // shown until the bar has moved. Every start and end sets the cancel event.
+    // remaining time (Estimate), changed only when the estimate crosses a half second: none is shown until
+    // the bar has moved. Every start and end sets the cancel event.
     void Update(int step, int total, std::uint32_t now);
+
+    // The time left at now without a new report (the view calls it a few times a second while a run goes
+    // on), so that it counts down between reports and rises while a step runs long.
+    void Tick(std::uint32_t now);
+
+    // The time left at now in milliseconds, or -1 when nothing is known yet. It follows the steps made
+    // since the run started (or since a step went back, which starts a new measure), at their rate. Until
+    // the next report is due (a usual stride of steps at that rate) it counts down; past that it rises by
+    // as much as the report is late.
+    int Estimate(std::uint32_t now) const;
 
     // The Cancel button: resets the cancel event and disables the button.
     void Cancel();
@@ -46,6 +54,8 @@ public:
 
 private:
     void Finish();
+    // Shows the estimate at now unless a question holds the strip or nothing is known.
+    void ShowEstimate(std::uint32_t now);
     // Starts measuring the remaining time at step.
     void Restart(int step, std::uint32_t now);
 
@@ -53,6 +63,9 @@ private:
     std::uint32_t m_startTick = 0;
     int m_startStep = 0;
     int m_lastStep = 0;
+    int m_lastTotal = 0;
+    std::uint32_t m_advanceTick = 0; // when the step last moved on (the start until it did)
+    int m_advances = 0;              // reports that moved the step on since the measure started
     int m_lastRemainingMs = 0;
     bool m_cancelEvent = true;
     int m_cancelHolds = 0;

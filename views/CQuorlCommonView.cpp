@@ -79,16 +79,19 @@ wxBEGIN_EVENT_TABLE(CQuorlCommonView, wxView) EVT_MENU(kOpenOrientationId,
                         EVT_MENU(CommandId::FilePrint, CQuorlCommonView::OnPrint)
                             EVT_MENU(CommandId::FilePrintPreview, CQuorlCommonView::OnPrint)
                                 EVT_TIMER(CQuorlCommonView::kMovieTimerId, CQuorlCommonView::OnMovieTimer)
+                                    EVT_TIMER(CQuorlCommonView::kProgressTimerId,
+                                              CQuorlCommonView::OnProgressTimer)
                                     wxEND_EVENT_TABLE()
 
                                         CQuorlCommonView::CQuorlCommonView()
-    : m_movieTimer(this, kMovieTimerId), m_alive(std::make_shared<CQuorlCommonView*>(this))
+    : m_movieTimer(this, kMovieTimerId), m_progressTimer(this, kProgressTimerId), m_alive(std::make_shared<CQuorlCommonView*>(this))
 {
 }
 
 CQuorlCommonView::~CQuorlCommonView()
 {
     m_movieTimer.Stop();
+    m_progressTimer.Stop();
     DestroyCaptureDialog();
 }
 
@@ -478,8 +481,20 @@ bool CQuorlCommonView::UpdateProgress(int step, int total)
     return true;
 }
 
+void CQuorlCommonView::OnProgressTimer(wxTimerEvent& /*event*/)
+{
+    std::lock_guard<std::mutex> lock(m_progressLock);
+    m_progress.Tick(Platform::GetTickCountMs());
+    ApplyProgressDisplay();
+}
+
 void CQuorlCommonView::ApplyProgressDisplay()
 {
+    // Called on the UI thread with the lock held: the timer follows the run.
+    if (m_progress.IsRunning() && !m_progressTimer.IsRunning())
+        m_progressTimer.Start(250);
+    else if (!m_progress.IsRunning() && m_progressTimer.IsRunning())
+        m_progressTimer.Stop();
     if (!m_progressBar || !m_remainingText || !m_cancelButton)
         return;
     const CProgressStripState::CDisplay& display = m_progress.GetDisplay();

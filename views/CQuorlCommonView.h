@@ -46,6 +46,7 @@ public:
     static constexpr int kProgressBarId = 9000;
     static constexpr int kCancelButtonId = 9001;
     static constexpr int kMovieTimerId = 10001;
+    static constexpr int kProgressTimerId = 10002;
     static constexpr int kStripHeight = 15; // the least height of the progress strip
 
     CQuorlCommonView();
@@ -206,6 +207,9 @@ private:
     // Print and Print Preview (the menus' ids): stop the spin, then the document manager prints.
     void OnPrint(wxCommandEvent& event);
     void OnMovieTimer(wxTimerEvent& event);
+    // While a run goes on, the strip's time left is taken anew a few times a second (it counts down
+    // between reports).
+    void OnProgressTimer(wxTimerEvent& event);
 
     mutable std::mutex m_progressLock;
     std::mutex m_statusLock;
@@ -218,6 +222,7 @@ private:
     // Milliseconds from one movie frame to the next, and the least pause after a frame.
     int m_movieInterval = 50;
     static constexpr int kMovieMinimumPause = 10;
+    wxTimer m_progressTimer; // runs while the strip shows a run
     int m_movieWidth = 0;
     int m_movieHeight = 0;
     wxWeakRef<wxWindow> m_panel;

@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 namespace
 {
@@ -67,7 +68,17 @@ struct CAverageRun
     // Cancel counts from the start: a press just before a new step is not lost.
     bool GoOn() const { return *alive && !strip->IsStopped(); }
 
-    // Shows the step in the strip and names its phase beside it.
+    // Shows where the run stands on the strip's bar (SpeciesAverageBarPosition), never going back: the
+    // strip would take a step back for a new phase and measure the time left anew. The inner work asks
+    // from several threads: one report at a time.
+    bool Show(int step, int inner, int innerTotal)
+    {
+        std::lock_guard<std::mutex> lock(barLock);
+        shown = std::max(shown, SpeciesAverageBarPosition(step, inner, innerTotal));
+        return strip->Report(std::min(shown, kSpeciesAverageBar - 1), kSpeciesAverageBar) && *alive;
+    }
+
+    // Shows the step in the strip and names its phase beside it; the fifth ends the strip's run.
     static bool OnStep(int step, int total, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
@@ -79,13 +90,25 @@ struct CAverageRun
                     if (*alive && !view->IsClosing())
                         ShowAverageStatus(*view, phase);
                 });
-        return run->strip->Report(step, total) && *run->alive;
+        run->step = step;
+        if (step >= total)
+            return run->strip->Report(step, total) && *run->alive;
+        return run->Show(step, 0, 1);
     }
-    static bool OnWork(int, int, void* userData) { return static_cast<CAverageRun*>(userData)->GoOn(); }
+    // The inner work of the step (alignment, fields pass, surface pass) moves the bar within it.
+    static bool OnWork(int inner, int innerTotal, void* userData)
+    {
+        auto* run = static_cast<CAverageRun*>(userData);
+        return run->Show(run->step, inner, innerTotal) && run->GoOn();
+    }
     static bool OnWorkText(const char*, void* userData)
     {
         return static_cast<CAverageRun*>(userData)->GoOn();
     }
+
+    std::atomic<int> step{0}; // the last of the five steps reported
+    std::mutex barLock;
+    int shown = 0; // the bar's position last shown; guarded by barLock
 };
 
 // Where the average went: pane C, a new mesh tab, and the file beside the project.
@@ -118,12 +141,11 @@ void CDatabaseTreeView::OnSpeciesAverage()
         if (id != 0 && GetItemType(id) == CModelDatabase::kTypeModel)
             ids.push_back(id);
     }
+    const std::string whatToSelect = "Select the specimens to average in the project tree (two at least, or "
+                                     "one paired with an atlas), then choose Create species average... again.";
     if (ids.empty())
     {
-        Platform::ShowMessage("No specimen is selected. Select the specimens to average in the project tree "
-                              "(two at least, or one paired with an atlas), then choose Create species "
-                              "average... again.",
-                              "Species Average");
+        Platform::ShowMessage("No specimen is selected. " + whatToSelect, "Species Average");
         return;
     }
     // The panes' unsaved landmarks and pairs reach the project before the average reads it.
@@ -141,6 +163,12 @@ void CDatabaseTreeView::OnSpeciesAverage()
                                       }) ||
         paired < 0)
         return;
+    if (atlases.size() < 2)
+    {
+        Platform::ShowMessage("Only one specimen is selected, and it is paired with no atlas. " + whatToSelect,
+                              "Species Average");
+        return;
+    }
     std::vector<std::string> names;
     for (const int id : atlases)
         names.push_back(database->GetItem(id).GetName() +
@@ -154,6 +182,12 @@ void CDatabaseTreeView::OnSpeciesAverage()
         ids.insert(ids.begin(), atlases.at(static_cast<std::size_t>(dialog.atlas)));
     else if (dialog.atlas > 0)
         std::rotate(ids.begin(), ids.begin() + dialog.atlas, ids.begin() + dialog.atlas + 1);
+    if (ids.size() < 2)
+    {
+        Platform::ShowMessage("Only one specimen is selected, and it is its own atlas. " + whatToSelect,
+                              "Species Average");
+        return;
+    }
     auto run = std::make_shared<CAverageRun>();
     for (const int id : ids)
         run->specimens.Add(CMeshBlend::CMeshDatabase::Create(id, database));

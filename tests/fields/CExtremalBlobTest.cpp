@@ -1,6 +1,8 @@
 #include "fields/CExtremalBlob.h"
 #include "fields/ReadGridInParts.h"
 #include "toolbox/CMemoryFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CProgressPoll.h"
 #include "toolbox/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,5 +242,52 @@ TEST(CExtremalBlobTest, EveryThreadCountReadsTheSameGrids)
         const bool read = whole.Read(again);
         EXPECT_EQ(ReadGridInParts(stream, inParts, 0), read);
         EXPECT_TRUE(StreamBytes(inParts) == StreamBytes(whole));
+    }
+}
+
+// A write whose poll answers stop ends there: the item stays unwritten (a later open reads nothing there)
+// and the manager is asked nothing more; a write whose poll goes on stores the fields as one without.
+TEST(CExtremalBlobTest, AStoppedWriteLeavesTheItemUnwritten)
+{
+    RegisterExtremalBlobTypes();
+    StreamTest::TempFolder folder;
+    const LargeFields fields;
+    for (const bool goOn : {false, true})
+    {
+        SCOPED_TRACE(goOn);
+        const std::string path = folder.File(goOn ? "written.blob" : "stopped.blob");
+        std::pair<int, bool> asked{0, goOn};
+        CProgressManager progress;
+        progress.SetProgressCallback(
+            [](int, int, void* data)
+            {
+                auto* a = static_cast<std::pair<int, bool>*>(data);
+                ++a->first;
+                return a->second;
+            },
+            &asked);
+        {
+            CExtremalBlob blob;
+            CBlobBase::MissingList missing;
+            ASSERT_TRUE(blob.OpenOrCreate(path, 1, 1, &missing));
+            CProgressPoll poll(&progress);
+            EXPECT_EQ(goOn, CExtremalBlob::WriteFields(blob, 0, fields.a, fields.b, fields.c, fields.d,
+                                                       fields.e, &poll));
+            if (!goOn)
+            {
+                EXPECT_EQ(1, asked.first) << "a stop answer is final";
+            }
+        }
+        CExtremalBlob again;
+        ASSERT_TRUE(again.Open(path));
+        Fields read(99);
+        ASSERT_TRUE(CExtremalBlob::ReadFields(again, 0, read.a, read.b, read.c, read.d, read.e));
+        if (!goOn)
+        {
+            EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(Fields(99).c)) << "an unwritten item reads as nothing";
+            continue;
+        }
+        EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(fields.c));
+        EXPECT_TRUE(StreamBytes(read.e) == StreamBytes(fields.e));
     }
 }

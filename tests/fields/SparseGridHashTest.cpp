@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -391,5 +393,47 @@ TEST(SparseGridHashTest, GridsOfManyBlocksKeepTheirValuesAndNewBlocksReadZero)
         }
         grid.Free();
         EXPECT_EQ(grid.GetPresentBlockCount(), 0);
+    }
+}
+
+// Writing and copying a grid ask goOn before every block and stop at its first false answer, doing nothing
+// more: the stream is cut short (and fails), the copy holds the blocks before. Given no goOn, or one that
+// always goes on, they give the whole grid, the stream byte for byte as Write.
+TEST(SparseGridHashTest, WritingAndCopyingStopAtTheFirstStopAnswer)
+{
+    SparseGridHashWithDefault<float> grid(2.5f);
+    grid.Allocate(16, 8, 8);
+    for (int x = 0; x < 16; x += 4)
+        for (int y = 0; y < 8; y += 4)
+            grid.GetRef(x, y, 5) = static_cast<float>(x + y); // eight blocks
+    ASSERT_EQ(8, grid.GetPresentBlockCount());
+    const std::vector<unsigned char> whole = Stream(grid, true);
+    for (const int stopAt : {1, 4, 9}) // the answer that says stop; 9: none does
+    {
+        SCOPED_TRACE(stopAt);
+        int asked = 0;
+        const std::function<bool()> goOn = [&] { return ++asked < stopAt; };
+        Toolbox::CMemoryFile file;
+        file.SetLittleEndian(true);
+        EXPECT_EQ(stopAt > 8, grid.WriteWhile(file, &goOn));
+        EXPECT_EQ(std::min(stopAt, 8), asked) << "nothing asked after the stop answer";
+        if (stopAt > 8)
+        {
+            EXPECT_EQ(whole, Written(file));
+        }
+        else
+        {
+            EXPECT_LT(Written(file).size(), whole.size());
+        }
+        asked = 0;
+        SparseGridHashWithDefault<float> copy;
+        EXPECT_EQ(stopAt > 8, copy.CopyFromWhile(grid, goOn));
+        EXPECT_EQ(std::min(stopAt, 8), asked);
+        EXPECT_EQ(std::min(stopAt - 1, 8), copy.GetPresentBlockCount());
+        EXPECT_EQ(grid.GetSizeX(), copy.GetSizeX());
+        if (stopAt > 4)
+        {
+            EXPECT_EQ(4.0f, copy.Get(4, 0, 5));
+        }
     }
 }

@@ -232,9 +232,9 @@ TEST_F(SpeciesAverageTest, EveryFailureNamesItsStepAndReason)
 }
 
 // Cancel while the first specimen's distance field is computed: the work's first question after the
-// blending began, asked after the field's first triangle, answers stop, and the average ends there,
-// cancelled, asking nothing more: the transform does not finish, no other specimen's field is added (nor
-// said in the log) and nothing is written.
+// lattice's box was taken (asked before each specimen after the first is read for it), asked as the field
+// begins, answers stop, and the average ends there, cancelled, asking nothing more: the transform does not
+// finish, no other specimen's field is added (nor said in the log) and nothing is written.
 TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
 {
     struct Answers
@@ -257,9 +257,10 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
             auto& a = *static_cast<Answers*>(data);
             if (a.step < 2)
                 return true;
-            if (++a.blendingAsks > 1)
+            constexpr int kBoxAsks = 2; // the box asks before the second and third specimen
+            if (++a.blendingAsks > kBoxAsks + 1)
                 ++a.asksAfterStop;
-            return a.blendingAsks < 1;
+            return a.blendingAsks <= kBoxAsks;
         },
         &answers);
     std::ostringstream log;
@@ -292,4 +293,30 @@ TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlende
         messages);
     EXPECT_EQ("", ClosedManifoldReport(average, 2));
     EXPECT_TRUE(std::filesystem::exists(written));
+}
+
+// The strip's bar over the five steps: each step takes its share, the inner work moves the bar across
+// it without ever going back, the fields pass takes the most, and the bar ends full after step 5.
+TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
+{
+    EXPECT_EQ(0, SpeciesAverageBarPosition(1, 0, 1));
+    EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(6, 0, 1));
+    int previous = 0;
+    for (int step = 1; step <= 5; ++step)
+    {
+        EXPECT_EQ(SpeciesAverageBarPosition(step, 10, 10), SpeciesAverageBarPosition(step + 1, 0, 10))
+            << "step " << step << " ends where the next begins";
+        for (int inner = 0; inner <= 10; ++inner)
+        {
+            const int position = SpeciesAverageBarPosition(step, inner, 10);
+            EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 10";
+            previous = position;
+        }
+    }
+    const int fields = SpeciesAverageBarPosition(3, 0, 1) - SpeciesAverageBarPosition(2, 0, 1);
+    EXPECT_GT(fields, kSpeciesAverageBar / 2);
+    // Reports past their total, or of no total, stay within the step.
+    EXPECT_EQ(SpeciesAverageBarPosition(3, 0, 1), SpeciesAverageBarPosition(2, 15, 10));
+    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, 3, 0));
+    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, -3, 10));
 }

@@ -64,9 +64,12 @@ TEST(TreeCommandRulesTest, SelectionRules)
         {kExport, {aRoot}, true},
         {kExport, {}, false},
         {kSpeciesAverage, {aModel, aModel}, true},
-        {kSpeciesAverage, {aModel, aPointSet}, false},
         {kSpeciesAverage, {aGroup, aModel, aPointSet, aModel}, true},
-        {kSpeciesAverage, {aModel}, false},
+        // Too few models: enabled, so that choosing it says what to select.
+        {kSpeciesAverage, {aModel, aPointSet}, true},
+        {kSpeciesAverage, {aModel}, true},
+        {kSpeciesAverage, {aRoot}, true},
+        {kSpeciesAverage, {}, true},
         {kNewTree, {}, true},
         {kNewTree, {aModel, aGroup}, true},
     };

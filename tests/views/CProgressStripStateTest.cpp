@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace
 {
 
@@ -32,8 +39,8 @@ TEST(CProgressStripStateTest, TextChangesOnlyWhenTheEstimateCrossesHalfASecond)
     strip.Update(125, 1000, 1125); // 875 ms: the same half second
     EXPECT_EQ(125, strip.GetDisplay().position);
     EXPECT_EQ("  0.9 sec(s) remaining", strip.GetDisplay().text);
-    strip.Update(125, 1000, 1200); // the same step later: 875 steps at 200 ms per 125, 1.4 s
-    EXPECT_EQ("  1.4 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(125, 1000, 1500); // the same step later, over 300 ms past due: the estimate rises
+    EXPECT_EQ("  1.1 sec(s) remaining", strip.GetDisplay().text);
 }
 
 // A step that takes long (a mesh's field among few) raises the time left while it runs: reports of the same
@@ -44,8 +51,102 @@ TEST(CProgressStripStateTest, TheTimeLeftMovesWhileAStepRuns)
     strip.Update(0, 4, 1000);
     strip.Update(3, 4, 4000); // 1 s a step so far: 1 s left
     EXPECT_EQ("  1.0 sec(s) remaining", strip.GetDisplay().text);
-    strip.Update(3, 4, 13000); // the last step has taken 9 s already
-    EXPECT_EQ("  4.0 sec(s) remaining", strip.GetDisplay().text);
+    strip.Update(3, 4, 13000); // the last step has taken 9 s already, 8 s longer than the others took
+    EXPECT_EQ("  8.0 sec(s) remaining", strip.GetDisplay().text);
+}
+
+// A run of steps at the given durations (ms), reported as each ends, the strip ticked every 250 ms: the
+// time shown at each tick against the time truly left.
+struct CTickedRun
+{
+    std::vector<std::uint32_t> shown, left; // ms, at each tick once an estimate shows
+    std::vector<std::string> texts;
+    std::vector<std::size_t> steps; // the step running at each tick
+
+    // The first and the last tick of step.
+    std::pair<std::size_t, std::size_t> TicksOf(std::size_t step) const
+    {
+        const auto first = std::find(steps.begin(), steps.end(), step);
+        const auto last = std::find(first, steps.end(), step + 1);
+        return {static_cast<std::size_t>(first - steps.begin()), static_cast<std::size_t>(last - steps.begin()) - 1};
+    }
+    // Whether the text stayed the same over a second of ticks somewhere.
+    bool StoodStill() const
+    {
+        for (std::size_t i = 4; i < texts.size(); ++i)
+            if (std::all_of(texts.begin() + static_cast<std::ptrdiff_t>(i - 4), texts.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                            [&](const std::string& text) { return text == texts[i]; }))
+                return true;
+        return false;
+    }
+};
+
+CTickedRun RunTicked(const std::vector<std::uint32_t>& durations)
+{
+    CTickedRun run;
+    CProgressStripState strip;
+    const int total = static_cast<int>(durations.size());
+    std::uint32_t end = 1000;
+    for (const std::uint32_t d : durations)
+        end += d;
+    std::uint32_t now = 1000;
+    strip.Update(0, total, now);
+    for (int step = 0; step < total; ++step)
+    {
+        const std::uint32_t stepEnd = now + durations[static_cast<std::size_t>(step)];
+        for (now += 250; now < stepEnd; now += 250)
+        {
+            strip.Tick(now);
+            if (strip.Estimate(now) < 0)
+                continue;
+            run.shown.push_back(static_cast<std::uint32_t>(strip.Estimate(now)));
+            run.left.push_back(end - now);
+            run.texts.push_back(strip.GetDisplay().text);
+            run.steps.push_back(static_cast<std::size_t>(step));
+        }
+        now = stepEnd;
+        strip.Update(step + 1, total, now);
+    }
+    EXPECT_EQ("", strip.GetDisplay().text) << "the run ended";
+    return run;
+}
+
+// Between reports the time left counts down with the clock: steps of even length are shown close to the
+// time left all along, and the text changes at least once a second.
+TEST(CProgressStripStateTest, TimeLeftCountsDownBetweenReports)
+{
+    const CTickedRun run = RunTicked(std::vector<std::uint32_t>(8, 4000));
+    ASSERT_FALSE(run.shown.empty());
+    for (std::size_t i = 0; i < run.shown.size(); ++i)
+        EXPECT_NEAR(run.left[i], run.shown[i], 300.0) << "tick " << i;
+    EXPECT_FALSE(run.StoodStill());
+}
+
+// A step far longer than those before (the distance fields after the alignment) raises the time left
+// while it runs, and once it ended the estimate is not far below what is left. The text never stands
+// still for a second.
+TEST(CProgressStripStateTest, TimeLeftRisesWhileAStepRunsLong)
+{
+    struct CCase
+    {
+        const char* name;
+        std::vector<std::uint32_t> durations;
+        std::size_t longStep;
+    };
+    for (const CCase& c : {CCase{"a long middle step", {1000, 1000, 30000, 5000, 1000}, 2},
+                           CCase{"a long last step", {2000, 2000, 2000, 33000}, 3}})
+    {
+        SCOPED_TRACE(c.name);
+        const CTickedRun run = RunTicked(c.durations);
+        const auto [first, last] = run.TicksOf(c.longStep);
+        ASSERT_LT(first + 8, last);
+        const std::size_t middle = (first + last) / 2;
+        EXPECT_GT(run.shown[last], run.shown[middle] + 5000)
+            << "the time left rises during the second half of the long step";
+        EXPECT_FALSE(run.StoodStill());
+        for (std::size_t i = last + 1; i < run.shown.size(); ++i)
+            EXPECT_GT(run.shown[i] + 1000, run.left[i] / 2) << "far below what is left at tick " << i;
+    }
 }
 
 TEST(CProgressStripStateTest, RemainingTimeFormats)

@@ -3,9 +3,12 @@
 // document, closing the project mid-way), and the blend dialog from folder scan to written files.
 #include "ProjectWindowFixture.h"
 
+#include "common/MenuChooser.h"
 #include "common/PairWithTheFirst.h"
 #include "common/ModalDialogActor.h"
+#include "common/WatchingReporter.h"
 #include "platform/PrivateFolders.h"
+#include "platform/wx/WxPlatform.h"
 #include "views/COpenGLView.h"
 #include "views/CPlyDocument.h"
 #include "project/CMeshName.h"
@@ -165,8 +168,6 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
     SetEnvironment("TMPDIR", m_folder.string());
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
-    SelectItems(*view, {"atlas"});
-    EXPECT_FALSE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
     SelectItems(*view, {"atlas", "s1", "s2"});
     ASSERT_EQ(3u, view->GetTreeView()->GetSelectedItems().size());
     ASSERT_TRUE(IsMenuEnabled(TreeCommandRules::kSpeciesAverage));
@@ -241,6 +242,51 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
               std::vector<std::uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3))
         << "the average covers the middle of pane C";
     SavePixels(pixels, width, height, "species-average-pane-c");
+}
+
+// With only the project row selected, Create species average... in the tree's context menu is enabled and,
+// chosen there with the keyboard, says in a box of its own what to select; nothing starts.
+TEST_F(SpeciesAverageGuiTest, WithNoSpecimenSelectedTheCommandSaysWhatToSelect)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    wxRect label;
+    ASSERT_TRUE(tree.GetBoundingRect(tree.GetRootItem(), label, true));
+    bool opened = false;
+    int entry = 0; // the command's place among the menu's enabled entries; 0 while greyed
+    const auto onOpen = [&](wxMenuEvent& event)
+    {
+        event.Skip();
+        if (!opened && event.GetMenu() != nullptr)
+            entry = EnabledEntryOf(*event.GetMenu(), TreeCommandRules::kSpeciesAverage), opened = true;
+    };
+    tree.Bind(wxEVT_MENU_OPEN, onOpen);
+    m_app->GetMainFrame()->Raise();
+    PumpUiEvents([] { return false; }, 100);
+    Platform::InstallWxPlatform();
+    CWatchingReporter watching(*Platform::GetReporter());
+    Platform::SetReporter(&watching);
+    {
+        CReturnPresser presser(watching, *m_app->GetMainFrame(),
+                               [] { SaveScreen(wxRect(wxPoint(0, 0), wxGetDisplaySize()), "species-average-select"); });
+        CMenuChooser chooser(opened, [] {}, [&] { return entry; });
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(tree.ClientToScreen(label.GetPosition() + label.GetSize() / 2));
+        mouse.MouseClick(wxMOUSE_BTN_RIGHT);
+        PumpUiEvents([&] { return !watching.answers.empty(); }, 20000);
+    }
+    Platform::SetReporter(&m_reporter);
+    tree.Unbind(wxEVT_MENU_OPEN, onOpen);
+    ASSERT_TRUE(opened) << "the right click opened no menu";
+    EXPECT_GT(entry, 0) << "Create species average... is greyed with the project row selected";
+    ASSERT_EQ(1u, watching.texts.size()) << "no box said what to select";
+    EXPECT_EQ(0u, watching.texts[0].rfind("No specimen is selected. Select the specimens to average in the "
+                                          "project tree",
+                                          0))
+        << watching.texts[0];
+    EXPECT_FALSE(view->IsBusy());
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "skulls average.ply"));
 }
 
 // With TMPDIR naming a folder that does not exist, the average works in /tmp.

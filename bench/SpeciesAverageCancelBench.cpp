@@ -1,0 +1,235 @@
+// Cancel of a species average as the user meets it: ComputeSpeciesAverage over four models of the bench
+// project (SpeciesAverageProject) at resolution TESSOREL_CANCEL_RESOLUTION (default 400, Very High), stopped
+// at a series of moments after its start (TESSOREL_CANCEL_AT, seconds separated by commas; default
+// 0.5,1,2,3,5,8,12,18,25; a moment past the end runs the whole average). Per stop: the last line the
+// passes wrote before it (the phase it met), the seconds from the stop to the return, the CPU seconds the
+// process spent in them, the largest gap between two questions of the work after the stop, and the
+// threads left in the process after the return. Before the stop, every stretch of more than 0.1 s in which
+// the work asked nothing is listed with the log lines around it: where a Cancel would go unheard that long.
+// Run it under `taskset -c 0` beside a busy loop for the figures of one loaded core. Figures are printed,
+// not asserted. TESSOREL_CANCEL_PROJECT names a folder to write the project into and leave it there.
+
+#include "bench/SpeciesAverageProject.h"
+#include "fields/ComputeSpeciesAverage.h"
+#include "project/CMeshList.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+constexpr int kMeshes = 4;
+
+double Seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+double CpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+int ThreadsOfProcess()
+{
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ++count;
+    return count;
+}
+
+std::vector<double> CancelMoments()
+{
+    const char* text = std::getenv("TESSOREL_CANCEL_AT");
+    std::stringstream list(text ? text : "0.5,1,2,3,5,8,12,18,25");
+    std::vector<double> moments;
+    for (std::string item; std::getline(list, item, ',');)
+        moments.push_back(std::atof(item.c_str()));
+    return moments;
+}
+
+// A log that keeps its last complete line.
+class CLastLine : public std::streambuf
+{
+public:
+    std::string Last()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_last;
+    }
+
+protected:
+    int overflow(int c) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (c == '\n' || c == '\r')
+        {
+            if (!m_line.empty())
+                m_last.swap(m_line), m_line.clear();
+        }
+        else if (c != EOF)
+            m_line.push_back(static_cast<char>(c));
+        return c;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::string m_line, m_last;
+};
+
+// What the run's progress answers: stop once the stop moment has come; and how often it was asked after.
+struct CStopSwitch
+{
+    std::atomic<bool> stop{false};
+    std::atomic<Clock::rep> stoppedAt{0};
+    std::mutex mutex;
+    Clock::time_point lastQuestion;
+    double largestGap = 0; // seconds between two questions after the stop (or the stop and the first)
+
+    // Before the stop: the stretches of more than kDeaf without a question, with the log's last line at
+    // their start and end (where a stop would go unheard).
+    static constexpr double kDeaf = 0.1;
+    CLastLine* log = nullptr;
+    std::vector<std::string> deaf;
+    std::string lineAtLastQuestion;
+
+    static bool Answer(int, int, void* data)
+    {
+        auto* self = static_cast<CStopSwitch*>(data);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        const Clock::time_point now = Clock::now();
+        const double gap = Seconds(now - self->lastQuestion);
+        self->lastQuestion = now;
+        if (!self->stop)
+        {
+            const std::string line = self->log ? self->log->Last() : std::string();
+            if (gap > kDeaf && self->lastQuestion.time_since_epoch().count() != 0)
+                self->deaf.push_back(std::to_string(gap).substr(0, 5) + " s from \"" +
+                                     self->lineAtLastQuestion.substr(0, 50) + "\" to \"" + line.substr(0, 50) +
+                                     "\"");
+            self->lineAtLastQuestion = line;
+            return true;
+        }
+        self->largestGap = std::max(self->largestGap, gap);
+        return false;
+    }
+    static bool AnswerText(const char*, void* data) { return Answer(0, 1, data); }
+};
+
+void SpeciesAverageCancel(benchmark::State& state)
+{
+    const char* resolutionText = std::getenv("TESSOREL_CANCEL_RESOLUTION");
+    const int resolution = resolutionText ? std::atoi(resolutionText) : 400;
+    // TESSOREL_CANCEL_PROJECT: a folder where the project is written and left, to average it in the program.
+    const char* keep = std::getenv("TESSOREL_CANCEL_PROJECT");
+    const auto folder = keep ? std::filesystem::path(keep)
+                             : std::filesystem::temp_directory_path() /
+                                   ("tessorel-cancel-bench-" + std::to_string(getpid()));
+    if (!keep)
+        std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string projectPath = SpeciesAverageProject::Make(folder, kMeshes);
+    std::printf("resolution %d, %d models, threads in the process before: %d\n", resolution, kMeshes,
+                ThreadsOfProcess());
+    std::printf("  | stop at s | phase met | return after stop s | CPU after stop s | largest gap s | "
+                "threads after |\n");
+    for (auto _ : state)
+    {
+        for (const double moment : CancelMoments())
+        {
+            CModelDatabase database;
+            database.Open(projectPath);
+            CMeshBlend::CMeshList list;
+            for (int k = 0; k < kMeshes; ++k)
+                list.Add(CMeshBlend::CMeshDatabase::Create(
+                    database.FindItem("m" + std::to_string(k), 0, false), &database));
+            const auto work = folder / "work";
+            std::filesystem::remove_all(work);
+            std::filesystem::create_directories(work);
+            CSpeciesAverageInput input;
+            input.specimens = &list;
+            input.folder = work.string() + "/";
+            input.resolution = resolution;
+            input.plyPath = (work / "average.ply").string();
+            CStopSwitch stop;
+            CProgressManager progress;
+            progress.SetProgressCallback(&CStopSwitch::Answer, &stop);
+            progress.SetMessageCallback(&CStopSwitch::AnswerText, &stop);
+            CLastLine lastLine;
+            std::ostream log(&lastLine);
+            stop.log = &lastLine;
+            stop.lastQuestion = Clock::now();
+            CMesh average;
+            std::string written;
+            std::string phase = "(ended before the stop)";
+            double cpuAtStop = 0;
+            std::atomic<bool> finished{false};
+            std::thread stopper(
+                [&]
+                {
+                    const Clock::time_point at = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                                    std::chrono::duration<double>(moment));
+                    while (!finished && Clock::now() < at)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    if (finished)
+                        return;
+                    phase = lastLine.Last();
+                    cpuAtStop = CpuSeconds();
+                    {
+                        std::lock_guard<std::mutex> lock(stop.mutex);
+                        stop.lastQuestion = Clock::now();
+                    }
+                    stop.stoppedAt = Clock::now().time_since_epoch().count();
+                    stop.stop = true;
+                });
+            const Clock::time_point started = Clock::now();
+            const CSpeciesAverageResult result =
+                ComputeSpeciesAverage(input, progress, progress, average, written, CAlignmentOptions(), &log);
+            const Clock::time_point end = Clock::now();
+            const double cpuAtEnd = CpuSeconds();
+            finished = true;
+            stopper.join();
+            for (const std::string& stretch : stop.deaf)
+                std::printf("    no question for %s\n", stretch.c_str());
+            if (!stop.stop)
+            {
+                std::printf("  | %.1f | %s in %.1f s | - | - | - | %d |\n", moment, phase.c_str(),
+                            Seconds(end - started), ThreadsOfProcess());
+                continue;
+            }
+            const double returned =
+                Seconds(end - Clock::time_point(Clock::duration(stop.stoppedAt.load())));
+            std::printf("  | %.1f | %s | %.3f | %.3f | %.3f | %d |%s\n", moment, phase.substr(0, 50).c_str(),
+                        returned, cpuAtEnd - cpuAtStop, stop.largestGap, ThreadsOfProcess(),
+                        result == CSpeciesAverageResult::Cancelled ? "" : " (not cancelled)");
+            std::fflush(stdout);
+        }
+    }
+    if (!keep)
+        std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(SpeciesAverageCancel)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
