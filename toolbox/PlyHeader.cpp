@@ -1,8 +1,10 @@
 #include "toolbox/PlyHeader.h"
 
 #include "toolbox/CTextScanner.h"
+#include "toolbox/CVertexFileAttributes.h"
 
 #include <climits>
+#include <iterator>
 #include <cmath>
 
 using Toolbox::CTextScanner;
@@ -194,6 +196,37 @@ int FindElement(const PlyHeader& header, const char* name)
     return -1;
 }
 
+// The names under which other programs store texture coordinates, in the order they are looked for and in
+// the order of CVertexFileAttributes::TextureNaming.
+const char* const kTextureNames[][2] = {{"s", "t"}, {"u", "v"}, {"texture_u", "texture_v"}};
+constexpr int kTextureNamings = static_cast<int>(std::size(kTextureNames));
+
+// Normals (nx, ny, nz, all three) and texture coordinates (the first complete pair of kTextureNames).
+void FindVertexValues(const PlyElement& vertex, PlyLayout& layout)
+{
+    const int nx = FindScalar(vertex, "nx");
+    const int ny = FindScalar(vertex, "ny");
+    const int nz = FindScalar(vertex, "nz");
+    if (nx >= 0 && ny >= 0 && nz >= 0)
+    {
+        layout.nx = nx;
+        layout.ny = ny;
+        layout.nz = nz;
+    }
+    for (int naming = 0; naming < kTextureNamings; ++naming)
+    {
+        const int u = FindScalar(vertex, kTextureNames[naming][0]);
+        const int v = FindScalar(vertex, kTextureNames[naming][1]);
+        if (u >= 0 && v >= 0)
+        {
+            layout.texU = u;
+            layout.texV = v;
+            layout.textureNaming = naming;
+            return;
+        }
+    }
+}
+
 bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
 {
     PlyLayout& layout = header.layout;
@@ -227,6 +260,7 @@ bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
         layout.green = green;
         layout.blue = blue;
     }
+    FindVertexValues(vertex, layout);
     const PlyElement& face = header.elements[layout.faceElement];
     for (std::size_t i = 0; i < face.properties.size() && layout.faceIndices < 0; ++i)
     {
@@ -305,16 +339,27 @@ unsigned char PlyColorByte(double value, PlyType type)
     return static_cast<unsigned char>(value);
 }
 
-std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header)
+const char* const* PlyTextureNames(int naming)
+{
+    return kTextureNames[naming >= 0 && naming < kTextureNamings ? naming : 0];
+}
+
+std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header,
+                                                      const CVertexFileAttributes& kept)
 {
     const PlyLayout& layout = header.layout;
     const std::vector<PlyProperty>& properties =
         header.elements[static_cast<std::size_t>(layout.vertexElement)].properties;
+    const bool normals = !kept.normals.empty();
+    const bool texture = !kept.textureCoordinates.empty();
     std::vector<std::string> names;
     for (int i = 0; i < static_cast<int>(properties.size()); ++i)
     {
-        if (i != layout.x && i != layout.y && i != layout.z && i != layout.red && i != layout.green &&
-            i != layout.blue)
+        const bool keptRole = i == layout.x || i == layout.y || i == layout.z || i == layout.red ||
+                              i == layout.green || i == layout.blue ||
+                              (normals && (i == layout.nx || i == layout.ny || i == layout.nz)) ||
+                              (texture && (i == layout.texU || i == layout.texV));
+        if (!keptRole)
             names.push_back(properties[static_cast<std::size_t>(i)].name);
     }
     return names;
