@@ -6,6 +6,7 @@
 #include "toolbox/FindStrayVertices.h"
 #include "toolbox/MeshFileSupport.h"
 #include "toolbox/ObjDecoder.h"
+#include "toolbox/ObjVertexValues.h"
 
 #include <charconv>
 #include <initializer_list>
@@ -149,6 +150,7 @@ bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
         !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error) ||
         !DropNonFiniteGeometry(data, name, error))
         return false;
+    CObjVertexValues::FitToTriangles(data);
     DropNonFiniteAttributes(data, "the normals (vn)", "the texture coordinates (vt)");
     FindStrayVertices(data);
     staging.Close();

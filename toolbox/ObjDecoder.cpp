@@ -181,7 +181,6 @@ bool ObjDecoder::DecodeFace(const std::vector<std::string_view>& tokens)
         int index = 0;
         if (!ResolveIndex(tokens[i], index))
             return false;
-        m_values.AddReference(tokens[i], index, m_scanner.GetLineNumber());
         m_face.push_back(index);
     }
     if (m_face.size() < 3)
@@ -191,6 +190,9 @@ bool ObjDecoder::DecodeFace(const std::vector<std::string_view>& tokens)
     }
     if (m_data.triangles.size() + m_face.size() - 2 > static_cast<std::size_t>(INT_MAX))
         return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
+    // Only the corners of faces that become triangles give their vertices texture coordinates and normals.
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+        m_values.AddReference(tokens[i], m_face[i - 1], m_scanner.GetLineNumber());
     for (std::size_t k = 2; k < m_face.size(); ++k)
         m_data.triangles.push_back({m_face[0], m_face[k - 1], m_face[k]});
     return true;

@@ -15,6 +15,16 @@ std::string AtLine(std::size_t line)
     return " (line " + std::to_string(line) + ")";
 }
 
+// Per vertex of data, whether a triangle uses it.
+std::vector<bool> UsedVertices(const CMeshFileData& data)
+{
+    std::vector<bool> used(data.vertices.size(), false);
+    for (const std::array<int, 3>& triangle : data.triangles)
+        for (int corner : triangle)
+            used[static_cast<std::size_t>(corner)] = true;
+    return used;
+}
+
 } // namespace
 
 void CObjVertexValues::AddTexture(const std::vector<std::string_view>& tokens, std::size_t line)
@@ -109,13 +119,11 @@ bool CObjVertexValues::Keep(const CValueSet& set, const std::vector<bool>& used,
 
 void CObjVertexValues::Finish(CMeshFileData& data) const
 {
-    std::vector<bool> used(data.vertices.size(), false);
-    for (const std::array<int, 3>& triangle : data.triangles)
-        for (int corner : triangle)
-            used[static_cast<std::size_t>(corner)] = true;
-    const auto valueOf = [](const CValueSet& set, std::size_t v)
+    const std::vector<bool> used = UsedVertices(data);
+    // A vertex no triangle uses gets zeros: no face line could give it a value again.
+    const auto valueOf = [&used](const CValueSet& set, std::size_t v)
     {
-        const int index = v < set.perVertex.size() ? set.perVertex[v] : -1;
+        const int index = used[v] && v < set.perVertex.size() ? set.perVertex[v] : -1;
         return index < 0 ? std::array<float, 3>{} : set.values[static_cast<std::size_t>(index)];
     };
     if (Keep(m_texture, used, data))
@@ -135,5 +143,35 @@ void CObjVertexValues::Finish(CMeshFileData& data) const
             const std::array<float, 3> n = valueOf(m_normals, v);
             data.attributes.normals[v] = Toolbox::CVector<float>(n[0], n[1], n[2]);
         }
+    }
+}
+
+void CObjVertexValues::FitToTriangles(CMeshFileData& data)
+{
+    CVertexFileAttributes& attributes = data.attributes;
+    if (attributes.Empty())
+        return;
+    if (data.triangles.empty())
+    {
+        for (const char* name : {attributes.textureCoordinates.empty() ? "" : "the texture coordinates (vt)",
+                                 attributes.normals.empty() ? "" : "the normals (vn)"})
+        {
+            if (*name != '\0')
+                data.unkeptValueNotes.push_back(std::string(name) +
+                                                " of the file are not kept: every face that used them was left out");
+        }
+        attributes.normals.clear();
+        attributes.textureCoordinates.clear();
+        return;
+    }
+    const std::vector<bool> used = UsedVertices(data);
+    for (std::size_t v = 0; v < used.size(); ++v)
+    {
+        if (used[v])
+            continue;
+        if (!attributes.normals.empty())
+            attributes.normals[v] = Toolbox::CVector<float>();
+        if (!attributes.textureCoordinates.empty())
+            attributes.textureCoordinates[v] = {0.0f, 0.0f};
     }
 }

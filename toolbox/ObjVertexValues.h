@@ -21,13 +21,19 @@ public:
     void AddTexture(const std::vector<std::string_view>& tokens, std::size_t line);
     void AddNormal(const std::vector<std::string_view>& tokens, std::size_t line);
 
-    // The values one face reference ("v", "v/t", "v//n", "v/t/n") gives vertex (0-based, already
-    // resolved); indices count from 1, or back from the last value defined before the line when negative.
+    // The values one face reference ("v", "v/t", "v//n", "v/t/n") of a face that becomes triangles gives
+    // vertex (0-based, already resolved); indices count from 1, or back from the last value defined before
+    // the line when negative.
     void AddReference(std::string_view reference, int vertex, std::size_t line);
 
     // Fills data.attributes with one value per vertex of data (zero for a vertex no triangle uses) for each
     // set that is kept, and adds to data.unkeptValueNotes why a set the file has is not kept.
     void Finish(CMeshFileData& data) const;
+
+    // After triangles were left out of data (non-finite positions), gives the vertices no triangle uses any
+    // more zeros, as Finish does, so that a file written from data reads back the same; when no triangle is
+    // left, the sets are not kept (no face line could carry them) and data.unkeptValueNotes says so.
+    static void FitToTriangles(CMeshFileData& data);
 
 private:
     struct CValueSet
