@@ -51,7 +51,8 @@ inline void CheckSameFileValues(const CMesh& mesh, const CMesh& reread)
     FUZZ_CHECK(kept->normals.size() == again->normals.size());
     FUZZ_CHECK(kept->textureCoordinates.size() == again->textureCoordinates.size());
     for (std::size_t i = 0; i < kept->normals.size(); ++i)
-        FUZZ_CHECK(Near(kept->normals[i].x, again->normals[i].x) && Near(kept->normals[i].y, again->normals[i].y) &&
+        FUZZ_CHECK(Near(kept->normals[i].x, again->normals[i].x) &&
+                   Near(kept->normals[i].y, again->normals[i].y) &&
                    Near(kept->normals[i].z, again->normals[i].z));
     for (std::size_t i = 0; i < kept->textureCoordinates.size(); ++i)
         FUZZ_CHECK(Near(kept->textureCoordinates[i][0], again->textureCoordinates[i][0]) &&

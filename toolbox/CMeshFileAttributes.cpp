@@ -56,7 +56,8 @@ const CVertexFileAttributes* CMesh::GetFileAttributes(bool* stale) const
         *stale = false;
     if (!m_fileAttributes)
         return nullptr;
-    if (m_fileAttributes->Fits(m_vertices.size()) && ChecksumPositions(m_vertices) == m_fileAttributesPositions)
+    if (m_fileAttributes->Fits(m_vertices.size()) &&
+        ChecksumPositions(m_vertices) == m_fileAttributesPositions)
         return m_fileAttributes.get();
     if (stale != nullptr)
         *stale = true;

@@ -238,7 +238,8 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
     if (RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "PLY data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    return WriteSource(file, CMeshSource{mesh, triangles, mesh.GetFileAttributes()}, buffered, progress, error);
+    return WriteSource(file, CMeshSource{mesh, triangles, mesh.GetFileAttributes()}, buffered, progress,
+                       error);
 }
 
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
@@ -275,7 +276,8 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     PlyFormat format = PlyFormat::Ascii;
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
-    if (!StageStream(file, name, staging, bytes, error) || !Decode(bytes, name, data, format, consumed, error))
+    if (!StageStream(file, name, staging, bytes, error) ||
+        !Decode(bytes, name, data, format, consumed, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;

@@ -243,7 +243,8 @@ namespace
 {
 
 // How many of values have a component that is not finite.
-template <typename Values, typename IsFinite> std::size_t CountNonFinite(const Values& values, IsFinite isFinite)
+template <typename Values, typename IsFinite>
+std::size_t CountNonFinite(const Values& values, IsFinite isFinite)
 {
     std::size_t count = 0;
     for (const auto& value : values)
@@ -253,8 +254,8 @@ template <typename Values, typename IsFinite> std::size_t CountNonFinite(const V
 
 std::string NotFiniteNote(const std::string& what, std::size_t count, const char* one)
 {
-    return what + " of the file are not kept: " + CountOf(count, "vertex has", "vertices have") + " " +
-           one + " that is not a finite number (NaN, infinite or beyond single precision)";
+    return what + " of the file are not kept: " + CountOf(count, "vertex has", "vertices have") + " " + one +
+           " that is not a finite number (NaN, infinite or beyond single precision)";
 }
 
 } // namespace
@@ -263,9 +264,9 @@ CKeptFileValues DropNonFiniteAttributes(CMeshFileData& data, const std::string& 
                                         const std::string& textureName)
 {
     CVertexFileAttributes& attributes = data.attributes;
-    const std::size_t badNormals = CountNonFinite(
-        attributes.normals, [](const Toolbox::CVector<float>& n)
-        { return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z); });
+    const std::size_t badNormals =
+        CountNonFinite(attributes.normals, [](const Toolbox::CVector<float>& n)
+                       { return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z); });
     if (badNormals > 0)
     {
         attributes.normals.clear();

@@ -46,7 +46,8 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
 // single colour set), triangles and knots. The mesh is coloured exactly when data has colours.
 // The normals and texture coordinates go to the mesh as values kept from the file (SetFileAttributes).
 // data must be consistent (one colour, normal, texture coordinate per vertex or none, every corner a valid
-// vertex index); inconsistent data leaves the mesh unchanged and returns false. The first form moves positions and colours out of data.
+// vertex index); inconsistent data leaves the mesh unchanged and returns false. The first form moves
+// positions and colours out of data.
 bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh);
 bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 

@@ -15,9 +15,10 @@ constexpr unsigned char kObjDefaultColor = 225;
 // one value per vertex where the faces allow it (see CObjVertexValues). Every other line (g, o, s, usemtl,
 // comments ...) is ignored. Values are separated by runs of blanks or tabs; lines end at LF, CR is dropped.
 // In:  text, size - the file's bytes; name - the file name for messages.
-// Out: data - positions; texture coordinates and normals kept, or notes of why not; one colour per vertex (kObjDefaultColor for every channel when the line gives no
-//      colour, never the previous line's); triangles; faces of fewer than three vertices are counted in
-//      droppedFaces. Unchanged on failure. error - "<name>: line <n>: ..." on failure.
+// Out: data - positions; one colour per vertex (kObjDefaultColor for every channel when the line gives no
+//      colour, never the previous line's); texture coordinates and normals kept, or notes of why not;
+//      triangles; faces of fewer than three vertices are counted in droppedFaces. Unchanged on failure.
+//      error - "<name>: line <n>: ..." on failure.
 // Vertices without faces (a point cloud) give data without triangles.
 // Returns false when the text holds no vertex (no mesh), when a vertex line lacks x or y, a value is not a
 // number, a face refers to vertex 0 or to a vertex not defined before its line or a reference is no number,

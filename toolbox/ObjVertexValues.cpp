@@ -60,8 +60,9 @@ void CObjVertexValues::AddReference(std::string_view reference, int vertex, std:
     if (first == std::string_view::npos)
         return;
     const std::size_t second = reference.find('/', first + 1);
-    Refer(m_texture, reference.substr(first + 1, second == std::string_view::npos ? std::string_view::npos
-                                                                                  : second - first - 1),
+    Refer(m_texture,
+          reference.substr(first + 1,
+                           second == std::string_view::npos ? std::string_view::npos : second - first - 1),
           vertex, line);
     if (second != std::string_view::npos)
         Refer(m_normals, reference.substr(second + 1), vertex, line);
@@ -91,8 +92,8 @@ void CObjVertexValues::Refer(CValueSet& set, std::string_view field, int vertex,
     int& mine = set.perVertex[slot];
     if (mine >= 0 && mine != index && set.values[static_cast<std::size_t>(mine)] != set.values[resolved])
     {
-        set.broken = "vertex " + std::to_string(vertex + 1) + " has different ones in different faces" +
-                     AtLine(line);
+        set.broken =
+            "vertex " + std::to_string(vertex + 1) + " has different ones in different faces" + AtLine(line);
         return;
     }
     mine = index;
@@ -109,8 +110,8 @@ bool CObjVertexValues::Keep(const CValueSet& set, const std::vector<bool>& used,
     for (std::size_t v = 0; v < used.size() && why.empty(); ++v)
         lacking += used[v] && (v >= set.perVertex.size() || set.perVertex[v] < 0) ? 1 : 0;
     if (why.empty() && lacking > 0)
-        why = std::to_string(lacking) + (lacking == 1 ? " vertex of the faces has none" :
-                                                        " vertices of the faces have none");
+        why = std::to_string(lacking) +
+              (lacking == 1 ? " vertex of the faces has none" : " vertices of the faces have none");
     if (why.empty())
         return true;
     data.unkeptValueNotes.push_back(std::string(set.name) + " of the file are not kept: " + why);
@@ -157,8 +158,8 @@ void CObjVertexValues::FitToTriangles(CMeshFileData& data)
                                  attributes.normals.empty() ? "" : "the normals (vn)"})
         {
             if (*name != '\0')
-                data.unkeptValueNotes.push_back(std::string(name) +
-                                                " of the file are not kept: every face that used them was left out");
+                data.unkeptValueNotes.push_back(
+                    std::string(name) + " of the file are not kept: every face that used them was left out");
         }
         attributes.normals.clear();
         attributes.textureCoordinates.clear();

@@ -40,7 +40,7 @@ private:
     {
         explicit CValueSet(const char* name_) : name(name_) {}
 
-        const char* name;                       // for the note: "the texture coordinates (vt)"
+        const char* name;                         // for the note: "the texture coordinates (vt)"
         std::vector<std::array<float, 3>> values; // in file order
         std::vector<int> perVertex;               // per vertex: index into values, -1 for none yet
         bool referenced = false;

@@ -324,7 +324,8 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
                               PlyColorByte(rgb[2], properties[layout.blue].type)});
         }
         if (normals)
-            attributes.normals.emplace_back(ToFileCoordinate(value(layout.nx)), ToFileCoordinate(value(layout.ny)),
+            attributes.normals.emplace_back(ToFileCoordinate(value(layout.nx)),
+                                            ToFileCoordinate(value(layout.ny)),
                                             ToFileCoordinate(value(layout.nz)));
         if (texture)
             attributes.textureCoordinates.push_back(

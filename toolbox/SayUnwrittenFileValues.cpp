@@ -14,8 +14,9 @@ std::string SayUnwrittenFileValues(bool openedNormals, bool openedTexture, const
     const std::string what = normals && texture ? "the normals and texture coordinates"
                              : normals          ? "the normals"
                                                 : "the texture coordinates";
-    const std::string why = !formatHoldsThem ? "this file type does not hold them"
-                                             : "the mesh has changed since it was opened (its vertices moved or "
-                                               "changed in number), so they no longer fit it";
+    const std::string why = !formatHoldsThem
+                                ? "this file type does not hold them"
+                                : "the mesh has changed since it was opened (its vertices moved or "
+                                  "changed in number), so they no longer fit it";
     return fileName + " was written without " + what + " of the file the mesh was opened from: " + why + ".";
 }

@@ -132,10 +132,11 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     }
     m_unkeptProperties = std::move(unkept);
     if (!m_unkeptProperties.empty())
-        error += (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
-                 " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
-                 " not kept: the mesh keeps positions, colours, normals, texture coordinates and triangles, and a "
-                 "Save writes only those.";
+        error +=
+            (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
+            " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
+            " not kept: the mesh keeps positions, colours, normals, texture coordinates and triangles, and a "
+            "Save writes only those.";
     if (!error.empty()) // what the reader left out of the file or does not keep
         Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);

@@ -43,7 +43,8 @@ enum class PlyStorage
 
 // A PLY of kVertices: x y z, a normal, texture coordinates under the names u and v, and quality; the
 // normal stored as normalType ("float" or "double").
-std::string MakePly(PlyStorage storage, const std::string& u, const std::string& v, const std::string& normalType)
+std::string MakePly(PlyStorage storage, const std::string& u, const std::string& v,
+                    const std::string& normalType)
 {
     const char* format = storage == PlyStorage::Ascii    ? "ascii"
                          : storage == PlyStorage::Little ? "binary_little_endian"
@@ -76,7 +77,10 @@ std::string MakePly(PlyStorage storage, const std::string& u, const std::string&
         bytes.Floats({r.u, r.v, r.quality});
     }
     for (const auto& t : kTriangles)
-        bytes.Value(std::uint8_t(3)).Value(std::int32_t(t[0])).Value(std::int32_t(t[1])).Value(std::int32_t(t[2]));
+        bytes.Value(std::uint8_t(3))
+            .Value(std::int32_t(t[0]))
+            .Value(std::int32_t(t[1]))
+            .Value(std::int32_t(t[2]));
     return bytes.Get();
 }
 
@@ -168,8 +172,9 @@ TEST(MeshFileValuesKeptTest, PlyNormalsAndTextureCoordinatesSurviveSaveAs)
         for (const std::string& ply : {ReadText(saved), WritePly(mesh, true), WritePly(mesh, false)})
         {
             const std::string header = HeaderOf(ply);
-            for (const std::string& line : {std::string("property float nx"), std::string("property float nz"),
-                                            std::string("property float ") + c.u, std::string("property float ") + c.v})
+            for (const std::string& line :
+                 {std::string("property float nx"), std::string("property float nz"),
+                  std::string("property float ") + c.u, std::string("property float ") + c.v})
                 EXPECT_NE(std::string::npos, header.find(line + "\r\n")) << line;
             EXPECT_EQ(std::string::npos, header.find("quality"));
             CMesh reread;
@@ -234,10 +239,11 @@ TEST(MeshFileValuesKeptTest, ObjTextureCoordinatesAndNormalsSurviveSaveAs)
 // values no face refers to, references to values not defined. The nearest valid cases keep their values.
 TEST(MeshFileValuesKeptTest, ValuesTheReaderCannotKeepAreSaid)
 {
-    const std::string plyHead = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
-                                "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
-                                "property float s\nproperty float t\n"
-                                "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    const std::string plyHead =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+        "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+        "property float s\nproperty float t\n"
+        "element face 1\nproperty list uchar int vertex_indices\nend_header\n";
     const std::string objHead = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
     struct Case
     {
@@ -261,23 +267,29 @@ TEST(MeshFileValuesKeptTest, ValuesTheReaderCannotKeepAreSaid)
         {"PLY NaN normal of a vertex left out", true,
          plyHead + "nan 0 0 nan 0 1 0 0\n1 0 0 0 0 1 1 0\n0 1 0 0 0 1 0 1\n3 0 1 2\n", true, true,
          "1 vertex whose position is not a finite number"},
-        {"OBJ texture seam", false, objHead + "vt 0 0\nvt 1 0\nvt 0 1\nvt 0.5 0.5\nf 1/1 2/2 3/3\nf 1/4 3/3 2/2\n",
-         false, false, "the texture coordinates (vt) of the file are not kept: vertex 1 has different ones in "
-                       "different faces (line 9)"},
+        {"OBJ texture seam", false,
+         objHead + "vt 0 0\nvt 1 0\nvt 0 1\nvt 0.5 0.5\nf 1/1 2/2 3/3\nf 1/4 3/3 2/2\n", false, false,
+         "the texture coordinates (vt) of the file are not kept: vertex 1 has different ones in "
+         "different faces (line 9)"},
         {"OBJ seam with equal values kept", false,
          objHead + "vt 0 0\nvt 1 0\nvt 0 1\nvt 0 0\nf 1/1 2/2 3/3\nf 1/4 3/3 2/2\n", false, true, ""},
-        {"OBJ corners of a face left out give nothing", false, objHead + "vt 0 0\nvt 1 1\nf 2/2 3/2\nf 1/1 2/1 3/1\n",
-         false, true, "1 face with fewer than 3 vertices was left out"},
-        {"OBJ every face of the values left out", false, "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nvn 0 0 1\nf 1//1 2//1 3//1\n",
-         false, false, "the normals (vn) of the file are not kept: every face that used them was left out"},
+        {"OBJ corners of a face left out give nothing", false,
+         objHead + "vt 0 0\nvt 1 1\nf 2/2 3/2\nf 1/1 2/1 3/1\n", false, true,
+         "1 face with fewer than 3 vertices was left out"},
+        {"OBJ every face of the values left out", false,
+         "v 0 0 0\nv 1 0 0\nv 0 1e39 0\nvn 0 0 1\nf 1//1 2//1 3//1\n", false, false,
+         "the normals (vn) of the file are not kept: every face that used them was left out"},
         {"OBJ values no face refers to", false, objHead + "vn 0 0 1\nf 1 2 3\n", false, false,
          "the normals (vn) of the file are not kept: no face refers to them"},
-        {"OBJ reference to a value not defined", false, objHead + "vn 0 0 1\nf 1//1 2//2 3//1\n", false, false,
-         "the normals (vn) of the file are not kept: a face refers to '2', but 1 is defined before it (line 5)"},
-        {"OBJ vertex of a face without one", false, objHead + "v 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\nf 2 4 3\n",
-         false, false, "the normals (vn) of the file are not kept: 1 vertex of the faces has none"},
-        {"OBJ unused vertex without one", false, objHead + "v 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n", true, false,
-         ""},
+        {"OBJ reference to a value not defined", false, objHead + "vn 0 0 1\nf 1//1 2//2 3//1\n", false,
+         false,
+         "the normals (vn) of the file are not kept: a face refers to '2', but 1 is defined before it (line "
+         "5)"},
+        {"OBJ vertex of a face without one", false,
+         objHead + "v 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\nf 2 4 3\n", false, false,
+         "the normals (vn) of the file are not kept: 1 vertex of the faces has none"},
+        {"OBJ unused vertex without one", false, objHead + "v 1 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n", true,
+         false, ""},
         {"OBJ normal that is no number", false, objHead + "vn 0 x 1\nf 1//1 2//1 3//1\n", false, false,
          "the normals (vn) of the file are not kept: 'x' is not a number (line 4)"},
     };
@@ -305,7 +317,8 @@ TEST(MeshFileValuesKeptTest, ValuesTheReaderCannotKeepAreSaid)
             << note;
         if (c.ply)
         {
-            EXPECT_EQ(c.normalsKept, HeaderOf(MeshFileTest::Written(written)).find("nx") != std::string::npos);
+            EXPECT_EQ(c.normalsKept,
+                      HeaderOf(MeshFileTest::Written(written)).find("nx") != std::string::npos);
         }
     }
 }

@@ -426,7 +426,8 @@ TEST(MeshFileInteropTest, NormalsAndTextureCoordinatesPassBothWays)
     StreamTest::TempFolder folder;
     const CGeneratedMesh generated = MeshGenerator::MakeTorus(12, 7, 2.0f, 0.6f);
     const OpenMeshTriangles source = TorusWithNormalsAndTextureCoordinates(generated);
-    const OpenMeshOptions::value_type values = OpenMeshOptions::VertexNormal | OpenMeshOptions::VertexTexCoord;
+    const OpenMeshOptions::value_type values =
+        OpenMeshOptions::VertexNormal | OpenMeshOptions::VertexTexCoord;
     struct Write
     {
         const char* name;
@@ -450,8 +451,9 @@ TEST(MeshFileInteropTest, NormalsAndTextureCoordinatesPassBothWays)
         {
             SCOPED_TRACE(extension);
             const std::string oursPath = folder.File(std::string("ours") + extension);
-            ASSERT_TRUE(std::string(extension) == ".ply" ? CPlyFile().Save(oursPath, mesh, CProgressManager(), error)
-                                                         : CObjFile().Save(oursPath, mesh, CProgressManager(), error))
+            ASSERT_TRUE(std::string(extension) == ".ply"
+                            ? CPlyFile().Save(oursPath, mesh, CProgressManager(), error)
+                            : CObjFile().Save(oursPath, mesh, CProgressManager(), error))
                 << error;
             OpenMeshTriangles read;
             read.request_vertex_normals();
