@@ -4,6 +4,7 @@
 #include "toolbox/CVertexFileAttributes.h"
 
 #include <climits>
+#include <initializer_list>
 #include <iterator>
 #include <cmath>
 
@@ -201,26 +202,35 @@ int FindElement(const PlyHeader& header, const char* name)
 const char* const kTextureNames[][2] = {{"s", "t"}, {"u", "v"}, {"texture_u", "texture_v"}};
 constexpr int kTextureNamings = static_cast<int>(std::size(kTextureNames));
 
-// Normals (nx, ny, nz, all three) and texture coordinates (the first complete pair of kTextureNames).
+// Sets the roles to the scalar properties of the names when the element has every one of them; otherwise
+// leaves them as they are. Returns whether it set them.
+bool FindAllScalars(const PlyElement& element, std::initializer_list<const char*> names,
+                    std::initializer_list<int*> roles)
+{
+    std::vector<int> found;
+    for (const char* name : names)
+    {
+        found.push_back(FindScalar(element, name));
+        if (found.back() < 0)
+            return false;
+    }
+    auto index = found.begin();
+    for (int* role : roles)
+        *role = *index++;
+    return true;
+}
+
+// Colours (red, green, blue), normals (nx, ny, nz) and texture coordinates (the first complete pair of
+// kTextureNames), each set only when complete.
 void FindVertexValues(const PlyElement& vertex, PlyLayout& layout)
 {
-    const int nx = FindScalar(vertex, "nx");
-    const int ny = FindScalar(vertex, "ny");
-    const int nz = FindScalar(vertex, "nz");
-    if (nx >= 0 && ny >= 0 && nz >= 0)
-    {
-        layout.nx = nx;
-        layout.ny = ny;
-        layout.nz = nz;
-    }
+    FindAllScalars(vertex, {"red", "green", "blue"}, {&layout.red, &layout.green, &layout.blue});
+    FindAllScalars(vertex, {"nx", "ny", "nz"}, {&layout.nx, &layout.ny, &layout.nz});
     for (int naming = 0; naming < kTextureNamings; ++naming)
     {
-        const int u = FindScalar(vertex, kTextureNames[naming][0]);
-        const int v = FindScalar(vertex, kTextureNames[naming][1]);
-        if (u >= 0 && v >= 0)
+        if (FindAllScalars(vertex, {kTextureNames[naming][0], kTextureNames[naming][1]},
+                           {&layout.texU, &layout.texV}))
         {
-            layout.texU = u;
-            layout.texV = v;
             layout.textureNaming = naming;
             return;
         }
@@ -250,15 +260,6 @@ bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
     {
         error = name + ": the vertex element lacks one of the properties x, y and z";
         return false;
-    }
-    const int red = FindScalar(vertex, "red");
-    const int green = FindScalar(vertex, "green");
-    const int blue = FindScalar(vertex, "blue");
-    if (red >= 0 && green >= 0 && blue >= 0)
-    {
-        layout.red = red;
-        layout.green = green;
-        layout.blue = blue;
     }
     FindVertexValues(vertex, layout);
     const PlyElement& face = header.elements[layout.faceElement];

@@ -21,6 +21,8 @@ namespace
 {
 
 using MeshFileTest::CBytes;
+using MeshFileTest::ReadPly;
+using MeshFileTest::WritePly;
 
 // Four vertices of a square, two triangles; each vertex with a normal, texture coordinates and a quality
 // value (a property the mesh does not keep). Values are exact in float and in short decimal text.
@@ -102,22 +104,6 @@ void ExpectKeptValues(const CMesh& mesh, float tolerance = 0.0f)
         EXPECT_NEAR(r.v, kept->textureCoordinates[i][1], tolerance) << "vertex " << i;
         EXPECT_NEAR(r.z, mesh.GetVertex(i).z, tolerance) << "vertex " << i;
     }
-}
-
-bool ReadPly(const std::string& bytes, CMesh& mesh, std::string& note)
-{
-    Toolbox::CMemoryFile file;
-    EXPECT_TRUE(file.Assign(bytes.data(), bytes.size()));
-    return CPlyFile::Read(file, mesh, false, CProgressManager(), note);
-}
-
-std::string WritePly(const CMesh& mesh, bool littleEndian)
-{
-    Toolbox::CMemoryFile file;
-    file.SetLittleEndian(littleEndian);
-    std::string error;
-    EXPECT_TRUE(CPlyFile::Write(file, mesh, false, CProgressManager(), error)) << error;
-    return MeshFileTest::Written(file);
 }
 
 std::string HeaderOf(const std::string& ply)
