@@ -6,6 +6,7 @@
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,8 +33,35 @@ inline void CheckConsistent(const CMesh& mesh)
         FUZZ_CHECK(mesh.GetColorSetCount() == 1);
 }
 
+// Values near enough for a trip through "%1.7f" text or a float.
+inline bool Near(float a, float b)
+{
+    return std::fabs(a - b) <= 1e-6f + 1e-6f * std::fabs(a);
+}
+
+// The normals and texture coordinates a mesh keeps from its file come back as they were written.
+inline void CheckSameFileValues(const CMesh& mesh, const CMesh& reread)
+{
+    const CVertexFileAttributes* kept = mesh.GetFileAttributes();
+    const CVertexFileAttributes* again = reread.GetFileAttributes();
+    FUZZ_CHECK((kept == nullptr) == (again == nullptr));
+    if (kept == nullptr)
+        return;
+    FUZZ_CHECK(kept->Fits(static_cast<std::size_t>(mesh.GetVertexCount())));
+    FUZZ_CHECK(kept->normals.size() == again->normals.size());
+    FUZZ_CHECK(kept->textureCoordinates.size() == again->textureCoordinates.size());
+    for (std::size_t i = 0; i < kept->normals.size(); ++i)
+        FUZZ_CHECK(Near(kept->normals[i].x, again->normals[i].x) &&
+                   Near(kept->normals[i].y, again->normals[i].y) &&
+                   Near(kept->normals[i].z, again->normals[i].z));
+    for (std::size_t i = 0; i < kept->textureCoordinates.size(); ++i)
+        FUZZ_CHECK(Near(kept->textureCoordinates[i][0], again->textureCoordinates[i][0]) &&
+                   Near(kept->textureCoordinates[i][1], again->textureCoordinates[i][1]));
+}
+
 // Runs read over the input; then, on success, write and read again and compares the counts. What a
-// reader accepts its writer stores, points without triangles included.
+// reader accepts its writer stores, points without triangles included, and the normals and texture
+// coordinates the mesh keeps come back.
 template <typename Read, typename Write>
 void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write write)
 {
@@ -57,6 +85,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write wr
     FUZZ_CHECK(read(again, reread, error));
     FUZZ_CHECK(reread.GetTriangleCount() == mesh.GetTriangleCount());
     FUZZ_CHECK(reread.GetVertexCount() == mesh.GetVertexCount());
+    CheckSameFileValues(mesh, reread);
 }
 
 } // namespace MeshFuzz

@@ -64,6 +64,8 @@ CMesh& CMesh::operator=(const CMesh& other)
     m_enabledFlags = other.m_enabledFlags;
     m_alpha = other.m_alpha;
     m_currentColorSet = other.m_currentColorSet;
+    m_fileAttributes = other.m_fileAttributes;
+    m_fileAttributesPositions = other.m_fileAttributesPositions;
     return *this;
 }
 
@@ -257,6 +259,7 @@ void CMesh::Clear()
     m_bounds = Toolbox::CBoundingBox();
     FreeRenderBuffers();
     m_currentColorSet = 0;
+    m_fileAttributes.reset();
 }
 
 bool CMesh::IsTriangleSet(int i) const

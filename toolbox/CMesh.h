@@ -10,6 +10,7 @@
 #include "toolbox/CVector.h"
 #include "toolbox/DefaultInitAllocator.h"
 #include "toolbox/TRI.h"
+#include "toolbox/CVertexFileAttributes.h"
 
 #include <array>
 #include <cstdint>
@@ -311,6 +312,21 @@ public:
     // Returns the answer of the last progress call (true without a callback).
     bool DecimateFrom(const CMesh& source, int targetTriangleCount, CProgressManager progress);
 
+    // ---- Values kept from a mesh file ----
+
+    // Keeps the normals and texture coordinates a file gave for the mesh's current positions, for the
+    // writers (drawing uses the computed normals). Copies share them. Clear and every reader's assignment
+    // drop them. Returns false, keeping nothing, when an array present does not hold one entry per vertex
+    // or holds a value that is not finite (no file may carry one).
+    bool SetFileAttributes(CVertexFileAttributes attributes);
+
+    // The values kept by SetFileAttributes while they still describe this mesh: null when none are kept,
+    // and null when the vertices have since changed in number or position (moved, mirrored, warped,
+    // pasted into), since the values no longer fit them.
+    // Out: stale - when not null, whether values are kept that no longer fit. Cost: one pass over the
+    //      positions.
+    const CVertexFileAttributes* GetFileAttributes(bool* stale = nullptr) const;
+
     // ---- Self-check ----
 
     // Checks the invariants: knot and colour array sizes, knot i has index i, triangle j has index j, corners
@@ -608,6 +624,9 @@ private:
     mutable RenderFloats m_normalArray;
     mutable RenderFloats m_colorArray;
     mutable bool m_separateArraysStale = false;
+    // Kept by SetFileAttributes, with a checksum of the positions they were kept for.
+    std::shared_ptr<const CVertexFileAttributes> m_fileAttributes;
+    std::uint64_t m_fileAttributesPositions = 0;
     CRenderSerial m_renderSerial;
     std::uint64_t m_renderRecordsVersion = CRenderSerial::Next();
     std::uint64_t m_renderIndicesVersion = CRenderSerial::Next();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/CPoint.h"
+#include "toolbox/CVertexFileAttributes.h"
 
 #include <array>
 #include <cmath>
@@ -17,6 +18,8 @@ struct CMeshFileData
     std::vector<Toolbox::CPoint<float>> vertices;
     // One red, green, blue triple per vertex, or empty when the file gave no colours.
     std::vector<std::array<unsigned char, 3>> colors;
+    // Normals and texture coordinates, each empty or one per vertex (the mesh keeps them for its writers).
+    CVertexFileAttributes attributes;
     // Corners 0, 1, 2; every index lies in 0 .. vertices.size() - 1.
     std::vector<std::array<int, 3>> triangles;
     // Faces with fewer than three vertices that the reader left out.
@@ -31,9 +34,12 @@ struct CMeshFileData
     std::size_t strayVertices = 0;
     std::size_t strayExample = 0;
     Toolbox::CPoint<float> strayPosition;
-    // Names of the vertex properties the file holds and the mesh does not keep (normals, texture
-    // coordinates, ...), in the file's order.
+    // Names of the vertex properties the file holds and the mesh does not keep (a quality, a confidence,
+    // normals that are not finite ...), in the file's order.
     std::vector<std::string> unkeptVertexProperties;
+    // Why the reader did not keep normals or texture coordinates the file has, one phrase each ("the
+    // normals (vn) are not kept: ..."), for the reader's note.
+    std::vector<std::string> unkeptValueNotes;
 };
 
 // A coordinate read from a file as a single-precision number: a value beyond single precision becomes an

@@ -6,8 +6,10 @@
 #include "toolbox/FindStrayVertices.h"
 #include "toolbox/MeshFileSupport.h"
 #include "toolbox/ObjDecoder.h"
+#include "toolbox/ObjVertexValues.h"
 
 #include <charconv>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -27,26 +29,51 @@ void WriteLine(Toolbox::CMemoryFile& file, const char* begin, char* end)
     file.WriteCharArray(begin, static_cast<unsigned>(end - begin));
 }
 
-// Writes the whole text into file (a memory file, so no write can fail but for memory).
-void WriteText(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<int>& triangles)
+// Appends one line of a keyword and fixed-point values.
+void WriteValues(Toolbox::CMemoryFile& file, const char* keyword, std::initializer_list<float> values)
 {
-    const char kTitle[] = "# Created Using Pembrick's OBJ Interface\r\ng default\r\n";
-    file.WriteCharArray(kTitle, sizeof kTitle - 1);
     // Large enough for three fixed-point doubles of up to 309 integer digits.
     char line[1024];
     char* const end = line + sizeof line - 2;
+    char* out = line;
+    while (*keyword != '\0')
+        *out++ = *keyword++;
+    for (float value : values)
+    {
+        *out++ = ' ';
+        out = AppendFixed(out, end, value);
+    }
+    WriteLine(file, line, out);
+}
+
+// Writes the whole text into file (a memory file, so no write can fail but for memory). Texture
+// coordinates and normals kept from the mesh's file are written one per vertex, so that every corner
+// names its vertex's own ("f 1/1/1 2/2/2 3/3/3").
+void WriteText(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<int>& triangles,
+               const CVertexFileAttributes* attributes)
+{
+    const char kTitle[] = "# Created Using Pembrick's OBJ Interface\r\ng default\r\n";
+    file.WriteCharArray(kTitle, sizeof kTitle - 1);
     for (int i = 0; i < mesh.GetVertexCount(); ++i)
     {
         const Toolbox::CPoint<float>& p = mesh.GetVertex(i);
-        char* out = line;
-        *out++ = 'v';
-        for (float coordinate : {p.x, p.y, p.z})
-        {
-            *out++ = ' ';
-            out = AppendFixed(out, end, coordinate);
-        }
-        WriteLine(file, line, out);
+        WriteValues(file, "v", {p.x, p.y, p.z});
     }
+    const bool texture = attributes != nullptr && !attributes->textureCoordinates.empty();
+    const bool normals = attributes != nullptr && !attributes->normals.empty();
+    if (texture)
+    {
+        for (const std::array<float, 2>& uv : attributes->textureCoordinates)
+            WriteValues(file, "vt", {uv[0], uv[1]});
+    }
+    if (normals)
+    {
+        for (const Toolbox::CVector<float>& n : attributes->normals)
+            WriteValues(file, "vn", {n.x, n.y, n.z});
+    }
+    const char* const separator = texture && normals ? "/" : normals ? "//" : "/";
+    char line[128];
+    char* const end = line + sizeof line - 2;
     for (int j : triangles)
     {
         const TRI& triangle = mesh.GetTriangle(j);
@@ -55,7 +82,15 @@ void WriteText(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vector<
         for (int k = 0; k < 3; ++k)
         {
             *out++ = ' ';
-            out = std::to_chars(out, end, triangle.GetVertex(k) + 1).ptr;
+            const int index = triangle.GetVertex(k) + 1;
+            out = std::to_chars(out, end, index).ptr;
+            // "v/t/n", "v/t" or "v//n": every value has the vertex's own index.
+            for (int repeat = 0; repeat < (texture ? 1 : 0) + (normals ? 1 : 0); ++repeat)
+            {
+                for (const char* c = repeat == 0 ? separator : "/"; *c != '\0'; ++c)
+                    *out++ = *c;
+                out = std::to_chars(out, end, index).ptr;
+            }
         }
         WriteLine(file, line, out);
     }
@@ -83,14 +118,15 @@ bool CObjFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool /*buff
         RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "OBJ data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
+    const CVertexFileAttributes* attributes = mesh.GetFileAttributes();
     if (auto* memory = dynamic_cast<Toolbox::CMemoryFile*>(&file))
     {
-        WriteText(*memory, mesh, triangles);
+        WriteText(*memory, mesh, triangles, attributes);
         return true;
     }
     Toolbox::CMemoryFile staging;
     staging.SetLittleEndian(file.IsLittleEndian());
-    WriteText(staging, mesh, triangles);
+    WriteText(staging, mesh, triangles, attributes);
     if (file.WriteUCharArray(staging.GetBuffer(), static_cast<unsigned>(staging.Tell())))
         return true;
     error = GetStreamDisplayName(file, "OBJ data") + ": the mesh could not be written";
@@ -114,6 +150,8 @@ bool ReadObjStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
         !DecodeObjText(reinterpret_cast<const char*>(bytes.data), bytes.size, name, data, error) ||
         !DropNonFiniteGeometry(data, name, error))
         return false;
+    CObjVertexValues::FitToTriangles(data);
+    DropNonFiniteAttributes(data, "the normals (vn)", "the texture coordinates (vt)");
     FindStrayVertices(data);
     staging.Close();
     if (!StoreMeshFileData(std::move(data), mesh))

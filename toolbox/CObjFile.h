@@ -7,12 +7,14 @@
 
 class CMesh;
 
-// Wavefront OBJ mesh files: vertex positions with optional per-vertex colours and polygonal faces are
-// read; positions and triangles are written. Reader and writer work on any stream.
+// Wavefront OBJ mesh files: vertex positions with optional per-vertex colours, texture coordinates and
+// normals, and polygonal faces are read; positions, the texture coordinates and normals kept from the
+// mesh's file, and triangles are written. Reader and writer work on any stream.
 //
 // Written file (lines end in CR LF): "# Created Using Pembrick's OBJ Interface", "g default", one
-// "v x y z" line per vertex (printf "%1.7f" of each coordinate) and one "f a b c" line per triangle with
-// the 1-based corner indices.
+// "v x y z" line per vertex (printf "%1.7f" of each coordinate), for a mesh that keeps them from its file
+// one "vt u v" and one "vn x y z" line per vertex (the same format), and one "f a b c" line per triangle
+// with the 1-based corner indices ("a/a/a", "a/a" or "a//a" when vt or vn lines were written).
 class CObjFile : public Toolbox::CFile
 {
 public:

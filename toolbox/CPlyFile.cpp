@@ -26,11 +26,13 @@ bool HasColors(const CMesh& mesh)
     return mesh.IsColored() && mesh.GetColorSetCount() > 0;
 }
 
-// What the writer takes from a mesh: its vertices and current colours, and the triangles listed.
+// What the writer takes from a mesh: its vertices, current colours and the values kept from its file while
+// they fit it, and the triangles listed.
 struct CMeshSource
 {
     const CMesh& mesh;
     const std::vector<int>& triangles;
+    const CVertexFileAttributes* attributes; // null when there are none to write
 
     std::size_t VertexCount() const { return static_cast<std::size_t>(mesh.GetVertexCount()); }
     std::size_t TriangleCount() const { return triangles.size(); }
@@ -38,6 +40,7 @@ struct CMeshSource
     const Toolbox::CPoint<float>& Vertex(std::size_t i) const { return mesh.GetVertex(static_cast<int>(i)); }
     const std::uint8_t* Color(std::size_t i) const { return mesh.GetVertexColor(static_cast<int>(i)); }
     int Corner(std::size_t k, int c) const { return mesh.GetTriangle(triangles[k]).GetVertex(c); }
+    const CVertexFileAttributes* Attributes() const { return attributes; }
 };
 
 // What the writer takes from decoded data: everything it holds.
@@ -45,6 +48,7 @@ struct CDataSource
 {
     const CMeshFileData& data;
 
+    const CVertexFileAttributes* Attributes() const { return &data.attributes; }
     std::size_t VertexCount() const { return data.vertices.size(); }
     std::size_t TriangleCount() const { return data.triangles.size(); }
     bool Colored() const { return !data.colors.empty(); }
@@ -52,6 +56,23 @@ struct CDataSource
     const std::uint8_t* Color(std::size_t i) const { return data.colors[i].data(); }
     int Corner(std::size_t k, int c) const { return data.triangles[k][static_cast<std::size_t>(c)]; }
 };
+
+bool HasNormals(const CVertexFileAttributes* attributes)
+{
+    return attributes != nullptr && !attributes->normals.empty();
+}
+
+bool HasTexture(const CVertexFileAttributes* attributes)
+{
+    return attributes != nullptr && !attributes->textureCoordinates.empty();
+}
+
+// Bytes of one vertex record: positions, colours, normal, texture coordinates.
+template <typename Source> std::uint64_t VertexRecordSize(const Source& source)
+{
+    return 12 + (source.Colored() ? 3 : 0) + (HasNormals(source.Attributes()) ? 12 : 0) +
+           (HasTexture(source.Attributes()) ? 8 : 0);
+}
 
 template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const Source& source)
 {
@@ -70,6 +91,18 @@ template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const S
         Toolbox::WriteTextLine(file, "property uchar green");
         Toolbox::WriteTextLine(file, "property uchar blue");
     }
+    if (HasNormals(source.Attributes()))
+    {
+        Toolbox::WriteTextLine(file, "property float nx");
+        Toolbox::WriteTextLine(file, "property float ny");
+        Toolbox::WriteTextLine(file, "property float nz");
+    }
+    if (HasTexture(source.Attributes()))
+    {
+        const char* const* names = PlyTextureNames(static_cast<int>(source.Attributes()->textureNaming));
+        Toolbox::WriteTextLine(file, std::string("property float ") + names[0]);
+        Toolbox::WriteTextLine(file, std::string("property float ") + names[1]);
+    }
     Toolbox::WriteTextLine(file, "element face " + std::to_string(source.TriangleCount()));
     Toolbox::WriteTextLine(file, "property list uchar int vertex_indices");
     Toolbox::WriteTextLine(file, "end_header");
@@ -79,6 +112,9 @@ template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const S
 template <typename Stream, typename Source> bool WriteBody(Stream& file, const Source& source)
 {
     const bool colored = source.Colored();
+    const CVertexFileAttributes* attributes = source.Attributes();
+    const bool normals = HasNormals(attributes);
+    const bool texture = HasTexture(attributes);
     for (std::size_t i = 0; i < source.VertexCount(); ++i)
     {
         const Toolbox::CPoint<float>& p = source.Vertex(i);
@@ -86,6 +122,15 @@ template <typename Stream, typename Source> bool WriteBody(Stream& file, const S
         if (!file.WriteFloatArray(xyz, 3))
             return false;
         if (colored && !file.WriteUCharArray(source.Color(i), 3))
+            return false;
+        if (normals)
+        {
+            const Toolbox::CVector<float>& n = attributes->normals[i];
+            const float nxyz[3] = {n.x, n.y, n.z};
+            if (!file.WriteFloatArray(nxyz, 3))
+                return false;
+        }
+        if (texture && !file.WriteFloatArray(attributes->textureCoordinates[i].data(), 2))
             return false;
     }
     const unsigned char three = 3;
@@ -102,7 +147,7 @@ template <typename Stream, typename Source> bool WriteBody(Stream& file, const S
 
 template <typename Source> bool WriteStaged(Toolbox::CGenericFile& file, const Source& source)
 {
-    const std::uint64_t size = std::uint64_t(source.VertexCount()) * (source.Colored() ? 15 : 12) +
+    const std::uint64_t size = std::uint64_t(source.VertexCount()) * VertexRecordSize(source) +
                                std::uint64_t(source.TriangleCount()) * 13;
     if (size >= 0xFFFFFFFFull)
         return false;
@@ -138,7 +183,10 @@ bool WriteSource(Toolbox::CGenericFile& file, const Source& source, bool buffere
     return ok;
 }
 
-// Header and body of the data already staged in memory.
+// Header and body of the data already staged in memory. Positions that are not finite are left out with
+// the triangles that use them, and normals or texture coordinates that are not finite are not kept
+// (DropNonFiniteGeometry, DropNonFiniteAttributes); data.unkeptVertexProperties names every vertex property
+// the mesh does not keep.
 bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& data, PlyFormat& format,
             std::size_t& consumed, std::string& error)
 {
@@ -154,15 +202,27 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
         if (!DecodePlyAsciiBody(header, scanner, bodySize, name, data, error))
             return false;
         consumed = scanner.GetOffset();
-        data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header);
-        return true;
     }
-    std::size_t bodyConsumed = 0;
-    if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, bodyConsumed,
-                             error))
+    else
+    {
+        std::size_t bodyConsumed = 0;
+        if (!DecodePlyBinaryBody(header, bytes.data + header.bodyOffset, bodySize, name, data, bodyConsumed,
+                                 error))
+            return false;
+        consumed = header.bodyOffset + bodyConsumed;
+    }
+    if (!DropNonFiniteGeometry(data, name, error))
         return false;
-    consumed = header.bodyOffset + bodyConsumed;
-    data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header);
+    const std::vector<PlyProperty>& properties = header.elements[header.layout.vertexElement].properties;
+    const PlyLayout& layout = header.layout;
+    DropNonFiniteAttributes(
+        data,
+        layout.nx < 0 ? std::string()
+                      : NameVertexProperties({properties[layout.nx].name, properties[layout.ny].name,
+                                              properties[layout.nz].name}),
+        layout.texU < 0 ? std::string()
+                        : NameVertexProperties({properties[layout.texU].name, properties[layout.texV].name}));
+    data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header, data.attributes);
     return true;
 }
 
@@ -178,7 +238,8 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
     if (RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "PLY data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    return WriteSource(file, CMeshSource{mesh, triangles}, buffered, progress, error);
+    return WriteSource(file, CMeshSource{mesh, triangles, mesh.GetFileAttributes()}, buffered, progress,
+                       error);
 }
 
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
@@ -186,6 +247,12 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, boo
 {
     if (RefuseNonFiniteMesh(data, GetStreamDisplayName(file, "PLY data"), error))
         return false;
+    if (!data.attributes.Fits(data.vertices.size()))
+    {
+        error = GetStreamDisplayName(file, "PLY data") +
+                ": the normals or texture coordinates are not one per vertex; the mesh was not written";
+        return false;
+    }
     return WriteSource(file, CDataSource{data}, buffered, progress, error);
 }
 
@@ -210,7 +277,7 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     std::size_t consumed = 0;
     progress.SetProgress(2, kProgressSteps);
     if (!StageStream(file, name, staging, bytes, error) ||
-        !Decode(bytes, name, data, format, consumed, error) || !DropNonFiniteGeometry(data, name, error))
+        !Decode(bytes, name, data, format, consumed, error))
     {
         progress.SetProgress(4, kProgressSteps);
         return false;

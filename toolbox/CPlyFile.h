@@ -14,13 +14,17 @@ struct CMeshFileData;
 //
 // Written layout: the header lines "ply", "format binary_little_endian 1.0" (or binary_big_endian),
 // "comment Created by Pembrick's PLY file interface", "element vertex V", float x, y, z, for a coloured
-// mesh uchar red, green, blue, "element face T", "property list uchar int vertex_indices", "end_header",
-// each ending in CR LF; then per vertex x, y, z (and the three colour bytes of the current colour set),
-// per triangle the byte 3 and the three corner indices as 32-bit integers.
+// mesh uchar red, green, blue, for a mesh that keeps normals from its file float nx, ny, nz, for one that
+// keeps texture coordinates float s, t (or u, v or texture_u, texture_v, as the file named them),
+// "element face T", "property list uchar int vertex_indices", "end_header", each ending in CR LF; then per
+// vertex its values in that order (the colour bytes from the current colour set), per triangle the byte 3
+// and the three corner indices as 32-bit integers.
 //
 // Reading understands every PLY scalar type under both spellings, any further vertex properties and
 // elements (skipped by their sizes), face lists of any integer types named vertex_indices or vertex_index,
-// and polygons (split into a fan of triangles around their first vertex).
+// and polygons (split into a fan of triangles around their first vertex). Normals (nx, ny, nz) and texture
+// coordinates (s t, u v or texture_u texture_v) are kept in the mesh for its writers
+// (CMesh::SetFileAttributes).
 class CPlyFile : public Toolbox::CFile
 {
 public:
@@ -30,7 +34,8 @@ public:
 
     // Writes the mesh as binary PLY at the stream's position. Triangles with a corner that is not a valid
     // vertex index are left out (the face count says how many were written). Any mesh is written: one
-    // without triangles (a point cloud) or without vertices reads back as it was.
+    // without triangles (a point cloud) or without vertices reads back as it was. The normals and texture
+    // coordinates kept from the mesh's file are written while they fit it (CMesh::GetFileAttributes).
     // In:  mesh; buffered - build the body in a memory file and move it in one transfer (otherwise the
     //      body goes straight to the stream); progress - "Writing PLY file..." and steps 1 to 4 of 4.
     // Out: error - "<name>: ..." when a write failed.
@@ -55,6 +60,7 @@ public:
     // position is just after the last element.
     // Positions that are not finite (beyond single precision included) are left out with the triangles that
     // use them, so that whatever is read can be written again; a file with no finite vertex is refused.
+    // Normals or texture coordinates of which any is not finite are not kept, and the note says so.
     // Out: mesh - unchanged on failure. error - on failure one sentence naming the file (the stream's file
     //      name, or "PLY data"), the place and what was expected; on success empty, or the note of
     //      GetLeftOutNote (faces or vertices left out, NaN colour values, stray vertices).
@@ -87,7 +93,8 @@ public:
         // The mesh differs from the file's content (ReaderChangedContent): left-out faces or vertices, NaN
         // colour values read as 0.
         bool changedContent = false;
-        // Vertex properties of the file the mesh does not keep (normals, texture coordinates, ...).
+        // Vertex properties of the file the mesh does not keep (a quality, a confidence, normals that are not
+        // finite, ...).
         std::vector<std::string> unkeptVertexProperties;
     };
     const ReadSummary& GetReadSummary() const { return m_summary; }

@@ -73,14 +73,22 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
 
 bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh)
 {
-    return mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles);
+    if (!data.attributes.Fits(data.vertices.size()) ||
+        !mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles))
+        return false;
+    mesh.SetFileAttributes(std::move(data.attributes));
+    return true;
 }
 
 bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
 {
     CMesh::ColorSet colors(data.colors.begin(), data.colors.end());
-    return mesh.AssignGeometry(std::vector<Toolbox::CPoint<float>>(data.vertices), std::move(colors),
-                               data.triangles);
+    if (!data.attributes.Fits(data.vertices.size()) ||
+        !mesh.AssignGeometry(std::vector<Toolbox::CPoint<float>>(data.vertices), std::move(colors),
+                             data.triangles))
+        return false;
+    mesh.SetFileAttributes(data.attributes);
+    return true;
 }
 
 std::vector<int> GetWritableTriangles(const CMesh& mesh)
@@ -125,6 +133,30 @@ std::string DescribeStrayVertices(const CMeshFileData& data)
            "); kept as read, they make the rest look small: delete them if they are stray points";
 }
 
+// Moves vertex from (position, colour, normal, texture coordinates) to index to, to <= from.
+void MoveVertex(CMeshFileData& data, std::size_t from, std::size_t to)
+{
+    data.vertices[to] = data.vertices[from];
+    if (!data.colors.empty())
+        data.colors[to] = data.colors[from];
+    if (!data.attributes.normals.empty())
+        data.attributes.normals[to] = data.attributes.normals[from];
+    if (!data.attributes.textureCoordinates.empty())
+        data.attributes.textureCoordinates[to] = data.attributes.textureCoordinates[from];
+}
+
+// Keeps the first count vertices with their values.
+void KeepVertices(CMeshFileData& data, std::size_t count)
+{
+    data.vertices.resize(count);
+    if (!data.colors.empty())
+        data.colors.resize(count);
+    if (!data.attributes.normals.empty())
+        data.attributes.normals.resize(count);
+    if (!data.attributes.textureCoordinates.empty())
+        data.attributes.textureCoordinates.resize(count);
+}
+
 bool RefuseNonFiniteCount(std::size_t count, const std::string& name, std::string& error)
 {
     if (count == 0)
@@ -157,14 +189,10 @@ bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::st
     {
         if (!IsFinitePoint(data.vertices[i]))
             continue;
-        data.vertices[kept] = data.vertices[i];
-        if (!data.colors.empty())
-            data.colors[kept] = data.colors[i];
+        MoveVertex(data, i, kept);
         renumbered[i] = static_cast<int>(kept++);
     }
-    data.vertices.resize(kept);
-    if (!data.colors.empty())
-        data.colors.resize(kept);
+    KeepVertices(data, kept);
     std::size_t keptTriangles = 0;
     for (const std::array<int, 3>& triangle : data.triangles)
     {
@@ -205,9 +233,54 @@ std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data)
                         " a colour value that is not a number (NaN); such values were read as 0");
     if (data.strayVertices > 0)
         lines.push_back(DescribeStrayVertices(data));
+    lines.insert(lines.end(), data.unkeptValueNotes.begin(), data.unkeptValueNotes.end());
     for (const std::string& line : lines)
         note += (note.empty() ? "" : "\n") + name + ": " + line;
     return note;
+}
+
+namespace
+{
+
+// How many of values have a component that is not finite.
+template <typename Values, typename IsFinite>
+std::size_t CountNonFinite(const Values& values, IsFinite isFinite)
+{
+    std::size_t count = 0;
+    for (const auto& value : values)
+        count += isFinite(value) ? 0 : 1;
+    return count;
+}
+
+std::string NotFiniteNote(const std::string& what, std::size_t count, const char* one)
+{
+    return what + " of the file are not kept: " + CountOf(count, "vertex has", "vertices have") + " " + one +
+           " that is not a finite number (NaN, infinite or beyond single precision)";
+}
+
+} // namespace
+
+CKeptFileValues DropNonFiniteAttributes(CMeshFileData& data, const std::string& normalsName,
+                                        const std::string& textureName)
+{
+    CVertexFileAttributes& attributes = data.attributes;
+    const std::size_t badNormals =
+        CountNonFinite(attributes.normals, [](const Toolbox::CVector<float>& n)
+                       { return std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z); });
+    if (badNormals > 0)
+    {
+        attributes.normals.clear();
+        data.unkeptValueNotes.push_back(NotFiniteNote(normalsName, badNormals, "a normal"));
+    }
+    const std::size_t badTexture =
+        CountNonFinite(attributes.textureCoordinates, [](const std::array<float, 2>& uv)
+                       { return std::isfinite(uv[0]) && std::isfinite(uv[1]); });
+    if (badTexture > 0)
+    {
+        attributes.textureCoordinates.clear();
+        data.unkeptValueNotes.push_back(NotFiniteNote(textureName, badTexture, "a texture coordinate"));
+    }
+    return {badNormals == 0, badTexture == 0};
 }
 
 std::string NameVertexProperties(const std::vector<std::string>& names)
@@ -240,14 +313,10 @@ bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::strin
         if (renumbered[i] < 0)
             continue;
         renumbered[i] = static_cast<int>(kept);
-        data.vertices[kept] = data.vertices[i];
-        if (!data.colors.empty())
-            data.colors[kept] = data.colors[i];
+        MoveVertex(data, i, kept);
         ++kept;
     }
-    data.vertices.resize(kept);
-    if (!data.colors.empty())
-        data.colors.resize(kept);
+    KeepVertices(data, kept);
     for (std::array<int, 3>& triangle : data.triangles)
         for (int& corner : triangle)
             corner = renumbered[static_cast<std::size_t>(corner)];

@@ -44,8 +44,10 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
 
 // Replaces the mesh's content with decoded data (CMesh::AssignGeometry): positions, colours (into the
 // single colour set), triangles and knots. The mesh is coloured exactly when data has colours.
-// data must be consistent (one colour per vertex or none, every corner a valid vertex index); inconsistent
-// data leaves the mesh unchanged and returns false. The first form moves positions and colours out of data.
+// The normals and texture coordinates go to the mesh as values kept from the file (SetFileAttributes).
+// data must be consistent (one colour, normal, texture coordinate per vertex or none, every corner a valid
+// vertex index); inconsistent data leaves the mesh unchanged and returns false. The first form moves
+// positions and colours out of data.
 bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh);
 bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 
@@ -54,10 +56,26 @@ bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 std::vector<int> GetWritableTriangles(const CMesh& mesh);
 
 // Leaves out of decoded data every triangle with a corner whose position is not finite, then every vertex
-// whose position is not finite (with its colour; the remaining vertices are renumbered in order). Counts
+// whose position is not finite (with its colour, normal and texture coordinates; the remaining vertices are
+// renumbered in order). Counts
 // what it left out in data.nonFiniteTriangles and data.nonFiniteVertices.
 // Returns false, with "<name>: ..." in error, when no vertex is left: the file holds no usable mesh.
 bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::string& error);
+
+// Which sets of values a reader kept.
+struct CKeptFileValues
+{
+    bool normals = true;
+    bool textureCoordinates = true;
+};
+
+// Leaves out of decoded data its normals when any of them is not finite, and its texture coordinates when
+// any of them is not (beyond single precision included): no file may carry such numbers, so the set is
+// not kept rather than written. Each set left out gets a phrase in data.unkeptValueNotes that names it as
+// normalsName or textureName ("the normals (vn)").
+// Returns which sets were kept (true also for a set the data never had).
+CKeptFileValues DropNonFiniteAttributes(CMeshFileData& data, const std::string& normalsName,
+                                        const std::string& textureName);
 
 // For a format that stores nothing but triangles (STL): leaves out the vertices no triangle uses, as those
 // left behind by DropNonFiniteGeometry, renumbering the rest in order.
@@ -65,8 +83,8 @@ bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::st
 bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::string& error);
 
 // The note a reader leaves in error on success, one line per kind: faces of fewer than three vertices or
-// geometry that was not finite left out, colour values that were NaN, stray vertices (FindStrayVertices);
-// empty when there is nothing to say.
+// geometry that was not finite left out, colour values that were NaN, stray vertices (FindStrayVertices),
+// normals or texture coordinates not kept (data.unkeptValueNotes); empty when there is nothing to say.
 std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data);
 
 // Whether the mesh read differs from the file's content: faces or vertices left out, NaN colour values read

@@ -2,6 +2,7 @@
 
 #include "toolbox/CMeshFileData.h"
 #include "toolbox/CTextScanner.h"
+#include "toolbox/ObjVertexValues.h"
 
 #include <algorithm>
 #include <climits>
@@ -53,6 +54,10 @@ public:
             cutFormLine = 0;
             if (tokens[0] == "v" && !DecodeVertex(tokens))
                 return false;
+            if (tokens[0] == "vt")
+                m_values.AddTexture(tokens, m_scanner.GetLineNumber());
+            if (tokens[0] == "vn")
+                m_values.AddNormal(tokens, m_scanner.GetLineNumber());
             const std::size_t dropped = m_data.droppedFaces;
             if (tokens[0] == "f" && !DecodeFace(tokens))
                 return false;
@@ -68,6 +73,7 @@ public:
                           CTextScanner::Quote(tokens[1]);
             }
         }
+        m_values.Finish(m_data);
         if (!m_endsInsideALine)
             return true;
         if (cutLine != 0)
@@ -109,6 +115,7 @@ private:
     CMeshFileData& m_data;
     std::string& m_error;
     std::vector<int> m_face;
+    CObjVertexValues m_values;
     // The text's last line has no line end.
     bool m_endsInsideALine;
 };
@@ -183,6 +190,9 @@ bool ObjDecoder::DecodeFace(const std::vector<std::string_view>& tokens)
     }
     if (m_data.triangles.size() + m_face.size() - 2 > static_cast<std::size_t>(INT_MAX))
         return Fail("the faces make more than " + std::to_string(INT_MAX) + " triangles");
+    // Only the corners of faces that become triangles give their vertices texture coordinates and normals.
+    for (std::size_t i = 1; i < tokens.size(); ++i)
+        m_values.AddReference(tokens[i], m_face[i - 1], m_scanner.GetLineNumber());
     for (std::size_t k = 2; k < m_face.size(); ++k)
         m_data.triangles.push_back({m_face[0], m_face[k - 1], m_face[k]});
     return true;

@@ -5,6 +5,7 @@
 #include "toolbox/PlyHeader.h"
 
 #include <climits>
+#include <utility>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -126,9 +127,15 @@ bool AsciiDecoder::DecodeVertices(const PlyElement& element)
 {
     const PlyLayout& layout = m_header.layout;
     const bool colored = layout.red >= 0;
+    const bool normals = layout.nx >= 0;
+    const bool texture = layout.texU >= 0;
     const std::size_t count = static_cast<std::size_t>(element.count);
     std::vector<Toolbox::CPoint<float>> vertices(count);
     std::vector<std::array<unsigned char, 3>> colors(colored ? count : 0);
+    CVertexFileAttributes attributes;
+    attributes.normals.resize(normals ? count : 0);
+    attributes.textureCoordinates.resize(texture ? count : 0);
+    attributes.textureNaming = static_cast<CVertexFileAttributes::TextureNaming>(layout.textureNaming);
     std::vector<std::size_t> starts(element.properties.size());
 
     for (std::size_t v = 0; v < count; ++v)
@@ -136,10 +143,14 @@ bool AsciiDecoder::DecodeVertices(const PlyElement& element)
         const std::int64_t index = static_cast<std::int64_t>(v);
         if (!NextRecord(element, index) || !LocateValues(element, index, starts))
             return false;
-        double values[6] = {};
-        const int roles[6] = {layout.x, layout.y, layout.z, layout.red, layout.green, layout.blue};
-        for (int r = 0; r < (colored ? 6 : 3); ++r)
+        // x, y, z, red, green, blue, nx, ny, nz, u, v; the roles the file lacks stay 0.
+        double values[11] = {};
+        const int roles[11] = {layout.x,  layout.y,  layout.z,  layout.red,  layout.green, layout.blue,
+                               layout.nx, layout.ny, layout.nz, layout.texU, layout.texV};
+        for (int r = 0; r < 11; ++r)
         {
+            if (roles[r] < 0)
+                continue;
             const std::string_view token = m_scanner.GetTokens()[starts[roles[r]]];
             if (!CTextScanner::ParseDouble(token, values[r]))
                 return FailLine("vertex " + std::to_string(v) + ": " + CTextScanner::Quote(token) +
@@ -154,9 +165,15 @@ bool AsciiDecoder::DecodeVertices(const PlyElement& element)
                          PlyColorByte(values[4], element.properties[layout.green].type),
                          PlyColorByte(values[5], element.properties[layout.blue].type)};
         }
+        if (normals)
+            attributes.normals[v] = Toolbox::CVector<float>(
+                ToFileCoordinate(values[6]), ToFileCoordinate(values[7]), ToFileCoordinate(values[8]));
+        if (texture)
+            attributes.textureCoordinates[v] = {ToFileCoordinate(values[9]), ToFileCoordinate(values[10])};
     }
     m_data.vertices.swap(vertices);
     m_data.colors.swap(colors);
+    m_data.attributes = std::move(attributes);
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace
@@ -271,6 +272,12 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
         properties[layout.green].type == PlyType::UInt8 && properties[layout.blue].type == PlyType::UInt8 &&
         offsets[layout.green] == offsets[layout.red] + 1 && offsets[layout.blue] == offsets[layout.red] + 2;
 
+    const bool normals = layout.nx >= 0;
+    const bool texture = layout.texU >= 0;
+    CVertexFileAttributes attributes;
+    attributes.normals.reserve(normals ? count : 0);
+    attributes.textureCoordinates.reserve(texture ? count : 0);
+    attributes.textureNaming = static_cast<CVertexFileAttributes::TextureNaming>(layout.textureNaming);
     // Filled by appending: each record is written once, with no zero-fill before it.
     std::vector<Toolbox::CPoint<float>> vertices;
     vertices.reserve(count);
@@ -316,9 +323,17 @@ bool BinaryDecoder::DecodeVertices(const PlyElement& element)
                               PlyColorByte(rgb[1], properties[layout.green].type),
                               PlyColorByte(rgb[2], properties[layout.blue].type)});
         }
+        if (normals)
+            attributes.normals.emplace_back(ToFileCoordinate(value(layout.nx)),
+                                            ToFileCoordinate(value(layout.ny)),
+                                            ToFileCoordinate(value(layout.nz)));
+        if (texture)
+            attributes.textureCoordinates.push_back(
+                {ToFileCoordinate(value(layout.texU)), ToFileCoordinate(value(layout.texV))});
     }
     m_data.vertices.swap(vertices);
     m_data.colors.swap(colors);
+    m_data.attributes = std::move(attributes);
     return true;
 }
 

@@ -1,8 +1,11 @@
 #include "toolbox/PlyHeader.h"
 
 #include "toolbox/CTextScanner.h"
+#include "toolbox/CVertexFileAttributes.h"
 
 #include <climits>
+#include <initializer_list>
+#include <iterator>
 #include <cmath>
 
 using Toolbox::CTextScanner;
@@ -194,6 +197,46 @@ int FindElement(const PlyHeader& header, const char* name)
     return -1;
 }
 
+// The names under which other programs store texture coordinates, in the order they are looked for and in
+// the order of CVertexFileAttributes::TextureNaming.
+const char* const kTextureNames[][2] = {{"s", "t"}, {"u", "v"}, {"texture_u", "texture_v"}};
+constexpr int kTextureNamings = static_cast<int>(std::size(kTextureNames));
+
+// Sets the roles to the scalar properties of the names when the element has every one of them; otherwise
+// leaves them as they are. Returns whether it set them.
+bool FindAllScalars(const PlyElement& element, std::initializer_list<const char*> names,
+                    std::initializer_list<int*> roles)
+{
+    std::vector<int> found;
+    for (const char* name : names)
+    {
+        found.push_back(FindScalar(element, name));
+        if (found.back() < 0)
+            return false;
+    }
+    auto index = found.begin();
+    for (int* role : roles)
+        *role = *index++;
+    return true;
+}
+
+// Colours (red, green, blue), normals (nx, ny, nz) and texture coordinates (the first complete pair of
+// kTextureNames), each set only when complete.
+void FindVertexValues(const PlyElement& vertex, PlyLayout& layout)
+{
+    FindAllScalars(vertex, {"red", "green", "blue"}, {&layout.red, &layout.green, &layout.blue});
+    FindAllScalars(vertex, {"nx", "ny", "nz"}, {&layout.nx, &layout.ny, &layout.nz});
+    for (int naming = 0; naming < kTextureNamings; ++naming)
+    {
+        if (FindAllScalars(vertex, {kTextureNames[naming][0], kTextureNames[naming][1]},
+                           {&layout.texU, &layout.texV}))
+        {
+            layout.textureNaming = naming;
+            return;
+        }
+    }
+}
+
 bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
 {
     PlyLayout& layout = header.layout;
@@ -218,15 +261,7 @@ bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
         error = name + ": the vertex element lacks one of the properties x, y and z";
         return false;
     }
-    const int red = FindScalar(vertex, "red");
-    const int green = FindScalar(vertex, "green");
-    const int blue = FindScalar(vertex, "blue");
-    if (red >= 0 && green >= 0 && blue >= 0)
-    {
-        layout.red = red;
-        layout.green = green;
-        layout.blue = blue;
-    }
+    FindVertexValues(vertex, layout);
     const PlyElement& face = header.elements[layout.faceElement];
     for (std::size_t i = 0; i < face.properties.size() && layout.faceIndices < 0; ++i)
     {
@@ -305,16 +340,27 @@ unsigned char PlyColorByte(double value, PlyType type)
     return static_cast<unsigned char>(value);
 }
 
-std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header)
+const char* const* PlyTextureNames(int naming)
+{
+    return kTextureNames[naming >= 0 && naming < kTextureNamings ? naming : 0];
+}
+
+std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header,
+                                                      const CVertexFileAttributes& kept)
 {
     const PlyLayout& layout = header.layout;
     const std::vector<PlyProperty>& properties =
         header.elements[static_cast<std::size_t>(layout.vertexElement)].properties;
+    const bool normals = !kept.normals.empty();
+    const bool texture = !kept.textureCoordinates.empty();
     std::vector<std::string> names;
     for (int i = 0; i < static_cast<int>(properties.size()); ++i)
     {
-        if (i != layout.x && i != layout.y && i != layout.z && i != layout.red && i != layout.green &&
-            i != layout.blue)
+        const bool keptRole = i == layout.x || i == layout.y || i == layout.z || i == layout.red ||
+                              i == layout.green || i == layout.blue ||
+                              (normals && (i == layout.nx || i == layout.ny || i == layout.nz)) ||
+                              (texture && (i == layout.texU || i == layout.texV));
+        if (!keptRole)
             names.push_back(properties[static_cast<std::size_t>(i)].name);
     }
     return names;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+struct CVertexFileAttributes;
+
 namespace Toolbox
 {
 class CTextScanner;
@@ -57,6 +59,9 @@ struct PlyLayout
     int faceElement = -1;
     int x = -1, y = -1, z = -1;
     int red = -1, green = -1, blue = -1; // all three or none are set
+    int nx = -1, ny = -1, nz = -1;       // the normal: all three or none are set
+    int texU = -1, texV = -1;            // texture coordinates s t, u v or texture_u texture_v: both or none
+    int textureNaming = 0;               // which of those pairs (CVertexFileAttributes::TextureNaming)
     int faceIndices = -1;                // the vertex_indices (or vertex_index) list of the face element
 };
 
@@ -85,13 +90,17 @@ std::string PlyRecordName(const PlyElement& element, std::int64_t index);
 // A colour component stored as type, as a byte: integer types are clamped to 0 .. 255, floating-point
 // types are taken as 0 .. 1 and scaled (rounded, clamped).
 unsigned char PlyColorByte(double value, PlyType type);
-// The names of the vertex element's properties other than the positions and colours the reader keeps.
-std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header);
+// The two property names of texture coordinates stored under naming (a CVertexFileAttributes::TextureNaming).
+const char* const* PlyTextureNames(int naming);
+// The names of the vertex element's properties other than the positions and colours the reader keeps, and
+// the normals and texture coordinates when kept says they were not kept (left out as not finite).
+std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header,
+                                                      const CVertexFileAttributes& kept);
 // Whether any of a vertex's red, green and blue values is not a number (each then reads as 0).
 bool HasNanColor(const double* rgb);
 
 // Reads the header of a PLY file from the scanner's first line to "end_header" into a table and finds the
-// vertex positions, colours and face lists in it (see PlyLayout).
+// vertex positions, colours, normals, texture coordinates and face lists in it (see PlyLayout).
 // In:  scanner - positioned before the first line of the data; name - the file name for messages.
 // Out: header - the table; unchanged on failure. error - one sentence naming the file, the header line
 //      and what was expected, on failure.

@@ -19,6 +19,7 @@
 #include "toolbox/CStlFile.h"
 #include "toolbox/ComputePrincipalAxes.h"
 #include "toolbox/MeshFileSupport.h"
+#include "toolbox/SayUnwrittenFileValues.h"
 
 #include <algorithm>
 #include <cctype>
@@ -131,9 +132,11 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     }
     m_unkeptProperties = std::move(unkept);
     if (!m_unkeptProperties.empty())
-        error += (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
-                 " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
-                 " not kept: the mesh keeps positions, colours and triangles, and a Save writes only those.";
+        error +=
+            (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
+            " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
+            " not kept: the mesh keeps positions, colours, normals, texture coordinates and triangles, and a "
+            "Save writes only those.";
     if (!error.empty()) // what the reader left out of the file or does not keep
         Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);
@@ -157,6 +160,7 @@ bool CPlyDocument::ReadOnWorker(
     auto loaded = std::make_unique<CMesh>(kMeshUpdateMask);
     CPrincipalAxes axes;
     CMeshDrawingReport drawing;
+    CVertexFileAttributes opened;
     bool ok = false;
     m_loading = true;
     try
@@ -171,6 +175,8 @@ bool CPlyDocument::ReadOnWorker(
                 {
                     axes = ComputeAxes(*loaded);
                     drawing = DescribeMeshDrawing(*loaded, name);
+                    if (const CVertexFileAttributes* kept = loaded->GetFileAttributes())
+                        opened = *kept;
                 }
                 progress.SetProgress(1, 1); // the strip goes back to rest
             });
@@ -184,6 +190,8 @@ bool CPlyDocument::ReadOnWorker(
     if (ok)
     {
         m_drawing = std::move(drawing);
+        m_openedNormals = !opened.normals.empty();
+        m_openedTexture = !opened.textureCoordinates.empty();
         AdoptMesh(std::move(loaded), axes);
         ReportDrawing();
     }
@@ -231,11 +239,17 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
                                            " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
                                            " triangles as " + fileName + ".");
         }
+        // What of the opened file this save does not hold: properties the mesh never kept, and normals or
+        // texture coordinates the format cannot hold or the changed mesh no longer fits.
+        std::string unwritten = SayUnwrittenFileValues(m_openedNormals, m_openedTexture, *m_mesh,
+                                                       format != MeshFormat::Stl, fileName);
         if (!m_unkeptProperties.empty())
-            Platform::ShowMessage(
-                fileName + " was written without " + NameVertexProperties(m_unkeptProperties) +
-                    " of the file the mesh was opened from: the mesh does not keep them.",
-                std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+            unwritten = fileName + " was written without " + NameVertexProperties(m_unkeptProperties) +
+                        " of the file the mesh was opened from: the mesh does not keep them." +
+                        (unwritten.empty() ? "" : "\n") + unwritten;
+        if (!unwritten.empty())
+            Platform::ShowMessage(unwritten, std::string(), Platform::MessageButtons::Ok,
+                                  Platform::MessageIcon::Warning);
         return true;
     }
     ShowError(error.empty() ? file + ": the mesh could not be written." : error);

@@ -154,6 +154,10 @@ private:
     CMeshDrawingReport m_drawing;
     // Vertex properties of the opened file that the mesh does not keep, said at open and at each save.
     std::vector<std::string> m_unkeptProperties;
+    // Whether the mesh last read kept normals or texture coordinates from its file: a save that does not
+    // write them says so.
+    bool m_openedNormals = false;
+    bool m_openedTexture = false;
 
     wxDECLARE_DYNAMIC_CLASS(CPlyDocument);
     wxDECLARE_EVENT_TABLE();

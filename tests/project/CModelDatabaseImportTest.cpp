@@ -189,16 +189,16 @@ TEST_F(CModelDatabaseImportTest, NonFiniteVerticesAreLeftOutAndTold)
     }
 }
 
-// A PLY with normals and texture coordinates is stored as its own bytes when its reader changed nothing;
-// when the reader left something out (a face of two vertices) the file is stored as read, and the note
-// names the vertex properties the stored mesh lacks.
+// A PLY with normals, texture coordinates and a confidence is stored as its own bytes when its reader
+// changed nothing; when the reader left something out (a face of two vertices) the file is stored as read,
+// with its normals and texture coordinates, and the note names the vertex property the stored mesh lacks.
 TEST_F(CModelDatabaseImportTest, APlyStoredRewrittenSaysWhatItLacks)
 {
     const std::string header = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
                                "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
-                               "property float s\nproperty float t\nelement face FACES\n"
-                               "property list uchar int vertex_indices\nend_header\n"
-                               "0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n0 1 0 0 0 1 0 1\n3 0 1 2\n";
+                               "property float s\nproperty float t\nproperty float confidence\n"
+                               "element face FACES\nproperty list uchar int vertex_indices\nend_header\n"
+                               "0 0 0 0 0 1 0 0 1\n1 0 0 0 0 1 1 0 1\n0 1 0 0 0 1 0 1 1\n3 0 1 2\n";
     struct Case
     {
         const char* file;
@@ -228,8 +228,14 @@ TEST_F(CModelDatabaseImportTest, APlyStoredRewrittenSaysWhatItLacks)
         ASSERT_EQ(1u, questions.messages.size());
         const std::string& note = questions.messages[0];
         EXPECT_TRUE(Contains(note, "1 face with fewer than 3 vertices was left out")) << note;
-        EXPECT_TRUE(Contains(note, "stored as read, so without the vertex properties nx, ny, nz, s and t"))
-            << note;
+        EXPECT_TRUE(Contains(note, "stored as read, so without the vertex property confidence")) << note;
+        CMesh storedMesh;
+        std::string error;
+        ASSERT_TRUE(CPlyFile::Read(stored, storedMesh, false, CProgressManager(), error)) << error;
+        const CVertexFileAttributes* kept = storedMesh.GetFileAttributes();
+        ASSERT_NE(nullptr, kept);
+        EXPECT_EQ(3u, kept->normals.size());
+        EXPECT_FLOAT_EQ(1.0f, kept->textureCoordinates[2][1]);
     }
 }
 

@@ -18,23 +18,8 @@ using MeshGenerator::CGeneratedMesh;
 namespace
 {
 
-// Reads bytes as PLY into mesh.
-bool ReadPly(const std::string& bytes, CMesh& mesh, std::string& error)
-{
-    Toolbox::CMemoryFile file;
-    file.Assign(bytes.data(), bytes.size());
-    return CPlyFile::Read(file, mesh, false, CProgressManager(), error);
-}
-
-// Writes mesh as PLY in the byte order asked for and returns the bytes.
-std::string WritePly(const CMesh& mesh, bool littleEndian)
-{
-    Toolbox::CMemoryFile file;
-    file.SetLittleEndian(littleEndian);
-    std::string error;
-    EXPECT_TRUE(CPlyFile::Write(file, mesh, true, CProgressManager(), error)) << error;
-    return MeshFileTest::Written(file);
-}
+using MeshFileTest::ReadPly;
+using MeshFileTest::WritePly;
 
 const char kHeaderStart[] = "ply\nformat ascii 1.0\n";
 

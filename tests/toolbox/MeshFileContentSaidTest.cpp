@@ -176,27 +176,26 @@ TEST(MeshFileContentSaidTest, NanColoursAndStrayVerticesAreSaid)
     EXPECT_EQ("", note);
 }
 
-// A PLY with normals and texture coordinates: the reader names what the mesh does not keep (and says
-// nothing on its own note, since nothing was left out); Save As writes the positions and colours it
-// keeps, so that a reread gives the same mesh.
+// A PLY with normals, texture coordinates and a property the mesh does not keep: the reader names only
+// that one (and says nothing on its own note, since nothing was left out); Save As writes the positions,
+// colours, normals and texture coordinates it keeps, so that a reread gives the same mesh.
 TEST(MeshFileContentSaidTest, SaveAsKeepsWhatTheWriterCanWriteAndNamesTheRest)
 {
     const std::string properties = "property float x\nproperty float y\nproperty float z\n"
                                    "property float nx\nproperty float ny\nproperty float nz\n"
-                                   "property float s\nproperty float t\n"
+                                   "property float s\nproperty float t\nproperty float confidence\n"
                                    "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    const std::string text = PlyHeader(3, properties, 1) + "0 0 0 0 0 1 0 0 10 20 30\n"
-                                                           "1 0 0 0 0 1 1 0 40 50 60\n"
-                                                           "0 1 0 0 0 1 0 1 70 80 90\n3 0 1 2\n";
+    const std::string text = PlyHeader(3, properties, 1) + "0 0 0 0 0 1 0 0 0.5 10 20 30\n"
+                                                           "1 0 0 0 0 1 1 0 0.5 40 50 60\n"
+                                                           "0 1 0 0 0 1 0 1 0.5 70 80 90\n3 0 1 2\n";
     CPlyFile reader;
     CMesh mesh;
     std::string note;
     ASSERT_TRUE(reader.Load(AsFile(text, "normals.ply"), mesh, CProgressManager(), note)) << note;
     EXPECT_EQ("", note);
     EXPECT_FALSE(reader.GetReadSummary().changedContent);
-    EXPECT_EQ((std::vector<std::string>{"nx", "ny", "nz", "s", "t"}),
-              reader.GetReadSummary().unkeptVertexProperties);
-    EXPECT_EQ("the vertex properties nx, ny, nz, s and t",
+    EXPECT_EQ((std::vector<std::string>{"confidence"}), reader.GetReadSummary().unkeptVertexProperties);
+    EXPECT_EQ("the vertex property confidence",
               NameVertexProperties(reader.GetReadSummary().unkeptVertexProperties));
 
     const std::string saved = AsFile("", "saved.ply");
@@ -204,8 +203,10 @@ TEST(MeshFileContentSaidTest, SaveAsKeepsWhatTheWriterCanWriteAndNamesTheRest)
     ASSERT_TRUE(CPlyFile().Save(saved, mesh, CProgressManager(), error)) << error;
     const std::string bytes = ReadBytes(saved);
     const std::string header = bytes.substr(0, bytes.find("end_header"));
-    for (const char* kept : {"property float x", "property uchar red", "property uchar blue"})
+    for (const char* kept : {"property float x", "property uchar red", "property uchar blue",
+                             "property float nx", "property float s", "property float t"})
         EXPECT_NE(std::string::npos, header.find(kept)) << kept;
+    EXPECT_EQ(std::string::npos, header.find("confidence"));
     CPlyFile again;
     CMesh reread;
     ASSERT_TRUE(again.Load(saved, reread, CProgressManager(), note)) << note;
@@ -214,6 +215,9 @@ TEST(MeshFileContentSaidTest, SaveAsKeepsWhatTheWriterCanWriteAndNamesTheRest)
     EXPECT_EQ(40, reread.GetVertexColor(1)[0]);
     EXPECT_EQ(90, reread.GetVertexColor(2)[2]);
     EXPECT_FLOAT_EQ(1.0f, reread.GetVertex(2).y);
+    ASSERT_NE(nullptr, reread.GetFileAttributes());
+    EXPECT_FLOAT_EQ(1.0f, reread.GetFileAttributes()->textureCoordinates[2][1]);
+    EXPECT_FLOAT_EQ(1.0f, reread.GetFileAttributes()->normals[0].z);
 }
 
 // A failed save names the file the user chose and the system's reason, never the temporary file: a file

@@ -5,6 +5,7 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
 #include "toolbox/MeshGenerator.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,24 @@ inline std::string Written(const Toolbox::CMemoryFile& file)
         return std::string();
     return std::string(reinterpret_cast<const char*>(file.GetBuffer()),
                        static_cast<std::size_t>(file.Tell()));
+}
+
+// Reads bytes as PLY into mesh.
+inline bool ReadPly(const std::string& bytes, CMesh& mesh, std::string& error)
+{
+    Toolbox::CMemoryFile file;
+    file.Assign(bytes.data(), bytes.size());
+    return CPlyFile::Read(file, mesh, false, CProgressManager(), error);
+}
+
+// Writes mesh as PLY in the byte order asked for and returns the bytes.
+inline std::string WritePly(const CMesh& mesh, bool littleEndian)
+{
+    Toolbox::CMemoryFile file;
+    file.SetLittleEndian(littleEndian);
+    std::string error;
+    EXPECT_TRUE(CPlyFile::Write(file, mesh, true, CProgressManager(), error)) << error;
+    return Written(file);
 }
 
 // Appends text and values in a chosen byte order, independent of the stream classes.

@@ -143,6 +143,61 @@ TEST_F(CPlyDocumentTest, SavesEachFormatAndReadsItBack)
     EXPECT_TRUE(m_reporter.Texts().empty());
 }
 
+// A PLY with normals, texture coordinates and a confidence: opening names the confidence as not kept; Save
+// As PLY and OBJ write the normals and texture coordinates, and each save says what it left out (STL holds
+// neither normals nor texture coordinates).
+TEST_F(CPlyDocumentTest, SaveAsKeepsNormalsAndTextureCoordinatesAndSaysWhatItLeavesOut)
+{
+    std::ofstream(PathOf("scan.ply"), std::ios::binary)
+        << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+           "property float nx\nproperty float ny\nproperty float nz\nproperty float s\nproperty float t\n"
+           "property float confidence\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+           "0 0 0 0 0 1 0 0 1\n1 0 0 0 0 1 1 0 1\n0 1 0 0 0 1 0 0.5 1\n3 0 1 2\n";
+    CPlyDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("the vertex property confidence of the file is not kept"))
+        << m_reporter.Texts()[0];
+
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> said; // in the message of the save; empty: the save says only the confidence
+        bool keeps;
+    };
+    const Case cases[] = {
+        {"copy.ply", {}, true},
+        {"copy.obj", {}, true},
+        {"copy.stl",
+         {"copy.stl was written without the normals and texture coordinates of the file the mesh was opened "
+          "from: this file type does not hold them."},
+         false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = m_reporter.Texts().size();
+        ASSERT_TRUE(document.OnSaveDocument(PathOf(c.name)));
+        ASSERT_EQ(before + 1, m_reporter.Texts().size());
+        const std::string said = m_reporter.Texts().back();
+        EXPECT_NE(std::string::npos, said.find(std::string(c.name) + " was written without the vertex property "
+                                                                     "confidence"))
+            << said;
+        for (const std::string& words : c.said)
+            EXPECT_NE(std::string::npos, said.find(words)) << said;
+        EXPECT_EQ(c.keeps, said.find("normals") == std::string::npos) << said;
+        CPlyDocument reread;
+        ASSERT_TRUE(reread.OnOpenDocument(PathOf(c.name)));
+        const CVertexFileAttributes* kept = reread.GetMesh().GetFileAttributes();
+        ASSERT_EQ(c.keeps, kept != nullptr);
+        if (c.keeps)
+        {
+            EXPECT_FLOAT_EQ(0.5f, kept->textureCoordinates[2][1]);
+            EXPECT_FLOAT_EQ(1.0f, kept->normals[1].z);
+        }
+    }
+}
+
 TEST_F(CPlyDocumentTest, AFailedSaveSaysSoAndLeavesTheOldFile)
 {
     CPlyDocument document;

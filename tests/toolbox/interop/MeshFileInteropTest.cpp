@@ -377,3 +377,100 @@ TEST(MeshFileInteropTest, StlColourWordsWeWriteHaveTheCommonLayout)
         }
     }
 }
+
+namespace
+{
+
+// A torus with a normal and texture coordinates at every vertex, built in OpenMesh.
+OpenMeshTriangles TorusWithNormalsAndTextureCoordinates(const CGeneratedMesh& generated)
+{
+    OpenMeshTriangles mesh = ToOpenMesh(generated);
+    mesh.request_vertex_normals();
+    mesh.request_face_normals();
+    mesh.request_vertex_texcoords2D();
+    mesh.update_normals();
+    for (const auto& vertex : mesh.vertices())
+    {
+        const OpenMeshTriangles::Point& p = mesh.point(vertex);
+        mesh.set_texcoord2D(vertex, OpenMeshTriangles::TexCoord2D(0.25f * p[0] + 0.5f, 0.125f * p[1]));
+    }
+    return mesh;
+}
+
+// Our mesh keeps the other library's normals and texture coordinates, vertex by vertex.
+void ExpectKeptFromOpenMesh(const OpenMeshTriangles& theirs, const CMesh& ours, float tolerance)
+{
+    const CVertexFileAttributes* kept = ours.GetFileAttributes();
+    ASSERT_NE(nullptr, kept);
+    ASSERT_EQ(theirs.n_vertices(), kept->normals.size());
+    ASSERT_EQ(theirs.n_vertices(), kept->textureCoordinates.size());
+    for (const auto& vertex : theirs.vertices())
+    {
+        const std::size_t i = static_cast<std::size_t>(vertex.idx());
+        const auto& n = theirs.normal(vertex);
+        const auto& uv = theirs.texcoord2D(vertex);
+        ASSERT_NEAR(n[0], kept->normals[i].x, tolerance) << "vertex " << i;
+        ASSERT_NEAR(n[1], kept->normals[i].y, tolerance) << "vertex " << i;
+        ASSERT_NEAR(n[2], kept->normals[i].z, tolerance) << "vertex " << i;
+        ASSERT_NEAR(uv[0], kept->textureCoordinates[i][0], tolerance) << "vertex " << i;
+        ASSERT_NEAR(uv[1], kept->textureCoordinates[i][1], tolerance) << "vertex " << i;
+    }
+}
+
+} // namespace
+
+// Normals and texture coordinates pass both ways: a PLY the other library writes with them is read and
+// saved again by us, and the other library reads from our file the values it wrote.
+TEST(MeshFileInteropTest, NormalsAndTextureCoordinatesPassBothWays)
+{
+    StreamTest::TempFolder folder;
+    const CGeneratedMesh generated = MeshGenerator::MakeTorus(12, 7, 2.0f, 0.6f);
+    const OpenMeshTriangles source = TorusWithNormalsAndTextureCoordinates(generated);
+    const OpenMeshOptions::value_type values =
+        OpenMeshOptions::VertexNormal | OpenMeshOptions::VertexTexCoord;
+    struct Write
+    {
+        const char* name;
+        OpenMeshOptions::value_type options;
+        float tolerance;
+    };
+    for (const Write& write : {Write{"binary", OpenMeshOptions::Binary, 0.0f},
+                               Write{"big-endian", OpenMeshOptions::Binary | OpenMeshOptions::MSB, 0.0f},
+                               Write{"ASCII", 0, kAsciiTolerance}})
+    {
+        SCOPED_TRACE(write.name);
+        const std::string theirsPath = folder.File("theirs.ply");
+        ASSERT_TRUE(OpenMesh::IO::write_mesh(source, theirsPath, OpenMeshOptions(write.options | values)));
+        CPlyFile reader;
+        CMesh mesh;
+        std::string error;
+        ASSERT_TRUE(reader.Load(theirsPath, mesh, CProgressManager(), error)) << error;
+        ExpectKeptFromOpenMesh(source, mesh, write.tolerance);
+
+        for (const char* extension : {".ply", ".obj"})
+        {
+            SCOPED_TRACE(extension);
+            const std::string oursPath = folder.File(std::string("ours") + extension);
+            ASSERT_TRUE(std::string(extension) == ".ply"
+                            ? CPlyFile().Save(oursPath, mesh, CProgressManager(), error)
+                            : CObjFile().Save(oursPath, mesh, CProgressManager(), error))
+                << error;
+            OpenMeshTriangles read;
+            read.request_vertex_normals();
+            read.request_vertex_texcoords2D();
+            OpenMeshOptions options(values);
+            ASSERT_TRUE(OpenMesh::IO::read_mesh(read, oursPath, options));
+            EXPECT_TRUE(options.check(OpenMeshOptions::VertexNormal));
+            EXPECT_TRUE(options.check(OpenMeshOptions::VertexTexCoord));
+            ASSERT_EQ(source.n_vertices(), read.n_vertices());
+            for (const auto& vertex : source.vertices())
+            {
+                const auto here = read.vertex_handle(static_cast<unsigned>(vertex.idx()));
+                ASSERT_NEAR(0.0f, (source.normal(vertex) - read.normal(here)).norm(), kAsciiTolerance)
+                    << "vertex " << vertex.idx();
+                ASSERT_NEAR(0.0f, (source.texcoord2D(vertex) - read.texcoord2D(here)).norm(), kAsciiTolerance)
+                    << "vertex " << vertex.idx();
+            }
+        }
+    }
+}
