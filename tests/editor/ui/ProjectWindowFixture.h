@@ -322,47 +322,9 @@ protected:
     // File > Close chosen from the main frame's menu with the keyboard, as a user does it.
     void ChooseFileClose() { ChooseFromFileMenu(wxID_CLOSE); }
 
-    // The File menu's entry `command` chosen with the keyboard, as a user does it: Alt+F, Down until the
-    // entry is highlighted, Return. What the entry does happens in the events pumped afterwards.
-    void ChooseFromFileMenu(int command)
-    {
-        CMainFrame& frame = *m_app->GetMainFrame();
-        int highlighted = wxID_NONE;
-        int highlights = 0;
-        bool opened = false;
-        auto onHighlight = [&](wxMenuEvent& event)
-        {
-            highlighted = event.GetMenuId();
-            ++highlights;
-            event.Skip();
-        };
-        auto onOpen = [&](wxMenuEvent& event)
-        {
-            opened = true;
-            event.Skip();
-        };
-        frame.Bind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Bind(wxEVT_MENU_OPEN, onOpen);
-        frame.Raise();
-        PumpUiEvents([&frame] { return frame.IsActive(); }, 2000);
-        wxUIActionSimulator keys;
-        // Each key waits for what it does: Alt+F for the menu to open, Down for the next item's highlight.
-        keys.KeyDown('F', wxMOD_ALT);
-        keys.KeyUp('F', wxMOD_ALT);
-        PumpUiEvents([&] { return opened; }, 5000);
-        EXPECT_TRUE(opened) << "Alt+F opened no menu";
-        for (int step = 0; step < 30 && highlighted != command; ++step)
-        {
-            const int before = highlights;
-            keys.KeyDown(WXK_DOWN);
-            keys.KeyUp(WXK_DOWN);
-            PumpUiEvents([&] { return highlights != before; }, 5000);
-        }
-        frame.Unbind(wxEVT_MENU_HIGHLIGHT, onHighlight);
-        frame.Unbind(wxEVT_MENU_OPEN, onOpen);
-        ASSERT_EQ(command, highlighted) << "File menu entry " << command << " was not reached";
-        keys.Char(WXK_RETURN);
-    }
+    // The File menu's entry `command` chosen with the keyboard, as a user does it. What the entry does
+    // happens in the events pumped afterwards.
+    void ChooseFromFileMenu(int command) { ChooseFromMenu('F', command); }
 
     // File > Import > Into project, chosen in the menu bar as a click chooses it (the toolkit's activate
     // signal), the file chooser answered with path and the overwrite question with Yes (look sees each
