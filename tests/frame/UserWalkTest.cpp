@@ -117,12 +117,13 @@ const CDocumentRow kDocuments[] = {
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
-     // the export, and the layouts. A project is saved in place or as another file; the export of pane
+     // the export, the species average (which says what to select), and the layouts. A project is saved in place or as another file; the export of pane
      // C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, CommandId::FileSaveAs, TreeCommandRules::kIntoProject,
                        TreeCommandRules::kDelete,
                        TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport,
+                       TreeCommandRules::kSpeciesAverage,
                        TreeCommandRules::kLoadIntoA, TreeCommandRules::kLoadIntoB,
                        TreeCommandRules::kOpenItem, TreeCommandRules::kExport, CRegistrationView::kViewA,
                        CRegistrationView::kViewB, CRegistrationView::kViewC, CRegistrationView::kViewAll,
@@ -138,6 +139,7 @@ const CDocumentRow kDocuments[] = {
                                       TreeCommandRules::kDelete,
                                       TreeCommandRules::kNewTree,
                                       TreeCommandRules::kRename,
+                                      TreeCommandRules::kSpeciesAverage,
                                       TreeCommandRules::kImport,
                                       TreeCommandRules::kLoadIntoA,
                                       TreeCommandRules::kLoadIntoB,
