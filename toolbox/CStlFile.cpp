@@ -54,6 +54,13 @@ void WriteFacets(Toolbox::CMemoryFile& file, const CMesh& mesh, const std::vecto
         // Finite corners far apart can still overflow the cross product: such a facet gets no normal.
         if (!std::isfinite(normal.x) || !std::isfinite(normal.y) || !std::isfinite(normal.z))
             normal = Toolbox::CVector<float>(0.0f, 0.0f, 0.0f);
+        // A facet's normal is a unit vector; the length is taken in double, as a tiny facet's squares
+        // underflow in float.
+        const double length = std::sqrt(double(normal.x) * normal.x + double(normal.y) * normal.y +
+                                        double(normal.z) * normal.z);
+        if (length > 0.0)
+            normal = Toolbox::CVector<float>(float(normal.x / length), float(normal.y / length),
+                                             float(normal.z / length));
         const float values[12] = {normal.x, normal.y, normal.z, a.x, a.y, a.z, b.x, b.y, b.z, c.x, c.y, c.z};
         const std::uint16_t word = ColorWord(mesh, triangle);
         file.WriteFloatArray(values, 12);

@@ -151,8 +151,8 @@ TEST(CStlFileTest, WrittenFileHasTheHeaderCountNormalsAndColourWords)
     EXPECT_EQ(Header(kStlCommonLayoutText), bytes.substr(0, 80));
     EXPECT_EQ(CBytes().Value(2).Get(), bytes.substr(80, 4));
     const std::string first =
-        CBytes().Floats({0, 0, 6, 0, 0, 0, 2, 0, 0, 0, 3, 0}).Value<std::uint16_t>(0xFFFF).Get();
-    EXPECT_EQ(first, bytes.substr(84, 50));
+        CBytes().Floats({0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0}).Value<std::uint16_t>(0xFFFF).Get();
+    EXPECT_EQ(first, bytes.substr(84, 50)) << "a facet's normal is of unit length";
     EXPECT_EQ(CBytes().Floats({0, 0, 0}).Get(), bytes.substr(134, 12))
         << "a degenerate facet has a zero normal";
 
