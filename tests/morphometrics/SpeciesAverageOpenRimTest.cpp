@@ -14,8 +14,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <vector>
 
 namespace
 {
@@ -63,46 +64,32 @@ double Voxel(const std::string& blob, const CMesh& atlas, int resolution)
     return 1.4 * (hi - lo) / (resolution - 1) * extent(atlas) / extent(aligned.front());
 }
 
-// Writes both scans open at their base, with their landmark files, into a temporary folder, averages them
-// as the dialog does at the resolution and measures the average against the open scans (the moved one
-// shifted back onto the atlas).
+// Averages both scans open at their base, with their landmarks, as the dialog does at the resolution and
+// measures the average against the open scans (the moved one shifted back onto the atlas).
 Figures AverageOpenScans(int resolution)
 {
-    StreamTest::TempFolder temp;
-    const std::string folder = temp.File("");
-    CMeshBlend::CMeshList list;
+    std::vector<CMeshBlend::CMeshData> specimens(std::size(kOpenScans));
     std::vector<CMesh> scans;
-    for (const OpenScan& scan : kOpenScans)
+    for (std::size_t k = 0; k < specimens.size(); ++k)
     {
+        const OpenScan& scan = kOpenScans[k];
         std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, scan.name));
         CMesh mesh;
+        bool newer = false;
         EXPECT_TRUE(source->LoadMesh(mesh));
-        mesh = ScanAverage::OpenBelow(mesh, scan.base);
-        std::unique_ptr<CMeshBlend::CMeshName> copy(CMeshBlend::CMeshName::Create(folder, scan.name));
-        EXPECT_TRUE(copy->SaveMesh(mesh));
-        std::filesystem::copy_file(kScans + scan.name + ".corr", folder + scan.name + ".corr");
-        list.Add(CMeshBlend::CMeshName::Create(folder, scan.name));
+        EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
+        specimens[k].GetLandmarks().SetModelName(scan.name);
+        specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base);
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
             mesh.GetVertex(v) = mesh.GetVertex(v) - scan.shift;
         scans.push_back(std::move(mesh));
     }
-    std::filesystem::create_directories(folder + "work/");
-    CSpeciesAverageInput input;
-    input.specimens = &list;
-    input.folder = folder + "work/";
-    input.resolution = resolution;
-    input.plyPath = folder + "average.ply";
-    CAlignmentOptions options;
+    StreamTest::TempFolder temp;
     Figures figures;
-    options.report = [&](const std::string& text) { figures.words += text + "\n"; };
-    CMesh average;
-    std::string written;
-    EXPECT_EQ(CSpeciesAverageResult::Done,
-              ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
-        << figures.words;
+    const CMesh average = ScanAverage::Average(specimens, temp.File(""), resolution, &figures.words);
     if (average.GetTriangleCount() == 0)
         return figures;
-    figures.voxel = Voxel(input.folder + input.fileName, scans.front(), resolution);
+    figures.voxel = Voxel(temp.File("work/average.blob"), scans.front(), resolution);
     const SampledHausdorff::CTriangleGrid averageGrid(average);
     std::vector<SampledHausdorff::CTriangleGrid> scanGrids;
     for (const CMesh& scan : scans)
@@ -122,7 +109,7 @@ Figures AverageOpenScans(int resolution)
     std::cout << "[ figures  ] resolution " << resolution << ": voxel " << figures.voxel
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "
               << figures.farFromAverage << " voxels, " << figures.rimEdges << " rim edges\n"
-              << figures.words;
+              << figures.words << "\n";
     return figures;
 }
 
