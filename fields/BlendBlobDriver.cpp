@@ -488,10 +488,12 @@ std::string DescribeBubbles(const CBubbles& bubbles)
            " voxels from every specimen): surface of the blend alone.";
 }
 
+// The closing words for what TrimAcrossOpenings removed.
 std::string DescribeTrimmedOpenings(const CTrimmedOpenings& trimmed)
 {
-    std::string words = "The blended surface is left open where every specimen is open: " +
-                        std::to_string(trimmed.lid) + " triangles that would close it there are left out";
+    std::string words =
+        "The blended surface is left open where every specimen is open: " + std::to_string(trimmed.lid) +
+        " triangles that would close it there are left out";
     if (trimmed.unheld > 0)
         words += ", and " + std::to_string(trimmed.unheld) +
                  (trimmed.unheld == 1 ? " triangle" : " triangles") + " hanging from them more than " +
@@ -575,7 +577,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     float band = 0;
     for (int k = 0; k < 3; ++k)
         band += (c.GetUpper()[k] - c.GetLower()[k]) * 0.25f * bandScale;
-    // What hangs from the lid that no scan holds, as near as the lid, goes with it.
+    // What hangs from the lid with no scan's surface near it, as none is near the lid, goes with it.
     if (const CTrimmedOpenings trimmed = TrimAcrossOpenings(
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
             [&](const Toolbox::CPoint<float>& p) { return NoScanHolds(distances, p, kOffTheScanVoxels); });

@@ -105,7 +105,8 @@ bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float v
 inline constexpr float kUnheldVoxels = 5;
 
 // The surface of the blend alone that stays in surface: regions of its vertices no scan holds (NoScanHolds,
-// farther than kUnheldVoxels), joined through its triangles, listed as parts of mesh -1 (how far each reaches is measured up to kUnheldReach voxels).
+// farther than kUnheldVoxels), joined through its triangles, listed as parts of mesh -1 (how far each
+// reaches is measured up to kUnheldReach voxels).
 // Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
 inline constexpr float kUnheldReach = 20;
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface);

@@ -164,7 +164,8 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
 
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,
-                                    float lidVoxels, const std::function<bool(const Toolbox::CPoint<float>&)>& unheld)
+                                    float lidVoxels,
+                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld)
 {
     CTrimmedOpenings trimmed;
     if (!(voxel > 0))

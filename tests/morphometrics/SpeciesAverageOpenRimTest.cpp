@@ -129,8 +129,9 @@ TEST_P(SpeciesAverageOpenRimTest, TheOpenAverageLiesOnTheScansUpToItsRim)
     EXPECT_GT(figures.rimEdges, 0);
     EXPECT_LE(figures.farFromScans, 3.0);
     EXPECT_LE(figures.farFromAverage, 3.5);
-    EXPECT_NE(std::string::npos, figures.words.find(" triangles hanging from them more than 2 voxels from every "
-                                                    "specimen (surface of the blend alone at the opening's rim)"))
+    EXPECT_NE(std::string::npos,
+              figures.words.find(" triangles hanging from them more than 2 voxels from every "
+                                 "specimen (surface of the blend alone at the opening's rim)"))
         << figures.words;
     EXPECT_EQ(std::string::npos, figures.words.find("surface that no specimen holds")) << figures.words;
 }
