@@ -488,6 +488,20 @@ std::string DescribeBubbles(const CBubbles& bubbles)
            " voxels from every specimen): surface of the blend alone.";
 }
 
+// The closing words for what TrimAcrossOpenings removed.
+std::string DescribeTrimmedOpenings(const CTrimmedOpenings& trimmed)
+{
+    std::string words =
+        "The blended surface is left open where every specimen is open: " + std::to_string(trimmed.lid) +
+        " triangles that would close it there are left out";
+    if (trimmed.unheld > 0)
+        words += ", and " + std::to_string(trimmed.unheld) +
+                 (trimmed.unheld == 1 ? " triangle" : " triangles") + " hanging from them more than " +
+                 std::to_string(static_cast<int>(kOffTheScanVoxels)) +
+                 " voxels from every specimen (surface of the blend alone at the opening's rim)";
+    return words + ".";
+}
+
 std::string DescribeLackingPart(const CLackingPart& part)
 {
     std::ostringstream words;
@@ -563,11 +577,12 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     float band = 0;
     for (int k = 0; k < 3; ++k)
         band += (c.GetUpper()[k] - c.GetLower()[k]) * 0.25f * bandScale;
-    if (const int lid = TrimAcrossOpenings(
-            colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel);
-        lid > 0)
-        say("The blended surface is left open where every specimen is open: " + std::to_string(lid) +
-            " triangles that would close it there are left out.");
+    // What hangs from the lid with no scan's surface near it, as none is near the lid, goes with it.
+    if (const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+            colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
+            [&](const Toolbox::CPoint<float>& p) { return NoScanHolds(distances, p, kOffTheScanVoxels); });
+        trimmed.lid + trimmed.unheld > 0)
+        say(DescribeTrimmedOpenings(trimmed));
     if (!reached(3))
         return false; // asked again: the openings and the parts each take a while
     if (const std::string left = DescribeLeftOutParts(

@@ -308,12 +308,22 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
     return parts;
 }
 
+bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float voxels)
+{
+    if (std::isfinite(scans.Nearest(p, voxels * scans.Voxel())))
+        return false;
+    int inside = 0, averaged = 0;
+    for (int i = 0; i < scans.Count(); ++i)
+        if (scans.ScanAt(i))
+            ++averaged, inside += scans.Inside(i, p) ? 1 : 0;
+    return averaged > 0 && (inside == 0 || inside == averaged);
+}
+
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface)
 {
     std::vector<CLackingPart> parts;
     if (!scans.Any() || !(scans.Voxel() > 0))
         return parts;
-    const float near = kUnheldVoxels * scans.Voxel();
     const auto count = static_cast<std::size_t>(surface.GetVertexCount());
     std::vector<char> used(count, 0);
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
@@ -324,13 +334,7 @@ std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CM
     for (std::size_t v = 0; v < count; ++v)
     {
         const Toolbox::CPoint<float>& p = surface.GetVertex(static_cast<int>(v));
-        if (!used[v] || std::isfinite(scans.Nearest(p, near)))
-            continue;
-        int inside = 0, averaged = 0;
-        for (int i = 0; i < scans.Count(); ++i)
-            if (scans.ScanAt(i))
-                ++averaged, inside += scans.Inside(i, p) ? 1 : 0;
-        if (inside == 0 || inside == averaged)
+        if (used[v] && NoScanHolds(scans, p, kUnheldVoxels))
             far[v] = std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()), kUnheldReach * scans.Voxel());
     }
     std::vector<int> parent(count);

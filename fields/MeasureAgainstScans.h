@@ -94,14 +94,19 @@ inline constexpr float kLackingReach = 100;
 // for each closed part.
 std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface);
 
+// Whether no averaged scan holds the point p of a blended surface: it lies farther than voxels (in lattice
+// spacings) from every averaged scan and on the same side of all of them (inside all, or outside all, by
+// most lines; where the scans differ, the surface between them is theirs). False when no scan was read.
+// Cost: a distance query, and lines cast through each scan when p is far from every one.
+bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float voxels);
+
 // How far from every scan the surface of the blend alone lies, in voxels: nearer, the blend's own rounding
 // (of a corner where a single-layer part meets the body) is the scans' shape.
 inline constexpr float kUnheldVoxels = 5;
 
-// The surface of the blend alone that stays in surface: regions of its vertices farther than
-// kUnheldVoxels from every averaged scan and on the same side of every one of them (inside all, or
-// outside all, by most lines; where the scans differ, the surface between them is theirs), joined through
-// its triangles, listed as parts of mesh -1 (how far each reaches is measured up to kUnheldReach voxels).
+// The surface of the blend alone that stays in surface: regions of its vertices no scan holds (NoScanHolds,
+// farther than kUnheldVoxels), joined through its triangles, listed as parts of mesh -1 (how far each
+// reaches is measured up to kUnheldReach voxels).
 // Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
 inline constexpr float kUnheldReach = 20;
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface);

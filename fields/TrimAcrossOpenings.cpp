@@ -12,10 +12,8 @@
 namespace
 {
 
-// How far from a cap's plane the lid of the blend lies, and how near a scan's own surface must come for a
-// point to be no lid, in voxels.
+// How far from a cap's plane the lid of the blend lies, in voxels.
 constexpr float kPlaneVoxels = 3;
-constexpr float kSurfaceVoxels = 2;
 
 using Vector = Toolbox::CVector<double>;
 
@@ -33,7 +31,7 @@ class COpenings
 public:
     // lidVoxels: how far from a cap's plane the lid may bulge (at least kPlaneVoxels).
     COpenings(const CScanArrays& scan, float voxel, float lidVoxels)
-        : m_scan(scan), m_cell(kSurfaceVoxels * voxel), m_near(scan.vertices, scan.triangles, m_cell)
+        : m_scan(scan), m_cell(kOffTheScanVoxels * voxel), m_near(scan.vertices, scan.triangles, m_cell)
     {
         std::vector<int> capped = scan.triangles;
         CapOpenRims(scan.vertices, capped, m_caps);
@@ -124,15 +122,24 @@ private:
 namespace
 {
 
-// Adds to lid the vertices joined to it through triangles whose corners bulge lies across every opening
-// (bulge), so that a lid bowed farther from the caps' planes goes whole.
-void GrowLid(const CMesh& surface, std::vector<char>& lid, const std::vector<char>& bulge)
+// Each vertex's set triangles.
+std::vector<std::vector<int>> TrianglesAround(const CMesh& surface)
 {
-    std::vector<std::vector<int>> around(lid.size());
+    std::vector<std::vector<int>> around(static_cast<std::size_t>(surface.GetVertexCount()));
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
         if (surface.IsTriangleSet(t))
             for (int k = 0; k < 3; ++k)
                 around[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))].push_back(t);
+    return around;
+}
+
+// Marks in lid with mark the vertices joined to the lid (its vertices marked already) through triangles
+// whose corners joins answers true for, so that what hangs from the lid goes with it. joins is asked once
+// for each vertex next to the lid as it grows, and for no other.
+void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, std::vector<char>& lid,
+             char mark, const std::function<bool(int)>& joins)
+{
+    std::vector<char> asked(lid.size(), 0);
     std::vector<int> front;
     for (std::size_t v = 0; v < lid.size(); ++v)
         if (lid[v])
@@ -144,18 +151,25 @@ void GrowLid(const CMesh& surface, std::vector<char>& lid, const std::vector<cha
         for (const int t : around[static_cast<std::size_t>(v)])
             for (int k = 0; k < 3; ++k)
                 if (const auto c = static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k));
-                    !lid[c] && bulge[c])
-                    lid[c] = 1, front.push_back(static_cast<int>(c));
+                    !lid[c] && !asked[c])
+                {
+                    asked[c] = 1;
+                    if (joins(static_cast<int>(c)))
+                        lid[c] = mark, front.push_back(static_cast<int>(c));
+                }
     }
 }
 
 } // namespace
 
-int TrimAcrossOpenings(CMesh& surface, int count, const std::function<const CScanArrays*(int)>& scan,
-                       float voxel, float lidVoxels)
+CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
+                                    const std::function<const CScanArrays*(int)>& scan, float voxel,
+                                    float lidVoxels,
+                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld)
 {
+    CTrimmedOpenings trimmed;
     if (!(voxel > 0))
-        return 0;
+        return trimmed;
     std::vector<std::unique_ptr<COpenings>> openings;
     for (int i = 0; i < count; ++i)
     {
@@ -164,47 +178,47 @@ int TrimAcrossOpenings(CMesh& surface, int count, const std::function<const CSca
             continue;
         openings.push_back(std::make_unique<COpenings>(*arrays, voxel, lidVoxels));
         if (!openings.back()->Open())
-            return 0; // a scan without an opening has surface wherever the others open
+            return trimmed; // a scan without an opening has surface wherever the others open
     }
     if (openings.empty())
-        return 0;
+        return trimmed;
     const auto acrossAll = [&](int v, float planeVoxels)
     {
         return std::all_of(openings.begin(), openings.end(),
                            [&](const auto& o)
                            { return o->Across(surface.GetVertex(v), voxel, planeVoxels); });
     };
-    std::vector<char> across(static_cast<std::size_t>(surface.GetVertexCount()), 0);
+    // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
+    std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
     for (int v = 0; v < surface.GetVertexCount(); ++v)
-        across[static_cast<std::size_t>(v)] = acrossAll(v, kPlaneVoxels);
-    if (lidVoxels > kPlaneVoxels && std::find(across.begin(), across.end(), 1) != across.end())
-    {
-        std::vector<char> bulge(across.size(), 0);
-        for (int v = 0; v < surface.GetVertexCount(); ++v)
-            bulge[static_cast<std::size_t>(v)] =
-                !across[static_cast<std::size_t>(v)] && acrossAll(v, lidVoxels);
-        GrowLid(surface, across, bulge);
-    }
+        lid[static_cast<std::size_t>(v)] = acrossAll(v, kPlaneVoxels);
+    if (std::find(lid.begin(), lid.end(), 1) == lid.end())
+        return trimmed;
+    const std::vector<std::vector<int>> around = TrianglesAround(surface);
+    if (lidVoxels > kPlaneVoxels)
+        GrowLid(surface, around, lid, 1, [&](int v) { return acrossAll(v, lidVoxels); });
+    if (unheld)
+        GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
     std::vector<int> kept;
-    int removed = 0;
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
     {
         if (!surface.IsTriangleSet(t))
             continue;
         const auto& triangle = surface.GetTriangle(t);
-        bool lid = false;
-        for (int k = 0; k < 3 && !lid; ++k)
-            lid = across[static_cast<std::size_t>(triangle.GetVertex(k))] != 0;
-        if (lid)
-            ++removed;
-        else
+        char part = 0;
+        for (int k = 0; k < 3; ++k)
+            if (const char c = lid[static_cast<std::size_t>(triangle.GetVertex(k))]; c != 0)
+                part = part == 0 ? c : std::min(part, c);
+        if (part == 0)
             kept.push_back(t);
+        else
+            ++(part == 1 ? trimmed.lid : trimmed.unheld);
     }
-    if (removed > 0)
+    if (trimmed.lid + trimmed.unheld > 0)
     {
-        CMesh trimmed;
-        surface.CopyTriangles(kept, trimmed);
-        surface = std::move(trimmed);
+        CMesh copy;
+        surface.CopyTriangles(kept, copy);
+        surface = std::move(copy);
     }
-    return removed;
+    return trimmed;
 }

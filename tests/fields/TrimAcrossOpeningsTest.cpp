@@ -1,0 +1,133 @@
+// The lid of a blend across an opening its scan leaves is removed, and what hangs from the lid that no scan
+// holds goes with it while the surface on the scan's wall stays: a scan open at its base, and a surface of a
+// lid over that base, a strip on the scan's wall and a flap hanging from the lid into the scan.
+
+#include "fields/TrimAcrossOpenings.h"
+#include "FieldTestMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+
+using Position = std::array<float, 3>;
+constexpr float kVoxel = 0.05f;
+constexpr float kStep = 0.1f; // the surface's spacing: two voxels
+
+// The cube [-1, 1]^3 less its face at z = -1: a scan open at its base.
+CScanArrays OpenCube()
+{
+    const CMesh cube = FieldTestMeshes::Cube();
+    CScanArrays scan;
+    for (int v = 0; v < cube.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            scan.vertices.push_back(cube.GetVertex(v)[k]);
+    for (int t = 2; t < cube.GetTriangleCount(); ++t) // the first two close the base
+        for (int k = 0; k < 3; ++k)
+            scan.triangles.push_back(cube.GetTriangle(t).GetVertex(k));
+    return scan;
+}
+
+// A strip of squares (two triangles each) between the rows of vertices, row k + 1 beside row k.
+void AddStrip(const std::vector<std::vector<int>>& rows, std::vector<FieldTestMeshes::Corners>& triangles)
+{
+    for (std::size_t k = 0; k + 1 < rows.size(); ++k)
+        for (std::size_t j = 0; j + 1 < rows[k].size(); ++j)
+        {
+            triangles.push_back({rows[k][j], rows[k][j + 1], rows[k + 1][j]});
+            triangles.push_back({rows[k][j + 1], rows[k + 1][j + 1], rows[k + 1][j]});
+        }
+}
+
+// The lid over the base (z = -1) in squares of kStep; a strip on the wall x = 1 rising from the lid's edge
+// to z = -0.5; a flap in the plane x = 0 rising from the lid (y in [-0.2, 0.2]) to z = -0.4, far from
+// every wall. flapTriangles: the flap's triangles with no corner within three voxels of the base.
+CMesh LidWithWallAndFlap(int& wallTriangles, int& flapTriangles)
+{
+    constexpr int kCells = 20;
+    std::vector<Position> positions;
+    std::vector<FieldTestMeshes::Corners> triangles;
+    const auto add = [&](float x, float y, float z)
+    {
+        positions.push_back({x, y, z});
+        return static_cast<int>(positions.size()) - 1;
+    };
+    std::vector<std::vector<int>> lid(kCells + 1);
+    for (int i = 0; i <= kCells; ++i)
+        for (int j = 0; j <= kCells; ++j)
+            lid[static_cast<std::size_t>(i)].push_back(add(-1 + kStep * i, -1 + kStep * j, -1));
+    AddStrip(lid, triangles);
+    std::vector<std::vector<int>> wall = {lid[kCells]};
+    for (int k = 1; k <= 5; ++k)
+    {
+        wall.emplace_back();
+        for (int j = 0; j <= kCells; ++j)
+            wall.back().push_back(add(1, -1 + kStep * j, -1 + kStep * k));
+    }
+    const std::size_t beforeWall = triangles.size();
+    AddStrip(wall, triangles);
+    wallTriangles = static_cast<int>(triangles.size() - beforeWall);
+    std::vector<std::vector<int>> flap = {{}};
+    for (int j = 8; j <= 12; ++j)
+        flap.back().push_back(lid[kCells / 2][static_cast<std::size_t>(j)]);
+    for (int k = 1; k <= 6; ++k)
+    {
+        flap.emplace_back();
+        for (int j = 8; j <= 12; ++j)
+            flap.back().push_back(add(0, -1 + kStep * j, -1 + kStep * k));
+    }
+    AddStrip(flap, triangles);
+    flapTriangles = 4 * 2 * 4; // the squares from z = -0.8 up; those lower lie within the lid's reach
+    return FieldTestMeshes::MakeMesh(positions, triangles);
+}
+
+// How many set triangles of the mesh have every corner where at answers true.
+template <typename At> int TrianglesWhere(const CMesh& mesh, At at)
+{
+    int count = 0;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        bool all = mesh.IsTriangleSet(t);
+        for (int k = 0; k < 3 && all; ++k)
+            all = at(mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)));
+        count += all ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(TrimAcrossOpeningsTest, AFlapHangingFromTheLidThatNoScanHoldsGoesWithItAndTheWallStays)
+{
+    const CScanArrays scan = OpenCube();
+    const auto onlyScan = [&](int) { return &scan; };
+    const auto onTheWall = [](const Toolbox::CPoint<float>& p) { return p.x == 1; };
+    const auto inTheFlap = [](const Toolbox::CPoint<float>& p) { return p.x == 0 && p.z > -1; };
+    // No scan's surface within two voxels: away from every wall of the cube.
+    std::vector<Toolbox::CPoint<float>> asked;
+    const auto unheld = [&](const Toolbox::CPoint<float>& p)
+    {
+        asked.push_back(p);
+        return std::max({std::abs(p.x), std::abs(p.y), p.z}) < 1 - kOffTheScanVoxels * kVoxel;
+    };
+    int wall = 0, flap = 0;
+    CMesh lidOnly = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings byTheLid = TrimAcrossOpenings(lidOnly, 1, onlyScan, kVoxel);
+    // The lid alone leaves the flap standing, far from the scan.
+    EXPECT_GT(byTheLid.lid, 0);
+    EXPECT_EQ(0, byTheLid.unheld);
+    EXPECT_EQ(flap, TrianglesWhere(lidOnly, inTheFlap));
+    CMesh withFlap = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings trimmed = TrimAcrossOpenings(withFlap, 1, onlyScan, kVoxel, 0, unheld);
+    EXPECT_EQ(byTheLid.lid, trimmed.lid);
+    EXPECT_EQ(flap, trimmed.unheld);
+    EXPECT_EQ(0, TrianglesWhere(withFlap, inTheFlap));
+    EXPECT_EQ(wall, TrianglesWhere(withFlap, onTheWall));
+    // Only the vertices around the lid are asked: none of the wall above the lid's edge.
+    for (const auto& p : asked)
+        EXPECT_FALSE(onTheWall(p) && p.z > -1) << p.x << " " << p.y << " " << p.z;
+}
