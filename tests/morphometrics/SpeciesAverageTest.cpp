@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numeric>
 #include <sstream>
+#include <tuple>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshName;
@@ -295,28 +297,75 @@ TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlende
     EXPECT_TRUE(std::filesystem::exists(written));
 }
 
-// The strip's bar over the five steps: each step takes its share, the inner work moves the bar across
-// it without ever going back, the fields pass takes the most, and the bar ends full after step 5.
+// The strip's bar over the five steps, for small and large runs on few and many threads: the shares fill
+// the bar, each step takes its share, the inner work moves the bar across it without ever going back, and
+// the bar ends full after step 5.
 TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
 {
-    EXPECT_EQ(0, SpeciesAverageBarPosition(1, 0, 1));
-    EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(6, 0, 1));
-    int previous = 0;
-    for (int step = 1; step <= 5; ++step)
+    for (const auto& [resolution, specimens, threads] :
+         {std::tuple{2, 2, 1}, std::tuple{150, 10, 8}, std::tuple{400, 4, 64}, std::tuple{2048, 500, 1}})
     {
-        EXPECT_EQ(SpeciesAverageBarPosition(step, 10, 10), SpeciesAverageBarPosition(step + 1, 0, 10))
-            << "step " << step << " ends where the next begins";
-        for (int inner = 0; inner <= 10; ++inner)
+        SCOPED_TRACE(std::to_string(resolution) + " " + std::to_string(specimens) + " " +
+                     std::to_string(threads));
+        const CSpeciesAverageShares shares = SpeciesAverageBarShares(resolution, specimens, threads);
+        EXPECT_EQ(kSpeciesAverageBar, std::accumulate(shares.begin(), shares.end(), 0));
+        EXPECT_GE(*std::min_element(shares.begin(), shares.end()), 1) << "the bar moves in every step";
+        EXPECT_EQ(0, SpeciesAverageBarPosition(shares, 1, 0, 1));
+        EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(shares, 6, 0, 1));
+        int previous = 0;
+        for (int step = 1; step <= 5; ++step)
         {
-            const int position = SpeciesAverageBarPosition(step, inner, 10);
-            EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 10";
-            previous = position;
+            if (step > 1)
+                EXPECT_EQ(SpeciesAverageBarPosition(shares, step, 8, 8),
+                          SpeciesAverageBarPosition(shares, step + 1, 0, 8))
+                    << "step " << step << " ends where the next begins";
+            for (int inner = 0; inner <= 8; ++inner)
+            {
+                const int position = SpeciesAverageBarPosition(shares, step, inner, 8);
+                EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 8";
+                if (step == 1)
+                    EXPECT_EQ(0, position) << "the alignment's phases count each from its own start";
+                previous = position;
+            }
         }
+        // Reports past their total, or of no total, stay within the step.
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 3, 0, 1), SpeciesAverageBarPosition(shares, 2, 15, 10));
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, 3, 0));
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, -3, 10));
     }
-    const int fields = SpeciesAverageBarPosition(3, 0, 1) - SpeciesAverageBarPosition(2, 0, 1);
-    EXPECT_GT(fields, kSpeciesAverageBar / 2);
-    // Reports past their total, or of no total, stay within the step.
-    EXPECT_EQ(SpeciesAverageBarPosition(3, 0, 1), SpeciesAverageBarPosition(2, 15, 10));
-    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, 3, 0));
-    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, -3, 10));
+}
+
+// The shares follow the steps' usual times: a finer lattice gives the fields and the surface more of the
+// bar beside the alignment, more threads give the fields less, and the surface's measure against the scans
+// (its fourth phase) takes most of its step, so that the time left taken from the bar's rate is not
+// promised short while the surface is measured.
+TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSurfacesPhases)
+{
+    const CSpeciesAverageShares coarse = SpeciesAverageBarShares(100, 4, 8);
+    const CSpeciesAverageShares fine = SpeciesAverageBarShares(400, 4, 8);
+    EXPECT_LT(fine[0], coarse[0]);
+    EXPECT_GT(fine[1] + fine[2], coarse[1] + coarse[2]);
+    const CSpeciesAverageShares many = SpeciesAverageBarShares(400, 4, 64);
+    EXPECT_LT(many[1], SpeciesAverageBarShares(400, 4, 1)[1]);
+    EXPECT_GT(many[2], fine[2]) << "the surface is measured on one thread";
+    const int surface = SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 0, 1);
+    EXPECT_GT(SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 3, 4),
+              surface / 2);
+    // Of two entries, the second's phases start half-way.
+    EXPECT_EQ(SpeciesAverageBarPosition(fine, 3, 0, 1) + surface / 2,
+              SpeciesAverageBarPosition(fine, 3, 4, 8));
+}
+
+// The bar as a run's reports move it never goes back: an inner report below one already shown (work
+// counting again from its start) keeps it where it was.
+TEST(SpeciesAverageBarTest, TheBarNeverGoesBack)
+{
+    CSpeciesAverageBar bar(150, 3);
+    EXPECT_EQ(0, bar.Step(1));
+    const int fields = bar.Step(2);
+    const int oneField = bar.Inner(1, 3);
+    EXPECT_GT(oneField, fields);
+    EXPECT_EQ(oneField, bar.Inner(0, 3));
+    EXPECT_GT(bar.Step(3), oneField);
+    EXPECT_EQ(kSpeciesAverageBar, bar.Step(6));
 }
