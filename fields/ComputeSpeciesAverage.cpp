@@ -336,6 +336,9 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log, nullptr, &lacking)) !=
         Result::Done)
         return result;
+    // Writing the surface and reading it back each take a good part of a second at the finest lattices.
+    if (!work.SetProgress(1, 1))
+        return Result::Cancelled;
     std::vector<CMesh> meshes;
     std::string failure;
     if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log, &failure) == -1)
