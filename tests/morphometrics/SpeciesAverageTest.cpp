@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <numeric>
 #include <sstream>
 #include <tuple>
@@ -278,6 +279,83 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
     EXPECT_EQ(0, average.GetVertexCount());
     EXPECT_TRUE(written.empty());
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+}
+
+// Cancel at each of the work's questions while the surface is extracted and measured against the scans
+// (step 3) and once it is written: the average ends there, cancelled, with no later step begun, nothing
+// read back or written, and at most the driver's own check that the stop was asked for asked after it.
+// Questions are told apart by what they report and how often it was reported before (the polls within a
+// phase ask as time passes, so a plain count would change from run to run).
+TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere)
+{
+    using Question = std::pair<int, int>; // inner, innerTotal
+    struct Answers
+    {
+        int step = 0;
+        std::map<Question, int> asked; // per question of step 3, how often
+        Question stopAt{-1, -1};
+        int occurrence = 0;    // of stopAt answered with stop
+        int asksAfterStop = 0; // questions after the stop answer
+        bool stopped = false;
+    };
+    CProgressManager steps, work;
+    const auto run = [&](Answers& answers, std::ostringstream& log, CMesh& average, std::string& written)
+    {
+        steps.SetProgressCallback(
+            [](int step, int, void* data)
+            {
+                static_cast<Answers*>(data)->step = step;
+                return true;
+            },
+            &answers);
+        work.SetProgressCallback(
+            [](int inner, int total, void* data)
+            {
+                auto& a = *static_cast<Answers*>(data);
+                if (a.stopped)
+                    ++a.asksAfterStop;
+                else if (a.step == 3)
+                    a.stopped =
+                        ++a.asked[{inner, total}] == a.occurrence && a.stopAt == Question{inner, total};
+                return !a.stopped;
+            },
+            &answers);
+        return Run({"atlas.ply", "s1.ply"}, steps, average, written, work, &log);
+    };
+    Answers whole;
+    {
+        std::ostringstream log;
+        CMesh average;
+        std::string written;
+        ASSERT_EQ(CSpeciesAverageResult::Done, run(whole, log, average, written));
+        std::filesystem::remove(written);
+    }
+    // The four phases of the surface, the phase of its measures asked again before each, and its writing.
+    ASSERT_GE(whole.asked[Question(3, 4)], 5);
+    ASSERT_EQ(1, whole.asked[Question(1, 1)]);
+    // The polls of the cut ask as time passes: only the first of theirs is the same in every run.
+    whole.asked[{1, 4}] = 1;
+    for (const auto& [question, count] : whole.asked)
+        for (int occurrence = 1; occurrence <= count; ++occurrence)
+        {
+            SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second) + ", " +
+                         std::to_string(occurrence));
+            std::filesystem::remove_all(folder + "work/");
+            std::filesystem::create_directories(folder + "work/");
+            Answers answers;
+            answers.stopAt = question;
+            answers.occurrence = occurrence;
+            std::ostringstream log;
+            CMesh average;
+            std::string written;
+            EXPECT_EQ(CSpeciesAverageResult::Cancelled, run(answers, log, average, written));
+            EXPECT_EQ(3, answers.step);
+            EXPECT_LE(answers.asksAfterStop, 1);
+            EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step"))
+                << "nothing read back";
+            EXPECT_EQ(0, average.GetVertexCount());
+            EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+        }
 }
 
 // When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
