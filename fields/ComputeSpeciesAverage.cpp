@@ -37,12 +37,13 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
 // threads, per specimen and per ten thousand nodes of a lattice's layer (resolution squared): the fields
 // pass and the surface (whose cut is quick beside its measure against the scans) grow so with the
 // resolution, and the alignment with the specimens alone. The fields pass runs on every thread; the rest
-// on one, mostly.
+// on one, mostly. The surface's are taken on the high side: on an idle machine the fields pass runs faster,
+// the measure on one thread does not, and the time left taken from the bar's rate would fall short.
 constexpr double kAlignSeconds = 0.13;      // per specimen
 constexpr double kFieldSeconds = 0.26;      // per specimen
 constexpr double kFieldLayerSeconds = 0.16; // per specimen and ten thousand nodes of a layer
-constexpr double kSurfaceSeconds = 0.55;    // per specimen
-constexpr double kSurfaceLayerSeconds = 0.54;
+constexpr double kSurfaceSeconds = 0.75;    // per specimen
+constexpr double kSurfaceLayerSeconds = 0.75;
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.002;
 // The surface pass's phases (its inner reports 1 to 4 of each entry: fields read, surface cut, coloured,
