@@ -22,11 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
