@@ -8,20 +8,27 @@
 // the work asked nothing is listed with the log lines around it: where a Cancel would go unheard that long.
 // Run it under `taskset -c 0` beside a busy loop for the figures of one loaded core. Figures are printed,
 // not asserted. TESSOREL_CANCEL_PROJECT names a folder to write the project into and leave it there.
+// A run that ends before its stop shows the time left as the progress strip shows it (fed as the project
+// tree feeds it, asked four times a second as the view asks it) beside the time that was really left, each
+// second, with the start of each of the five steps: where the strip promised too little.
 
 #include "bench/SpeciesAverageProject.h"
 #include "fields/ComputeSpeciesAverage.h"
+#include "fields/FieldsInOrder.h"
 #include "project/CMeshList.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
+#include "views/CProgressStripState.h"
 
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -132,7 +139,120 @@ struct CStopSwitch
         self->largestGap = std::max(self->largestGap, gap);
         return false;
     }
-    static bool AnswerText(const char*, void* data) { return Answer(0, 1, data); }
+};
+
+// The strip of a run: the bar moved as the project tree moves it (CSpeciesAverageBar) and the time left
+// it shows, taken at every report and four times a second between them.
+class CTimeLeft
+{
+public:
+    CTimeLeft(int resolution, Clock::time_point start)
+        : m_resolution(resolution), m_bar(resolution, kMeshes), m_start(start)
+    {
+    }
+
+    void Step(int step)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stepStarts.push_back(Seconds(Clock::now() - m_start));
+        Show(step >= 5 ? -1 : m_bar.Step(step));
+    }
+    void Inner(int inner, int total)
+    {
+        const int position = m_bar.Inner(inner, total);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Show(position);
+    }
+    void Tick()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_strip.IsRunning())
+        {
+            m_strip.Tick(Now());
+            Sample();
+        }
+    }
+    // Each second of the run: the bar, the time left shown and the time really left.
+    void Print(double runSeconds) const
+    {
+        std::printf("  steps 1-5 began at");
+        for (const double start : m_stepStarts)
+            std::printf(" %.1f", start);
+        std::printf(" s; shares");
+        for (const int share : SpeciesAverageBarShares(m_resolution, kMeshes, ResolveThreadCount(0)))
+            std::printf(" %d", share);
+        std::printf("\n  | s | bar | shown left s | really left s |\n");
+        double next = 0;
+        for (const CSample& sample : m_samples)
+            if (sample.seconds >= next)
+            {
+                std::printf("  | %.1f | %d | %s | %.1f |\n", sample.seconds, sample.position,
+                            sample.left < 0 ? "-" : std::to_string(sample.left / 1000.0).substr(0, 5).c_str(),
+                            runSeconds - sample.seconds);
+                next = std::floor(sample.seconds) + 1;
+            }
+    }
+
+private:
+    struct CSample
+    {
+        double seconds;
+        int position;
+        int left; // ms shown, -1 when none is shown
+    };
+
+    std::uint32_t Now() const
+    {
+        return 1 + static_cast<std::uint32_t>(
+                       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count());
+    }
+    // Reports position (of kSpeciesAverageBar; -1: the end) to the strip as the project tree does.
+    void Show(int position)
+    {
+        if (position < 0)
+            m_strip.Update(1, 1, Now());
+        else
+            m_strip.Update(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar, Now());
+        Sample();
+    }
+    void Sample()
+    {
+        const CProgressStripState::CDisplay& display = m_strip.GetDisplay();
+        m_samples.push_back({Seconds(Clock::now() - m_start), display.position,
+                             display.text.empty() ? -1 : m_strip.Estimate(Now())});
+    }
+
+    int m_resolution;
+    CSpeciesAverageBar m_bar;
+    Clock::time_point m_start;
+    std::mutex m_mutex;
+    CProgressStripState m_strip;
+    std::vector<double> m_stepStarts;
+    std::vector<CSample> m_samples;
+};
+
+// What the run's two progress managers report to: the stop switch and the strip.
+struct CRunReports
+{
+    CStopSwitch* stop;
+    CTimeLeft* timeLeft;
+
+    static bool OnStep(int step, int total, void* data)
+    {
+        auto* self = static_cast<CRunReports*>(data);
+        self->timeLeft->Step(step);
+        return CStopSwitch::Answer(step, total, self->stop);
+    }
+    static bool OnWork(int inner, int total, void* data)
+    {
+        auto* self = static_cast<CRunReports*>(data);
+        self->timeLeft->Inner(inner, total);
+        return CStopSwitch::Answer(inner, total, self->stop);
+    }
+    static bool OnText(const char*, void* data)
+    {
+        return CStopSwitch::Answer(0, 1, static_cast<CRunReports*>(data)->stop);
+    }
 };
 
 void SpeciesAverageCancel(benchmark::State& state)
@@ -171,9 +291,12 @@ void SpeciesAverageCancel(benchmark::State& state)
             input.resolution = resolution;
             input.plyPath = (work / "average.ply").string();
             CStopSwitch stop;
-            CProgressManager progress;
-            progress.SetProgressCallback(&CStopSwitch::Answer, &stop);
-            progress.SetMessageCallback(&CStopSwitch::AnswerText, &stop);
+            CTimeLeft timeLeft(resolution, Clock::now());
+            CRunReports reports{&stop, &timeLeft};
+            CProgressManager steps, inner;
+            steps.SetProgressCallback(&CRunReports::OnStep, &reports);
+            inner.SetProgressCallback(&CRunReports::OnWork, &reports);
+            inner.SetMessageCallback(&CRunReports::OnText, &reports);
             CLastLine lastLine;
             std::ostream log(&lastLine);
             stop.log = &lastLine;
@@ -188,8 +311,14 @@ void SpeciesAverageCancel(benchmark::State& state)
                 {
                     const Clock::time_point at = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                                     std::chrono::duration<double>(moment));
+                    // The view asks the strip for the time left four times a second.
+                    Clock::time_point tick = Clock::now();
                     while (!finished && Clock::now() < at)
+                    {
                         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                        if (Clock::now() >= tick)
+                            timeLeft.Tick(), tick += std::chrono::milliseconds(250);
+                    }
                     if (finished)
                         return;
                     phase = lastLine.Last();
@@ -203,7 +332,7 @@ void SpeciesAverageCancel(benchmark::State& state)
                 });
             const Clock::time_point started = Clock::now();
             const CSpeciesAverageResult result =
-                ComputeSpeciesAverage(input, progress, progress, average, written, CAlignmentOptions(), &log);
+                ComputeSpeciesAverage(input, steps, inner, average, written, CAlignmentOptions(), &log);
             const Clock::time_point end = Clock::now();
             const double cpuAtEnd = CpuSeconds();
             finished = true;
@@ -214,6 +343,7 @@ void SpeciesAverageCancel(benchmark::State& state)
             {
                 std::printf("  | %.1f | %s in %.1f s | - | - | - | %d |\n", moment, phase.c_str(),
                             Seconds(end - started), ThreadsOfProcess());
+                timeLeft.Print(Seconds(end - started));
                 continue;
             }
             const double returned =

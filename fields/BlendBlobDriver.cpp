@@ -590,16 +590,24 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
             "The blended surface", voxel);
         !left.empty())
         say(left);
+    if (!reached(3))
+        return false;
     if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances); bubbles.pieces > 0)
         say(DescribeBubbles(bubbles));
-    if (lacking)
-        for (const auto& parts :
-             {FindLackingParts(distances, surface), FindSurfaceNoScanHolds(distances, surface)})
-            for (const CLackingPart& part : parts)
-            {
-                lacking->push_back(part);
-                Say(log, DescribeLackingPart(part) + "\r\n");
-            }
+    // Each measure against the scans takes seconds at the finest lattices: asked before each.
+    using Measure = std::vector<CLackingPart> (*)(CScanDistances&, const CMesh&);
+    for (const Measure measure : {&FindLackingParts, &FindSurfaceNoScanHolds})
+    {
+        if (!lacking)
+            break;
+        if (!reached(3))
+            return false;
+        for (const CLackingPart& part : measure(distances, surface))
+        {
+            lacking->push_back(part);
+            Say(log, DescribeLackingPart(part) + "\r\n");
+        }
+    }
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
     return reached(kSurfacePhases);

@@ -2,6 +2,7 @@
 
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/FieldsInOrder.h"
 #include "fields/PlaceInAtlasFrame.h"
 
 #include "morphometrics/MultiMeshLoaders.h"
@@ -16,8 +17,10 @@
 #include "toolbox/WriteNewFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <numeric>
 #include <sstream>
 
 namespace
@@ -30,9 +33,22 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
                                "extracting the blended surface", "placing the average over the atlas",
                                "writing the average"};
 
-// The shares of the bar of steps 1 to 5 (of kSpeciesAverageBar), after the benchmark's phases: the
-// alignment, the fields pass, the surface pass with its extraction, the placing and the writing.
-constexpr int kBarShares[] = {40, 780, 160, 10, 10};
+// The usual seconds of the steps on the cancel benchmark's specimens (100,000 triangles each) on eight
+// threads, per specimen and per ten thousand nodes of a lattice's layer (resolution squared): the fields
+// pass and the surface (whose cut is quick beside its measure against the scans) grow so with the
+// resolution, and the alignment with the specimens alone. The fields pass runs on every thread; the rest
+// on one, mostly. The surface's are taken on the high side: on an idle machine the fields pass runs faster,
+// the measure on one thread does not, and the time left taken from the bar's rate would fall short.
+constexpr double kAlignSeconds = 0.13;      // per specimen
+constexpr double kFieldSeconds = 0.26;      // per specimen
+constexpr double kFieldLayerSeconds = 0.16; // per specimen and ten thousand nodes of a layer
+constexpr double kSurfaceSeconds = 0.75;    // per specimen
+constexpr double kSurfaceLayerSeconds = 0.75;
+constexpr double kPlaceLayerSeconds = 0.002;
+constexpr double kWriteLayerSeconds = 0.002;
+// The surface pass's phases (its inner reports 1 to 4 of each entry: fields read, surface cut, coloured,
+// measured against the scans and its largest component kept) end at these parts of its time.
+constexpr double kSurfacePhaseEnds[] = {0, 0.05, 0.15, 0.2, 1};
 
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
@@ -210,16 +226,73 @@ std::string SpeciesAveragePhase(int step)
     return "Species average, step " + std::to_string(step) + " of 5: " + kPhases[step - 1] + "...";
 }
 
-int SpeciesAverageBarPosition(int step, int inner, int innerTotal)
+CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads)
+{
+    const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
+    // The fields pass on threads beside the eight it was measured on: not all of it runs on every thread.
+    const double spread = 0.75 + 2.0 / std::max(threads, 1);
+    const double seconds[5] = {kAlignSeconds * count,
+                               (kFieldSeconds + kFieldLayerSeconds * layer) * count * spread,
+                               kSurfaceSeconds * count + kSurfaceLayerSeconds * layer,
+                               kPlaceLayerSeconds * layer, kWriteLayerSeconds * layer};
+    const double sum = std::accumulate(std::begin(seconds), std::end(seconds), 0.0);
+    CSpeciesAverageShares shares{};
+    int given = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        // Every step keeps a sliver of the bar, so that it moves in each; the last takes what is left.
+        shares[k] = std::max(1, static_cast<int>(seconds[k] / sum * kSpeciesAverageBar));
+        given += shares[k];
+    }
+    shares[4] = kSpeciesAverageBar - given;
+    if (shares[4] < 1) // the slivers rounded past the bar: the largest share gives them back
+        *std::max_element(shares.begin(), shares.end()) -= 1 - shares[4], shares[4] = 1;
+    return shares;
+}
+
+int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int inner, int innerTotal)
 {
     step = std::clamp(step, 1, 6);
     int start = 0;
     for (int k = 1; k < step; ++k)
-        start += kBarShares[k - 1];
-    if (step > 5 || innerTotal <= 0)
+        start += shares[k - 1];
+    // The alignment's phases each count from their own start and end well before its aligned specimens
+    // are written: its reports would fill its share early and promise the rest of the run too soon.
+    if (step == 1 || step > 5 || innerTotal <= 0)
         return start;
-    const double part = std::clamp(static_cast<double>(inner) / innerTotal, 0.0, 1.0);
-    return start + static_cast<int>(part * kBarShares[step - 1]);
+    inner = std::clamp(inner, 0, innerTotal);
+    double part = static_cast<double>(inner) / innerTotal;
+    if (step == 3 && innerTotal % 4 == 0)
+    {
+        // The surface pass reports four phases per entry, the last of them the longest.
+        const int entries = innerTotal / 4, done = inner / 4, phase = inner - 4 * done;
+        part = (done + (done < entries ? kSurfacePhaseEnds[phase] : 0)) / entries;
+    }
+    return start + static_cast<int>(part * shares[step - 1]);
+}
+
+CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
+    : m_shares(SpeciesAverageBarShares(resolution, specimens, ResolveThreadCount(0)))
+{
+}
+
+int CSpeciesAverageBar::Step(int step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_step = step;
+    return Show(step, 0, 1);
+}
+
+int CSpeciesAverageBar::Inner(int inner, int innerTotal)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Show(m_step, inner, innerTotal);
+}
+
+int CSpeciesAverageBar::Show(int step, int inner, int innerTotal)
+{
+    m_shown = std::max(m_shown, SpeciesAverageBarPosition(m_shares, step, inner, innerTotal));
+    return m_shown;
 }
 
 std::string FreeFilePath(const std::string& path)
@@ -264,6 +337,9 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log, nullptr, &lacking)) !=
         Result::Done)
         return result;
+    // Writing the surface and reading it back each take a good part of a second at the finest lattices.
+    if (!work.SetProgress(1, 1))
+        return Result::Cancelled;
     std::vector<CMesh> meshes;
     std::string failure;
     if (ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes, log, &failure) == -1)

@@ -2,6 +2,8 @@
 
 #include "morphometrics/CAlignmentOptions.h"
 
+#include <array>
+#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -62,12 +64,47 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
 // "Species average, step 2 of 5: computing the distance fields...". Empty for any other step.
 std::string SpeciesAveragePhase(int step);
 
-// Where a species average stands on a bar of kSpeciesAverageBar: steps 1 to 5 of ComputeSpeciesAverage's
-// progress take shares of the bar after their usual time (the distance fields the most), and the inner
-// work's report inner of innerTotal within the step moves the bar across the step's share. Rises with
-// step, and with inner within a step; a step past 5 (or an inner past its total) stays at its end.
+// The strip's bar of a species average runs to kSpeciesAverageBar.
 constexpr int kSpeciesAverageBar = 1000;
-int SpeciesAverageBarPosition(int step, int inner, int innerTotal);
+using CSpeciesAverageShares = std::array<int, 5>;
+
+// The shares of the bar (adding up to kSpeciesAverageBar, at least 1 each) of steps 1 to 5 of
+// ComputeSpeciesAverage's progress for specimens at resolution with the fields pass on threads, after
+// their usual times: the alignment grows with the specimens, the fields with the specimens and the
+// lattice, the surface with the lattice and the scans it is measured against; more threads shorten the
+// fields. The strip takes the time left from the bar's rate, which so holds from step to step.
+CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads);
+
+// Where a species average stands on the bar with those shares: the inner work's report inner of
+// innerTotal within step moves the bar across the step's share; in step 3 the surface pass's four phases
+// of each entry (ProcessBlobFile) over parts of it after their usual time, the measure against the scans
+// the most. The alignment's reports (step 1) leave the bar at 0: its phases each count from their own
+// start. Rises with step, and with inner within a step; a step past 5 (or an inner past its total) stays
+// at its end.
+int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int inner, int innerTotal);
+
+// The bar as a run's reports move it (SpeciesAverageBarPosition), never going back: the strip would take a
+// step back for a new phase and measure the time left anew. Thread-safe: the inner work reports from
+// several threads.
+class CSpeciesAverageBar
+{
+public:
+    // The shares of a run of specimens at resolution on the threads the process may use.
+    CSpeciesAverageBar(int resolution, int specimens);
+
+    // Step (1 to 5) of ComputeSpeciesAverage's progress began: the bar's position at its start.
+    int Step(int step);
+    // The inner work's report within the current step: the bar's position.
+    int Inner(int inner, int innerTotal);
+
+private:
+    int Show(int step, int inner, int innerTotal);
+
+    const CSpeciesAverageShares m_shares;
+    std::mutex m_mutex;
+    int m_step = 1;  // guarded by m_mutex
+    int m_shown = 0; // guarded by m_mutex
+};
 
 // path when no file is there, else the first NumberedFileName(path, k) that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

@@ -8,7 +8,10 @@ void CProgressStripState::Update(int step, int total, std::uint32_t now)
 {
     const int position =
         total > 0 ? static_cast<int>(static_cast<float>(step) / static_cast<float>(total) * 1000.0) : 0;
-    if (step == 0 || m_startTick == 0)
+    // Step 0 again while the run stands at step 0 is no new start: work that reports its start more than
+    // once before it moves on is timed from the first report.
+    const bool started = IsRunning() && m_lastStep == 0 && m_lastTotal == total;
+    if ((step == 0 && !started) || m_startTick == 0)
     {
         m_display.cancelEnabled = m_cancelHolds == 0;
         m_cancelEvent = true;

@@ -18,8 +18,9 @@ public:
         bool operator==(const CDisplay& other) const = default;
     };
 
-    // Takes a report of step out of total at time now (milliseconds of a monotonic clock). Step 0, or the
-    // first report, starts the clock and enables Cancel; a step at or past the total (or a total below 1)
+    // Takes a report of step out of total at time now (milliseconds of a monotonic clock). Step 0 (but again
+    // while the run stands at step 0 of the same total), or the first report, starts the clock and enables
+    // Cancel; a step at or past the total (or a total below 1)
     // ends the run: bar 0, text empty, Cancel disabled. In between the bar moves and the text shows the
     // remaining time (Estimate), changed only when the estimate crosses a half second: none is shown until
     // the bar has moved. Every start and end sets the cancel event.

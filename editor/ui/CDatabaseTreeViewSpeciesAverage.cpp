@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace
 {
@@ -68,17 +69,13 @@ struct CAverageRun
     // Cancel counts from the start: a press just before a new step is not lost.
     bool GoOn() const { return *alive && !strip->IsStopped(); }
 
-    // Shows where the run stands on the strip's bar (SpeciesAverageBarPosition), never going back: the
-    // strip would take a step back for a new phase and measure the time left anew. The inner work asks
-    // from several threads: one report at a time.
-    bool Show(int step, int inner, int innerTotal)
+    // Shows the bar's position on the strip; the fifth step ends the strip's run.
+    bool Show(int position)
     {
-        std::lock_guard<std::mutex> lock(barLock);
-        shown = std::max(shown, SpeciesAverageBarPosition(step, inner, innerTotal));
-        return strip->Report(std::min(shown, kSpeciesAverageBar - 1), kSpeciesAverageBar) && *alive;
+        return strip->Report(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar) && *alive;
     }
 
-    // Shows the step in the strip and names its phase beside it; the fifth ends the strip's run.
+    // Shows the step in the strip and names its phase beside it.
     static bool OnStep(int step, int total, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
@@ -90,25 +87,26 @@ struct CAverageRun
                     if (*alive && !view->IsClosing())
                         ShowAverageStatus(*view, phase);
                 });
-        run->step = step;
+        std::lock_guard<std::mutex> lock(run->reporting);
         if (step >= total)
             return run->strip->Report(step, total) && *run->alive;
-        return run->Show(step, 0, 1);
+        return run->Show(run->bar->Step(step));
     }
-    // The inner work of the step (alignment, fields pass, surface pass) moves the bar within it.
+    // The inner work of the step (alignment, fields pass, surface pass) moves the bar within it; it asks
+    // from several threads, and the strip takes one report at a time.
     static bool OnWork(int inner, int innerTotal, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
-        return run->Show(run->step, inner, innerTotal) && run->GoOn();
+        std::lock_guard<std::mutex> lock(run->reporting);
+        return run->Show(run->bar->Inner(inner, innerTotal)) && run->GoOn();
     }
     static bool OnWorkText(const char*, void* userData)
     {
         return static_cast<CAverageRun*>(userData)->GoOn();
     }
 
-    std::atomic<int> step{0}; // the last of the five steps reported
-    std::mutex barLock;
-    int shown = 0; // the bar's position last shown; guarded by barLock
+    std::optional<CSpeciesAverageBar> bar; // made once the resolution is known
+    std::mutex reporting;                  // one report at a time to the strip
 };
 
 // Where the average went: pane C, a new mesh tab, and the file beside the project.
@@ -206,6 +204,7 @@ void CDatabaseTreeView::OnSpeciesAverage()
     run->input.specimens = &run->specimens;
     run->input.atlasAveraged = atlasAveraged;
     run->input.resolution = dialog.resolution;
+    run->bar.emplace(dialog.resolution, run->specimens.GetCount());
     run->input.plyPath = AveragePlyPath(*document);
     run->view = m_ownerView;
     run->alive = m_alive;

@@ -20,7 +20,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
+#include <numeric>
 #include <sstream>
+#include <tuple>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshName;
@@ -278,6 +281,83 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
     EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
 }
 
+// Cancel at each of the work's questions while the surface is extracted and measured against the scans
+// (step 3) and once it is written: the average ends there, cancelled, with no later step begun, nothing
+// read back or written, and at most the driver's own check that the stop was asked for asked after it.
+// Questions are told apart by what they report and how often it was reported before (the polls within a
+// phase ask as time passes, so a plain count would change from run to run).
+TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere)
+{
+    using Question = std::pair<int, int>; // inner, innerTotal
+    struct Answers
+    {
+        int step = 0;
+        std::map<Question, int> asked; // per question of step 3, how often
+        Question stopAt{-1, -1};
+        int occurrence = 0;    // of stopAt answered with stop
+        int asksAfterStop = 0; // questions after the stop answer
+        bool stopped = false;
+    };
+    CProgressManager steps, work;
+    const auto run = [&](Answers& answers, std::ostringstream& log, CMesh& average, std::string& written)
+    {
+        steps.SetProgressCallback(
+            [](int step, int, void* data)
+            {
+                static_cast<Answers*>(data)->step = step;
+                return true;
+            },
+            &answers);
+        work.SetProgressCallback(
+            [](int inner, int total, void* data)
+            {
+                auto& a = *static_cast<Answers*>(data);
+                if (a.stopped)
+                    ++a.asksAfterStop;
+                else if (a.step == 3)
+                    a.stopped =
+                        ++a.asked[{inner, total}] == a.occurrence && a.stopAt == Question{inner, total};
+                return !a.stopped;
+            },
+            &answers);
+        return Run({"atlas.ply", "s1.ply"}, steps, average, written, work, &log);
+    };
+    Answers whole;
+    {
+        std::ostringstream log;
+        CMesh average;
+        std::string written;
+        ASSERT_EQ(CSpeciesAverageResult::Done, run(whole, log, average, written));
+        std::filesystem::remove(written);
+    }
+    // The four phases of the surface, the phase of its measures asked again before each, and its writing.
+    ASSERT_GE(whole.asked[Question(3, 4)], 5);
+    ASSERT_EQ(1, whole.asked[Question(1, 1)]);
+    // The polls of the cut ask as time passes: only the first of theirs is the same in every run.
+    whole.asked[{1, 4}] = 1;
+    for (const auto& [question, count] : whole.asked)
+        for (int occurrence = 1; occurrence <= count; ++occurrence)
+        {
+            SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second) + ", " +
+                         std::to_string(occurrence));
+            std::filesystem::remove_all(folder + "work/");
+            std::filesystem::create_directories(folder + "work/");
+            Answers answers;
+            answers.stopAt = question;
+            answers.occurrence = occurrence;
+            std::ostringstream log;
+            CMesh average;
+            std::string written;
+            EXPECT_EQ(CSpeciesAverageResult::Cancelled, run(answers, log, average, written));
+            EXPECT_EQ(3, answers.step);
+            EXPECT_LE(answers.asksAfterStop, 1);
+            EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step"))
+                << "nothing read back";
+            EXPECT_EQ(0, average.GetVertexCount());
+            EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+        }
+}
+
 // When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
 // kept as blended, written and shown, and a message says so.
 TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlendedFrame)
@@ -295,28 +375,75 @@ TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlende
     EXPECT_TRUE(std::filesystem::exists(written));
 }
 
-// The strip's bar over the five steps: each step takes its share, the inner work moves the bar across
-// it without ever going back, the fields pass takes the most, and the bar ends full after step 5.
+// The strip's bar over the five steps, for small and large runs on few and many threads: the shares fill
+// the bar, each step takes its share, the inner work moves the bar across it without ever going back, and
+// the bar ends full after step 5.
 TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
 {
-    EXPECT_EQ(0, SpeciesAverageBarPosition(1, 0, 1));
-    EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(6, 0, 1));
-    int previous = 0;
-    for (int step = 1; step <= 5; ++step)
+    for (const auto& [resolution, specimens, threads] :
+         {std::tuple{2, 2, 1}, std::tuple{150, 10, 8}, std::tuple{400, 4, 64}, std::tuple{2048, 500, 1}})
     {
-        EXPECT_EQ(SpeciesAverageBarPosition(step, 10, 10), SpeciesAverageBarPosition(step + 1, 0, 10))
-            << "step " << step << " ends where the next begins";
-        for (int inner = 0; inner <= 10; ++inner)
+        SCOPED_TRACE(std::to_string(resolution) + " " + std::to_string(specimens) + " " +
+                     std::to_string(threads));
+        const CSpeciesAverageShares shares = SpeciesAverageBarShares(resolution, specimens, threads);
+        EXPECT_EQ(kSpeciesAverageBar, std::accumulate(shares.begin(), shares.end(), 0));
+        EXPECT_GE(*std::min_element(shares.begin(), shares.end()), 1) << "the bar moves in every step";
+        EXPECT_EQ(0, SpeciesAverageBarPosition(shares, 1, 0, 1));
+        EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(shares, 6, 0, 1));
+        int previous = 0;
+        for (int step = 1; step <= 5; ++step)
         {
-            const int position = SpeciesAverageBarPosition(step, inner, 10);
-            EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 10";
-            previous = position;
+            if (step > 1)
+                EXPECT_EQ(SpeciesAverageBarPosition(shares, step, 8, 8),
+                          SpeciesAverageBarPosition(shares, step + 1, 0, 8))
+                    << "step " << step << " ends where the next begins";
+            for (int inner = 0; inner <= 8; ++inner)
+            {
+                const int position = SpeciesAverageBarPosition(shares, step, inner, 8);
+                EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 8";
+                if (step == 1)
+                    EXPECT_EQ(0, position) << "the alignment's phases count each from its own start";
+                previous = position;
+            }
         }
+        // Reports past their total, or of no total, stay within the step.
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 3, 0, 1), SpeciesAverageBarPosition(shares, 2, 15, 10));
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, 3, 0));
+        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, -3, 10));
     }
-    const int fields = SpeciesAverageBarPosition(3, 0, 1) - SpeciesAverageBarPosition(2, 0, 1);
-    EXPECT_GT(fields, kSpeciesAverageBar / 2);
-    // Reports past their total, or of no total, stay within the step.
-    EXPECT_EQ(SpeciesAverageBarPosition(3, 0, 1), SpeciesAverageBarPosition(2, 15, 10));
-    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, 3, 0));
-    EXPECT_EQ(SpeciesAverageBarPosition(2, 0, 1), SpeciesAverageBarPosition(2, -3, 10));
+}
+
+// The shares follow the steps' usual times: a finer lattice gives the fields and the surface more of the
+// bar beside the alignment, more threads give the fields less, and the surface's measure against the scans
+// (its fourth phase) takes most of its step, so that the time left taken from the bar's rate is not
+// promised short while the surface is measured.
+TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSurfacesPhases)
+{
+    const CSpeciesAverageShares coarse = SpeciesAverageBarShares(100, 4, 8);
+    const CSpeciesAverageShares fine = SpeciesAverageBarShares(400, 4, 8);
+    EXPECT_LT(fine[0], coarse[0]);
+    EXPECT_GT(fine[1] + fine[2], coarse[1] + coarse[2]);
+    const CSpeciesAverageShares many = SpeciesAverageBarShares(400, 4, 64);
+    EXPECT_LT(many[1], SpeciesAverageBarShares(400, 4, 1)[1]);
+    EXPECT_GT(many[2], fine[2]) << "the surface is measured on one thread";
+    const int surface = SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 0, 1);
+    EXPECT_GT(SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 3, 4),
+              surface / 2);
+    // Of two entries, the second's phases start half-way.
+    EXPECT_EQ(SpeciesAverageBarPosition(fine, 3, 0, 1) + surface / 2,
+              SpeciesAverageBarPosition(fine, 3, 4, 8));
+}
+
+// The bar as a run's reports move it never goes back: an inner report below one already shown (work
+// counting again from its start) keeps it where it was.
+TEST(SpeciesAverageBarTest, TheBarNeverGoesBack)
+{
+    CSpeciesAverageBar bar(150, 3);
+    EXPECT_EQ(0, bar.Step(1));
+    const int fields = bar.Step(2);
+    const int oneField = bar.Inner(1, 3);
+    EXPECT_GT(oneField, fields);
+    EXPECT_EQ(oneField, bar.Inner(0, 3));
+    EXPECT_GT(bar.Step(3), oneField);
+    EXPECT_EQ(kSpeciesAverageBar, bar.Step(6));
 }

@@ -55,6 +55,20 @@ TEST(CProgressStripStateTest, TheTimeLeftMovesWhileAStepRuns)
     EXPECT_EQ("  8.0 sec(s) remaining", strip.GetDisplay().text);
 }
 
+// Work that reports its start more than once before it moves on (a species average's first step and its
+// inner work) is timed from the first report, and a Cancel pressed meanwhile stays pressed.
+TEST(CProgressStripStateTest, AStartReportedAgainIsNoNewStart)
+{
+    CProgressStripState strip;
+    strip.Update(0, 1000, 1000);
+    strip.Cancel();
+    strip.Update(0, 1000, 5000); // 4 s at the start
+    EXPECT_FALSE(strip.IsCancelEventSet());
+    EXPECT_FALSE(strip.GetDisplay().cancelEnabled);
+    strip.Update(100, 1000, 6000); // 100 steps in 5 s: 45 s left, not 9
+    EXPECT_EQ("  45.0 sec(s) remaining", strip.GetDisplay().text);
+}
+
 // A run of steps at the given durations (ms), reported as each ends, the strip ticked every 250 ms: the
 // time shown at each tick against the time truly left.
 struct CTickedRun
