@@ -592,17 +592,24 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
         say(left);
     if (!reached(3))
         return false;
-    if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances); bubbles.pieces > 0)
+    // The measures against the scans take seconds at the finest lattices: they ask as they go.
+    bool stopped = false;
+    const MeasureGoOn goOn = [&] { return !(stopped = stopped || !reached(3)); };
+    if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances, goOn); bubbles.pieces > 0)
         say(DescribeBubbles(bubbles));
-    // Each measure against the scans takes seconds at the finest lattices: asked before each.
-    using Measure = std::vector<CLackingPart> (*)(CScanDistances&, const CMesh&);
+    if (stopped)
+        return false;
+    using Measure = std::vector<CLackingPart> (*)(CScanDistances&, const CMesh&, const MeasureGoOn&);
     for (const Measure measure : {&FindLackingParts, &FindSurfaceNoScanHolds})
     {
         if (!lacking)
             break;
         if (!reached(3))
             return false;
-        for (const CLackingPart& part : measure(distances, surface))
+        const std::vector<CLackingPart> parts = measure(distances, surface, goOn);
+        if (stopped)
+            return false;
+        for (const CLackingPart& part : parts)
         {
             lacking->push_back(part);
             Say(log, DescribeLackingPart(part) + "\r\n");

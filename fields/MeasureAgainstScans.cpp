@@ -39,6 +39,27 @@ Toolbox::CPoint<float> VertexOf(const CScanArrays& arrays, int v)
     return {arrays.vertices[at], arrays.vertices[at + 1], arrays.vertices[at + 2]};
 }
 
+// Asks goOn (when given) once every kAskEvery calls: a vertex's queries take microseconds, a question less.
+class CAskNow
+{
+public:
+    explicit CAskNow(const MeasureGoOn& goOn) : m_goOn(goOn) {}
+    // False once goOn answered stop.
+    bool GoOn()
+    {
+        if (m_stopped || !m_goOn || ++m_calls % kAskEvery != 0)
+            return !m_stopped;
+        m_stopped = !m_goOn();
+        return !m_stopped;
+    }
+
+private:
+    static constexpr int kAskEvery = 256;
+    const MeasureGoOn& m_goOn;
+    int m_calls = 0;
+    bool m_stopped = false;
+};
+
 // Union-find over vertices, the smaller index the root.
 int Root(std::vector<int>& parent, int v)
 {
@@ -105,7 +126,8 @@ bool OthersHold(CScanDistances& scans, int i, const Toolbox::CPoint<float>& p, f
 }
 
 // The lacking parts of averaged scan i (see FindLackingParts), appended to parts.
-void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std::vector<CLackingPart>& parts)
+void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std::vector<CLackingPart>& parts,
+                    CAskNow& ask)
 {
     const CScanArrays& scan = *scans.ScanAt(i);
     const auto vertexCount = scan.vertices.size() / 3;
@@ -115,6 +137,8 @@ void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std:
     std::vector<float> far(vertexCount, 0); // how far a lacking vertex lies; 0 for the others
     for (std::size_t v = 0; v < vertexCount; ++v)
     {
+        if (!ask.GoOn())
+            return;
         const Toolbox::CPoint<float> p = VertexOf(scan, static_cast<int>(v));
         if (!used[v] || std::isfinite(surface.Near(p)))
             continue;
@@ -157,7 +181,7 @@ void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std:
 // The closed parts of averaged scan i besides its largest that surface lacks (see FindLackingParts),
 // appended to parts.
 void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurfaceQueries& surface,
-                          std::vector<CLackingPart>& parts)
+                          std::vector<CLackingPart>& parts, CAskNow& ask)
 {
     const CMesh& mesh = *steps.MeshAt(i);
     std::vector<std::vector<int>> components;
@@ -166,7 +190,7 @@ void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurf
         return;
     const auto largest = std::max_element(components.begin(), components.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
-    for (auto c = components.begin(); c != components.end(); ++c)
+    for (auto c = components.begin(); c != components.end() && ask.GoOn(); ++c)
     {
         std::vector<int> corners;
         for (const int t : *c)
@@ -266,7 +290,7 @@ bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vect
     return 2 * static_cast<std::size_t>(near) >= corners.size();
 }
 
-CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans)
+CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const MeasureGoOn& goOn)
 {
     CBubbles bubbles;
     std::vector<std::vector<int>> pieces;
@@ -278,6 +302,8 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans)
     std::vector<int> kept;
     for (auto piece = pieces.begin(); piece != pieces.end(); ++piece)
     {
+        if (goOn && !goOn())
+            return {};
         if (piece == largest || ScansHoldPiece(scans, surface, *piece))
             kept.insert(kept.end(), piece->begin(), piece->end());
         else
@@ -293,17 +319,18 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans)
     return bubbles;
 }
 
-std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface)
+std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface, const MeasureGoOn& goOn)
 {
     std::vector<CLackingPart> parts;
     if (surface.GetTriangleCount() == 0 || !(scans.Voxel() > 0))
         return parts;
     CSurfaceQueries queries(surface, scans.Voxel());
-    for (int i = 0; i < scans.Count(); ++i)
+    CAskNow ask(goOn);
+    for (int i = 0; i < scans.Count() && ask.GoOn(); ++i)
         if (scans.ScanAt(i))
         {
-            LackingPartsOf(scans, i, queries, parts);
-            LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts);
+            LackingPartsOf(scans, i, queries, parts, ask);
+            LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts, ask);
         }
     return parts;
 }
@@ -319,7 +346,8 @@ bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float v
     return averaged > 0 && (inside == 0 || inside == averaged);
 }
 
-std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface)
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface,
+                                                const MeasureGoOn& goOn)
 {
     std::vector<CLackingPart> parts;
     if (!scans.Any() || !(scans.Voxel() > 0))
@@ -331,8 +359,11 @@ std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CM
             for (int k = 0; k < 3; ++k)
                 used[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
     std::vector<float> far(count, 0); // how far an unheld vertex lies from every scan; 0 for the others
+    CAskNow ask(goOn);
     for (std::size_t v = 0; v < count; ++v)
     {
+        if (!ask.GoOn())
+            return parts;
         const Toolbox::CPoint<float>& p = surface.GetVertex(static_cast<int>(v));
         if (used[v] && NoScanHolds(scans, p, kUnheldVoxels))
             far[v] = std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()), kUnheldReach * scans.Voxel());

@@ -5,6 +5,7 @@
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/LiesInsideSurface.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,9 @@ class CMesh;
 // How near a blended surface must lie to the scans blended into it to be theirs, in voxels: the blend
 // draws a shape every scan holds within about this.
 inline constexpr float kOnTheScansVoxels = 3;
+
+// Asked by the measures below whether to go on (a Cancel); false stops them early.
+using MeasureGoOn = std::function<bool()>;
 
 // The averaged scans of a step (the meshes of weight above 0) measured against points, each scan's
 // triangles bucketed when first asked.
@@ -60,7 +64,8 @@ struct CBubbles
 // Leaves out of surface every connected piece but the largest that the scans do not hold
 // (ScansHoldPiece): a surface of the blend alone, as a bubble beside an opening.
 // Cost: a distance query per vertex of the pieces besides the largest.
-CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans);
+// goOn (empty: never asked) is asked between pieces; where it answers false, surface is left as it was.
+CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const MeasureGoOn& goOn = {});
 
 // A part of an averaged scan that the blended surface lacks: surface of the scan far from it, or a closed
 // part of the scan (a solid held inside it, a cavity) that it does not hold.
@@ -92,7 +97,10 @@ inline constexpr float kLackingReach = 100;
 // A part held by some scans only (the scans differ there) is not listed.
 // Cost: a distance query per vertex of the averaged scans, and lines cast for those far from surface and
 // for each closed part.
-std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface);
+// goOn (empty: never asked) is asked every few hundred vertices; where it answers false, the parts found so
+// far are returned (the caller knows it stopped).
+std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface,
+                                          const MeasureGoOn& goOn = {});
 
 // Whether no averaged scan holds the point p of a blended surface: it lies farther than voxels (in lattice
 // spacings) from every averaged scan and on the same side of all of them (inside all, or outside all, by
@@ -109,4 +117,6 @@ inline constexpr float kUnheldVoxels = 5;
 // reaches is measured up to kUnheldReach voxels).
 // Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
 inline constexpr float kUnheldReach = 20;
-std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface);
+// goOn: as for FindLackingParts.
+std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface,
+                                                const MeasureGoOn& goOn = {});
