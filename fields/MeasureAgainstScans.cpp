@@ -319,7 +319,8 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const Meas
     return bubbles;
 }
 
-std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface, const MeasureGoOn& goOn)
+std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface,
+                                           const MeasureGoOn& goOn)
 {
     std::vector<CLackingPart> parts;
     if (surface.GetTriangleCount() == 0 || !(scans.Voxel() > 0))
@@ -347,7 +348,7 @@ bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float v
 }
 
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface,
-                                                const MeasureGoOn& goOn)
+                                                 const MeasureGoOn& goOn)
 {
     std::vector<CLackingPart> parts;
     if (!scans.Any() || !(scans.Voxel() > 0))

@@ -100,7 +100,7 @@ inline constexpr float kLackingReach = 100;
 // goOn (empty: never asked) is asked every few hundred vertices; where it answers false, the parts found so
 // far are returned (the caller knows it stopped).
 std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface,
-                                          const MeasureGoOn& goOn = {});
+                                           const MeasureGoOn& goOn = {});
 
 // Whether no averaged scan holds the point p of a blended surface: it lies farther than voxels (in lattice
 // spacings) from every averaged scan and on the same side of all of them (inside all, or outside all, by
@@ -119,4 +119,4 @@ inline constexpr float kUnheldVoxels = 5;
 inline constexpr float kUnheldReach = 20;
 // goOn: as for FindLackingParts.
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface,
-                                                const MeasureGoOn& goOn = {});
+                                                 const MeasureGoOn& goOn = {});
