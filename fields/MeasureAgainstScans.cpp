@@ -52,6 +52,13 @@ public:
         m_stopped = !m_goOn();
         return !m_stopped;
     }
+    // Asks goOn now (when given): false once it answered stop.
+    bool Now()
+    {
+        if (!m_stopped && m_goOn)
+            m_stopped = !m_goOn();
+        return !m_stopped;
+    }
 
 private:
     static constexpr int kAskEvery = 256;
@@ -59,6 +66,20 @@ private:
     int m_calls = 0;
     bool m_stopped = false;
 };
+
+// Builds each averaged scan's cells before the first vertex's query would build them all at once, asking
+// between scans. False once ask answered stop.
+bool BuildScanCells(CScanDistances& scans, CAskNow& ask)
+{
+    for (int i = 0; i < scans.Count(); ++i)
+        if (scans.ScanAt(i))
+        {
+            if (!ask.Now())
+                return false;
+            scans.To(i, Toolbox::CPoint<float>(0, 0, 0), 0);
+        }
+    return ask.Now();
+}
 
 // Union-find over vertices, the smaller index the root.
 int Root(std::vector<int>& parent, int v)
@@ -325,8 +346,12 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
     std::vector<CLackingPart> parts;
     if (surface.GetTriangleCount() == 0 || !(scans.Voxel() > 0))
         return parts;
-    CSurfaceQueries queries(surface, scans.Voxel());
     CAskNow ask(goOn);
+    if (!BuildScanCells(scans, ask))
+        return parts;
+    CSurfaceQueries queries(surface, scans.Voxel());
+    if (!ask.Now())
+        return parts;
     for (int i = 0; i < scans.Count() && ask.GoOn(); ++i)
         if (scans.ScanAt(i))
         {
@@ -361,6 +386,8 @@ std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CM
                 used[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
     std::vector<float> far(count, 0); // how far an unheld vertex lies from every scan; 0 for the others
     CAskNow ask(goOn);
+    if (!BuildScanCells(scans, ask))
+        return parts;
     for (std::size_t v = 0; v < count; ++v)
     {
         if (!ask.GoOn())
