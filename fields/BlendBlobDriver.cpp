@@ -495,7 +495,7 @@ std::string DescribeTrimmedOpenings(const CTrimmedOpenings& trimmed)
         "The blended surface is left open where every specimen is open: " + std::to_string(trimmed.lid) +
         " triangles that would close it there are left out";
     if (trimmed.unheld > 0)
-        words += ", and " + std::to_string(trimmed.unheld) +
+        words += ", and so are " + std::to_string(trimmed.unheld) +
                  (trimmed.unheld == 1 ? " triangle" : " triangles") + " hanging from them more than " +
                  std::to_string(static_cast<int>(kOffTheScanVoxels)) +
                  " voxels from every specimen (surface of the blend alone at the opening's rim)";

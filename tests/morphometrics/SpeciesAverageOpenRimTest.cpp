@@ -130,6 +130,8 @@ TEST_P(SpeciesAverageOpenRimTest, TheOpenAverageLiesOnTheScansUpToItsRim)
     EXPECT_LE(figures.farFromScans, 3.0);
     EXPECT_LE(figures.farFromAverage, 3.5);
     EXPECT_NE(std::string::npos,
+              figures.words.find("are left out, and so are ")) << "what hangs from the lid is said removed";
+    EXPECT_NE(std::string::npos,
               figures.words.find(" triangles hanging from them more than 2 voxels from every "
                                  "specimen (surface of the blend alone at the opening's rim)"))
         << figures.words;
