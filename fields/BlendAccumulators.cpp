@@ -1,10 +1,13 @@
 #include "fields/BlendAccumulators.h"
 
+#include "fields/FarScans.h"
 #include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <new>
 #include <vector>
@@ -104,6 +107,27 @@ namespace
 bool Reached(const SparseDistanceField& field, bool sided, int x, int y, int z)
 {
     return field.GetClosestOffsetGrid().IsSet(x, y, z) && (!sided || field.GetSideGrid().IsSet(x, y, z));
+}
+
+// How far beyond its band a mesh's distance is measured, in bands at most: beyond, the weighted distance of
+// a mesh of a small share would outweigh every other mesh's there anyway.
+constexpr float kFarReach = 8;
+
+// Adds a mesh's signed distance sd (positive inside) with weight w at a node it did not reach: along the
+// node's aligned direction D (C where D is zero, else x), so that D . C gains w * sd and D keeps its way.
+void AddFarNode(CBlendAccumulators& sums, float w, float sd, float separation, int x, int y, int z)
+{
+    Toolbox::CVector<float>& d = sums.alignedOffsetGrid.GetRef(x, y, z);
+    Toolbox::CVector<float> way = d;
+    if (way.Dot(way) == 0)
+        way = sums.weightedOffsetGrid.Get(x, y, z);
+    const float length = std::sqrt(way.Dot(way));
+    way = length > 0 ? (1.0f / length) * way : Toolbox::CVector<float>(1, 0, 0);
+    d += (w * std::abs(sd)) * way;
+    sums.weightedOffsetGrid.GetRef(x, y, z) += (w * sd) * way;
+    sums.weightSumGrid.GetRef(x, y, z) += w;
+    sums.weightedSquaredDistanceGrid.GetRef(x, y, z) += w * sd * sd;
+    sums.weightedSeparationGrid.GetRef(x, y, z) += w * separation;
 }
 
 // Calls visit(x, y, z, value) for the set cells of the block of the given index, in cell order.
@@ -211,6 +235,60 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     auto& separation = sums.weightedSeparationGrid;
     separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
     return true;
+}
+
+bool ReachesNode(const SparseDistanceField& field, int x, int y, int z)
+{
+    return field.GetSquaredDistanceGrid().IsSet(x, y, z) && Reached(field, HasSides(field), x, y, z);
+}
+
+long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan*>& far,
+                      const std::vector<float>& weights, float band, CProgressPoll* poll, int threadCount)
+{
+    const auto& lattice = sums.weightSumGrid;
+    const int size[3] = {lattice.GetSizeX(), lattice.GetSizeY(), lattice.GetSizeZ()};
+    float lower[3], upper[3], step[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        lower[k] = lattice.GetLower()[k], upper[k] = lattice.GetUpper()[k];
+        step[k] = size[k] > 1 ? (upper[k] - lower[k]) / static_cast<float>(size[k] - 1) : 0.0f;
+    }
+    float total = 0, largest = 0;
+    for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
+        if (far[i] && weights[i] > 0)
+            total += weights[i], largest = std::max(largest, weights[i]);
+    // B's default is the largest weighted wall half-height: a far mesh adds its weight's share of it.
+    const float separation = largest > 0 ? sums.weightedSeparationGrid.GetDefault() / largest : 0.0f;
+    const auto blocks = BlocksOf(lattice);
+    std::atomic<long long> added{0};
+    const bool done = ForBlocksOnThreads(
+        blocks.size(), threadCount, poll,
+        [&](std::size_t b)
+        {
+            long long here = 0;
+            ForSetCells(lattice, blocks[b],
+                        [&](int x, int y, int z, float)
+                        {
+                            bool any = false;
+                            for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
+                            {
+                                if (!far[i] || !(weights[i] > 0) || far[i]->Reached(x, y, z))
+                                    continue;
+                                const Toolbox::CPoint<float> p(lower[0] + x * step[0], lower[1] + y * step[1],
+                                                               lower[2] + z * step[2]);
+                                bool capped = false;
+                                const float sd =
+                                    far[i]->SignedDistance(p, band * std::min(total / weights[i], kFarReach),
+                                                           capped, x, y, z, size, lower, upper);
+                                const float w = capped ? weights[i] * kCapShare : weights[i];
+                                AddFarNode(sums, w, sd, separation * w, x, y, z);
+                                any = true;
+                            }
+                            here += any ? 1 : 0;
+                        });
+            added += here;
+        });
+    return done ? added.load() : -1;
 }
 
 bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll, int threadCount)

@@ -6,6 +6,9 @@
 
 #include <ostream>
 
+#include <vector>
+
+class CFarScan;
 class CProgressPoll;
 class SparseDistanceField;
 
@@ -34,6 +37,23 @@ struct CBlendAccumulators
 // the poll asked to stop (the sums then hold part of the mesh).
 bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& field, float w, bool skipColor,
                           std::ostream* log = nullptr, CProgressPoll* poll = nullptr, int threadCount = 1);
+
+// Whether the field reaches node (x, y, z), so that AccumulateBlendField adds it there: set in its band and
+// its closest offsets and, for a field that knows the mesh's sides, given a side.
+bool ReachesNode(const SparseDistanceField& field, int x, int y, int z);
+
+// Counts every mesh at every node any mesh reached (set in F), after the last AccumulateBlendField of the
+// step: where mesh i did not reach (far[i] says so, and gives its side and distance there),
+// its weight adds its signed distance along the node's aligned direction D, so that the blend at the node is
+// the weighted mean of every mesh's signed distance, not of the meshes that happen to lie near. The distance
+// is measured up to band * totalWeight / weights[i], at most 8 bands. Where a cap across a mesh's open rim
+// lies nearer than its own surface, the mesh adds a thousandth of its weight, as its capped nodes do in
+// AccumulateBlendField. far[i] null or weights[i] <= 0: mesh i is passed over. poll, threadCount: as for
+// AccumulateBlendField; the sums do not depend on the thread count. Returns the nodes added to (-1 when the
+// poll asked to stop).
+long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan*>& far,
+                      const std::vector<float>& weights, float band, CProgressPoll* poll = nullptr,
+                      int threadCount = 1);
 
 // Rescales the sums by totalWeight / (the weight that reached the node): a node reached by every mesh keeps
 // the plain weighted sums. Colours are rescaled by totalWeight / (the weight of the coloured meshes that

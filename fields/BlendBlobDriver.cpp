@@ -3,6 +3,7 @@
 #include "fields/BlendAccumulators.h"
 #include "fields/BuildColoredMesh.h"
 #include "fields/CExtremalBlob.h"
+#include "fields/FarScans.h"
 #include "fields/FieldMemory.h"
 #include "fields/FieldsInOrder.h"
 #include "fields/LooseTriangles.h"
@@ -10,6 +11,7 @@
 #include "fields/PropagationSurface.h"
 #include "fields/SparseDistanceField.h"
 #include "fields/StepScans.h"
+#include "fields/SurfaceWords.h"
 #include "toolbox/ExtractEnclosingComponent.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/CSimplePointSet.h"
@@ -102,12 +104,15 @@ void Banner(int step, int steps, std::ostream* log)
     *log << stars << "\n";
 }
 
+// The loose triangles apart from a mesh's surface that its box leaves out: the mesh, and their place.
+using LooseApart = std::vector<std::pair<int, CPiecePlace>>;
+
 // The vertices the box takes of a mesh whose closed surface (closed: its corners, ClosedBeneathStrays)
 // carries loose triangles: the closed surface's and those of every loose triangle joined to it through
 // shared corners (a crest, a spine, a flap of the scan, however far it reaches). Loose triangles apart from
-// it are left out; apart counts them.
+// it are left out; apart lists them.
 std::vector<bool> JoinedToTheSurface(const std::vector<int>& triangles, const std::vector<int>& closed,
-                                     std::size_t vertexCount, int& apart)
+                                     std::size_t vertexCount, std::vector<int>& apart)
 {
     std::vector<bool> joined(vertexCount, false);
     for (const int v : closed)
@@ -136,7 +141,10 @@ std::vector<bool> JoinedToTheSurface(const std::vector<int>& triangles, const st
             }
         }
     }
-    apart = static_cast<int>(std::count(reached.begin(), reached.end(), false));
+    apart.clear();
+    for (std::size_t t = 0; t < reached.size(); ++t)
+        if (!reached[t])
+            apart.push_back(static_cast<int>(t));
     return joined;
 }
 
@@ -144,8 +152,8 @@ std::vector<bool> JoinedToTheSurface(const std::vector<int>& triangles, const st
 // mesh's vertices. A closed surface carrying a few loose triangles widens it to that surface and what hangs
 // from it (JoinedToTheSurface): strays apart from a scan, far off it, would otherwise stretch the lattice
 // over empty space and coarsen the average; no surface is cut from them (the surface pass leaves pieces
-// outside the shape out). Says so to log, and to said (for the user) when given.
-void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* log, std::string* said)
+// outside the shape out). Says so to log, and keeps their place in loose (for the user's words).
+void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* log, LooseApart& loose)
 {
     std::vector<float> vertices(static_cast<std::size_t>(mesh.GetVertexCount()) * 3);
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
@@ -160,18 +168,15 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
                                      [&](int v) { return v >= 0 && v < mesh.GetVertexCount(); });
     const std::vector<int> closed = inRange ? ClosedBeneathStrays(vertices, triangles) : std::vector<int>();
     const bool strays = !closed.empty() && closed.size() < triangles.size();
-    int apart = 0;
+    std::vector<int> apart;
     const std::vector<bool> inBox =
         strays ? JoinedToTheSurface(triangles, closed, static_cast<std::size_t>(mesh.GetVertexCount()), apart)
                : std::vector<bool>(static_cast<std::size_t>(mesh.GetVertexCount()), true);
-    if (apart > 0)
+    if (!apart.empty())
     {
-        const std::string words =
-            "Mesh " + std::to_string(i + 1) + ": its " + std::to_string(apart) +
-            " loose triangles apart from its surface are left out of the lattice's box.";
-        Say(log, words + "\n");
-        if (said)
-            *said += (said->empty() ? "" : "\r\n") + words;
+        Say(log, "Mesh " + std::to_string(i + 1) + ": its " + std::to_string(apart.size()) +
+                     " loose triangles apart from its surface are left out of the lattice's box.\n");
+        loose.emplace_back(i, PlaceOfPiece(mesh, apart));
     }
     for (int v = 0; v < mesh.GetVertexCount(); ++v)
     {
@@ -191,7 +196,7 @@ void WidenBox(const CMesh& mesh, int i, float box[6], bool& any, std::ostream* l
 // whether any of them is coloured. False when a mesh cannot be read or the step has no vertex, or when
 // goOn, asked before every mesh after the first (each takes a while to read and look at), answers false.
 bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::ostream* log,
-             std::string* failure, std::string* said, const std::function<bool()>& goOn)
+             std::string* failure, LooseApart& loose, const std::function<bool()>& goOn)
 {
     bool any = false;
     anyColored = false;
@@ -206,7 +211,7 @@ bool StepBox(CMeshBlob& input, int step, float box[6], bool& anyColored, std::os
                         "Mesh " + std::to_string(i + 1) + " of step " + std::to_string(step) +
                             " could not be read from " + input.GetFileName() + ".");
         anyColored = anyColored || (mesh.IsColored() && mesh.GetColorSetCount() > 0);
-        WidenBox(mesh, i, box, any, log, said);
+        WidenBox(mesh, i, box, any, log, loose);
     }
     return any || Fail(log, failure, "The meshes of step " + std::to_string(step) + " have no vertex.");
 }
@@ -297,16 +302,37 @@ bool ComputeMeshField(CMeshBlob& input, std::mutex& reading, int step, int i, co
     return true;
 }
 
+// Counts every mesh of the step at the nodes other meshes reached beyond its band (AddFarScans), each with
+// its weight, and says to log how many nodes took a mesh's distance from beyond its band. False when the
+// poll asked to stop.
+bool CountFarScans(CBlendAccumulators& sums, const std::vector<MeshField>& slots,
+                   const std::vector<std::unique_ptr<CFarScan>>& far, float band, std::ostream* log,
+                   CProgressPoll& poll, int threads)
+{
+    std::vector<const CFarScan*> scans;
+    std::vector<float> weights;
+    for (std::size_t i = 0; i < far.size(); ++i)
+        scans.push_back(far[i].get()), weights.push_back(slots[i].weight);
+    const long long added = AddFarScans(sums, scans, weights, band, &poll, threads);
+    if (added < 0)
+        return false;
+    if (added > 0)
+        Say(log, "Counted the meshes beyond their bands at " + std::to_string(added) + " nodes.\n");
+    return true;
+}
+
 // Blends the fields of one step's meshes into sums. The meshes' fields are computed on up to threadCount
 // threads (0: one per core), and added to the sums in the order of the meshes, so that the sums do not
 // depend on the thread count. False when a mesh or its field fails, or progress asked to stop.
 bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale, CBlendAccumulators& sums,
                int& done, int total, std::ostream* log, const CProgressManager* progress,
-               std::string* clampNotice, std::string* failure, std::string* leftOut, int threadCount)
+               std::string* clampNotice, std::string* failure, std::string* leftOut, int threadCount,
+               const CPlaceInFrame& place)
 {
     float box[6];
     bool anyColored = false;
-    if (!StepBox(input, step, box, anyColored, log, failure, leftOut,
+    LooseApart loose;
+    if (!StepBox(input, step, box, anyColored, log, failure, loose,
                  [&] { return !progress || progress->SetProgress(done, total); }))
         return false;
     float extent[3];
@@ -323,9 +349,17 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
                     "The meshes of step " + std::to_string(step) +
                         " have no usable extent: no lattice fits them.");
     }
+    for (const auto& [i, piece] : loose)
+        if (leftOut)
+            *leftOut +=
+                (leftOut->empty() ? "" : "\r\n") + std::string("Mesh ") + std::to_string(i + 1) + ": its " +
+                std::to_string(piece.triangles) + " loose triangles apart from its surface, " +
+                DescribePlace(piece, extent[0] / static_cast<float>(std::max(1, size[0] - 1)), place) +
+                ", are left out of the lattice's box.";
     const float maximumDistance = (extent[0] + extent[1] + extent[2]) * 0.25f * bandScale;
     const int count = input.GetItemCount();
     std::vector<MeshField> slots(static_cast<std::size_t>(count));
+    std::vector<std::unique_ptr<CFarScan>> far(static_cast<std::size_t>(count));
     std::mutex reading;
     float totalWeight = 0;
     const int base = done;
@@ -362,6 +396,18 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
             *log << "Mesh weight: " << slot.weight << "\n";
         CProgressPoll poll(&shared, base, total);
         const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll, threads);
+        try
+        {
+            // Kept for the nodes other meshes reach beyond this one's band (AddFarScans).
+            if (added && field.GetBlendGeometry().triangles.size() > 0)
+                far[static_cast<std::size_t>(i)] = std::make_unique<CFarScan>(field);
+        }
+        catch (const std::bad_alloc&)
+        {
+            slot.field.reset();
+            outOfMemory = true;
+            return false;
+        }
         slot.field.reset();
         if (!added)
         {
@@ -390,12 +436,14 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         return false;
     }
     CProgressPoll poll(progress, done, total);
+    if (!CountFarScans(sums, slots, far, maximumDistance, log, poll, threads))
+        return false;
     return NormalizeBlendFields(sums, totalWeight, &poll, threads);
 }
 
 int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
-                    std::string* leftOut, int threadCount)
+                    std::string* leftOut, int threadCount, const CPlaceInFrame& place)
 {
     // Item size estimate in 64 bits, at most 2^31 so that a part holds at least one step.
     const std::uint64_t estimate = static_cast<std::uint64_t>(n) * n * n * 44;
@@ -424,7 +472,7 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
         sums.weightedColorGrid.SetDefault(Color(0, 0, 0, Color::kRgb));
         StepInfo info;
         if (!BlendStep(input, step, n, margin, bandScale, sums, done, total, log, progress, clampNotice,
-                       failure, leftOut, threadCount))
+                       failure, leftOut, threadCount, place))
             return -1;
         CProgressPoll writing(progress, done, total);
         if (!CExtremalBlob::WriteFields(output, step, sums.weightedSquaredDistanceGrid,
@@ -479,56 +527,10 @@ CEnclosingRules SurfaceRules(CStepScans& scans, CScanDistances& distances, const
     return rules;
 }
 
-std::string DescribeBubbles(const CBubbles& bubbles)
-{
-    const bool one = bubbles.pieces == 1;
-    return "The blended surface left out " + std::to_string(bubbles.pieces) + (one ? " piece" : " pieces") +
-           " that no specimen holds (" + std::to_string(bubbles.triangles) + " triangles" +
-           (one ? "" : " in all") + ", more than " + std::to_string(static_cast<int>(kOnTheScansVoxels)) +
-           " voxels from every specimen): surface of the blend alone.";
-}
-
-// The closing words for what TrimAcrossOpenings removed.
-std::string DescribeTrimmedOpenings(const CTrimmedOpenings& trimmed)
-{
-    std::string words =
-        "The blended surface is left open where every specimen is open: " + std::to_string(trimmed.lid) +
-        " triangles that would close it there are left out";
-    if (trimmed.unheld > 0)
-        words += ", and so are " + std::to_string(trimmed.unheld) +
-                 (trimmed.unheld == 1 ? " triangle" : " triangles") + " hanging from them more than " +
-                 std::to_string(static_cast<int>(kOffTheScanVoxels)) +
-                 " voxels from every specimen (surface of the blend alone at the opening's rim)";
-    return words + ".";
-}
-
-std::string DescribeLackingPart(const CLackingPart& part)
-{
-    std::ostringstream words;
-    words.precision(3);
-    if (part.mesh < 0)
-    {
-        words << "Surface of the blend alone: " << part.triangles << " triangles around (" << part.where.x
-              << ", " << part.where.y << ", " << part.where.z << "), reaching " << part.voxels
-              << " voxels from every mesh, is held by no mesh.";
-        return words.str();
-    }
-    words << "Mesh " << part.mesh + 1 << ": ";
-    if (part.closed)
-        words << (part.solid ? "a solid part of " : "a cavity of ") << part.triangles << " triangles around ("
-              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), " << part.thickness
-              << " voxels thick,";
-    else
-        words << "a part of " << part.triangles << " triangles around (" << part.where.x << ", "
-              << part.where.y << ", " << part.where.z << "), reaching " << part.voxels
-              << " voxels from the blended surface,";
-    words << " held by every mesh, is lacking from the blended surface.";
-    return words.str();
-}
-
 bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                  const std::function<bool(int)>& reached, CProgressPoll& cutting, std::string* failure,
-                 std::string* leftOut, int threadCount, float bandScale, std::vector<CLackingPart>* lacking)
+                 std::string* leftOut, int threadCount, float bandScale, std::vector<CLackingPart>* lacking,
+                 const CPlaceInFrame& place, float* voxelOut)
 {
     SparseGridHashWithDefault<Toolbox::CVector<float>> c, d;
     CExtremalBlob::ColorGrid e(Color(0, 0, 0, Color::kRgb));
@@ -564,6 +566,8 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     Say(log, "Extracting largest component...\r\n");
     const float voxel =
         (c.GetUpper()[0] - c.GetLower()[0]) / static_cast<float>(std::max(1, c.GetSize(0) - 1));
+    if (voxelOut)
+        *voxelOut = voxel;
     const auto say = [&](const std::string& words)
     {
         Say(log, words + "\r\n");
@@ -572,8 +576,9 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     };
     CStepScans scans(input.GetFileName(), step);
     CScanDistances distances(scans, voxel);
-    // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
-    // The lid bows within the blend's band of the caps. What the cut leaves apart is judged with the rest.
+    // The scans' openings stay open, however far apart their cuts: the caps the blend read them by are no
+    // surface of theirs. The lid bows within the blend's band of the caps. What the cut leaves apart is
+    // judged with the rest.
     float band = 0;
     for (int k = 0; k < 3; ++k)
         band += (c.GetUpper()[k] - c.GetLower()[k]) * 0.25f * bandScale;
@@ -582,12 +587,12 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
             [&](const Toolbox::CPoint<float>& p) { return NoScanHolds(distances, p, kOffTheScanVoxels); });
         trimmed.lid + trimmed.unheld > 0)
-        say(DescribeTrimmedOpenings(trimmed));
+        say(DescribeTrimmedOpenings(trimmed, voxel, place));
     if (!reached(3))
         return false; // asked again: the openings and the parts each take a while
     if (const std::string left = DescribeLeftOutParts(
             ExtractEnclosingComponent(colored, surface, SurfaceRules(scans, distances, colored)),
-            "The blended surface", voxel);
+            "The blended surface", voxel, place);
         !left.empty())
         say(left);
     if (!reached(3))
@@ -596,7 +601,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     bool stopped = false;
     const MeasureGoOn goOn = [&] { return !(stopped = stopped || !reached(3)); };
     if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances, goOn); bubbles.pieces > 0)
-        say(DescribeBubbles(bubbles));
+        say(DescribeBubbles(bubbles, voxel, place));
     if (stopped)
         return false;
     using Measure = std::vector<CLackingPart> (*)(CScanDistances&, const CMesh&, const MeasureGoOn&);
@@ -622,7 +627,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
                       std::string* failure, std::string* leftOut, int threadCount, float bandScale,
-                      std::vector<CLackingPart>* lacking)
+                      std::vector<CLackingPart>* lacking, const CPlaceInFrame& place, float* voxel)
 {
     CMeshBlob output;
     CBlobBase::MissingList todo;
@@ -650,7 +655,7 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
         CMesh surface;
         CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
         if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut, threadCount,
-                         bandScale, lacking))
+                         bandScale, lacking, place, voxel))
             return -1;
         if (!output.WriteMesh(step, item, surface, 1.0f))
         {
@@ -680,7 +685,8 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
 
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
-                    std::string* leftOut, int threadCount, std::vector<CLackingPart>* lacking)
+                    std::string* leftOut, int threadCount, std::vector<CLackingPart>* lacking,
+                    const CPlaceInFrame& place, float* voxel)
 {
     if (resolution < kMinResolution || resolution > kMaxResolution)
     {
@@ -702,9 +708,10 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
         const float margin = 2 * bandScale;
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
-                                   failure, leftOut, threadCount);
+                                   failure, leftOut, threadCount, place);
         if (dynamic_cast<CExtremalBlob*>(blob.get()) || dynamic_cast<CExtremalSpanningBlob*>(blob.get()))
-            return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount, bandScale, lacking);
+            return RunBlobIterations(*blob, log, progress, failure, leftOut, threadCount, bandScale, lacking,
+                                     place, voxel);
         return 0;
     }
     catch (const std::bad_alloc&)

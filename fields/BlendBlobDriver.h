@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/MeasureAgainstScans.h"
+#include "toolbox/PiecePlace.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 
@@ -36,10 +37,14 @@
 // the meshes hold are kept, pieces no mesh holds are left out (and said in leftOut), and the parts of the
 // meshes that the surface lacks though every mesh holds them (FindLackingParts) are appended to lacking,
 // when given, and said in the log.
+// place (empty: none) moves the places the words in leftOut give into the frame the user knows (the atlas's);
+// sizes there are given in voxels of the step's lattice, whose spacing pass 2 puts in voxel when given.
+// Pass 1 counts every mesh with its own signed distance wherever any mesh's band reaches (AddFarScans).
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log = nullptr,
                     const CProgressManager* progress = nullptr, std::string* clampNotice = nullptr,
                     std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0,
-                    std::vector<CLackingPart>* lacking = nullptr);
+                    std::vector<CLackingPart>* lacking = nullptr, const CPlaceInFrame& place = {},
+                    float* voxel = nullptr);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
 // Returns 0, or -1 with a message to log (and its reason to failure, when given and empty) when the blob

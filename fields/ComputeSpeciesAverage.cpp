@@ -102,63 +102,132 @@ CSpeciesAverageResult Align(const CSpeciesAverageInput& input, const CProgressMa
     return FailedOrCancelled(work, options, 1, reason);
 }
 
+// What the closing words place parts in, and whether any gave a size in voxels (the voxel's size is then
+// said once, last).
+struct ClosingWords
+{
+    CAtlasFrame frame;
+    float voxel = 0; // the lattice's spacing in the blended space, once the surface pass gave it
+    bool inVoxels = false;
+
+    void Say(const CAlignmentOptions& options, const std::string& words)
+    {
+        inVoxels = inVoxels || words.find(" voxel") != std::string::npos;
+        ReportMessage(options.report, words);
+    }
+};
+
 CSpeciesAverageResult Pass(const std::string& path, int step, const CSpeciesAverageInput& input,
                            const CProgressManager& work, const CAlignmentOptions& options, std::ostream* log,
-                           std::string* clampNotice = nullptr, std::vector<CLackingPart>* lacking = nullptr)
+                           ClosingWords& words, std::string* clampNotice = nullptr,
+                           std::vector<CLackingPart>* lacking = nullptr)
 {
     std::string failure, leftOut;
-    if (ProcessBlobFile(input.resolution, kBandScale, path, log, &work, clampNotice, &failure, &leftOut, 0,
-                        lacking) != -1)
+    const CAtlasFrame& frame = words.frame;
+    if (ProcessBlobFile(
+            input.resolution, kBandScale, path, log, &work, clampNotice, &failure, &leftOut, 0, lacking,
+            [&frame](const Toolbox::CPoint<float>& p) { return frame.Place(p); }, &words.voxel) != -1)
     {
         // What the surface left out is said with the closing words, never dropped unsaid.
         if (!leftOut.empty())
-            ReportMessage(options.report, leftOut);
+            words.Say(options, leftOut);
         return CSpeciesAverageResult::Done;
     }
     return FailedOrCancelled(work, options, step,
                              failure.empty() ? "the pass over " + path + " failed." : failure);
 }
 
-// Moves the average from the blended space into the atlas's frame: the similarity that carries the
-// atlas's aligned copy (item 0 of the sequence blob) onto the atlas as stored; the places of the lacking
-// parts move with it. When either cannot be read or the fit fails, the average stays in the blended frame
-// and a message says so.
-void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, std::vector<CLackingPart>& lacking,
-                  const CAlignmentOptions& options)
+// Fits the frame of the atlas: the similarity that carries the atlas's aligned copy (item 0 of the
+// sequence blob) onto the atlas as stored. When either cannot be read or the fit fails, the frame stays
+// unfitted (the average and its words then keep the blended frame).
+void FitAtlasFrame(const CSpeciesAverageInput& input, CAtlasFrame& frame)
 {
-    CMesh places;
-    places.Allocate(static_cast<int>(lacking.size()), 0);
-    for (std::size_t k = 0; k < lacking.size(); ++k)
-        places.GetVertex(static_cast<int>(k)) = lacking[k].where;
     std::vector<CMesh> aligned;
     CMesh atlas;
     CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
-    if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) == -1 || aligned.empty() ||
-        storage == nullptr || !storage->LoadMesh(atlas) ||
-        !PlaceInAtlasFrame(average, aligned.front(), atlas))
+    if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) != -1 && !aligned.empty() &&
+        storage != nullptr && storage->LoadMesh(atlas))
+        frame.Fit(aligned.front(), atlas);
+}
+
+// Moves the average and the places of the lacking parts from the blended space into the atlas's frame.
+// When the frame could not be fitted, the average stays in the blended frame and a message says so.
+void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, std::vector<CLackingPart>& lacking,
+                  const CAlignmentOptions& options, const CAtlasFrame& frame)
+{
+    if (!frame.IsFitted())
     {
+        CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
         ReportMessage(options.report, "The average could not be placed in the frame of the atlas" +
                                           (storage ? " [" + storage->GetName() + "]" : std::string()) +
                                           ": it is kept in the frame of the blended specimens.");
         return;
     }
-    if (!lacking.empty() && PlaceInAtlasFrame(places, aligned.front(), atlas))
-        for (std::size_t k = 0; k < lacking.size(); ++k)
-            lacking[k].where = places.GetVertex(static_cast<int>(k));
+    frame.Place(average);
+    for (CLackingPart& part : lacking)
+        part.where = frame.Place(part.where);
+}
+
+// The closing line that gives the voxel's size once: "Sizes are in voxels of the blending lattice at
+// resolution 150: a voxel is 0.00104 units across in the atlas's frame."
+std::string DescribeVoxel(const CSpeciesAverageInput& input, const ClosingWords& words)
+{
+    std::ostringstream text;
+    text.precision(3);
+    text << "Sizes are in voxels of the blending lattice at resolution " << input.resolution
+         << ": a voxel is " << words.voxel * words.frame.Scale() << " units across in the "
+         << (words.frame.IsFitted() ? "atlas's frame." : "frame of the blended specimens.");
+    return text.str();
+}
+
+// A thickness in voxels as said: one that rounds to nothing is less than the least said.
+std::string Thickness(float voxels)
+{
+    std::ostringstream text;
+    text.precision(3);
+    if (voxels < 0.005f)
+        text << "less than 0.01";
+    else
+        text << voxels;
+    return text.str();
+}
+
+// "\"name\"" of specimen i (or "specimen i + 1" when it has none).
+std::string SpecimenName(const CSpeciesAverageInput& input, int i)
+{
+    const CMeshBlend::CMeshInterface* specimen = input.specimens->Get(i);
+    return "\"" + (specimen ? specimen->GetName() : "specimen " + std::to_string(i + 1)) + "\"";
+}
+
+// "a cavity (320 triangles) around (x, y, z), 7.1 voxels thick" or "12 triangles around (x, y, z),
+// reaching 5 voxels out of the average".
+std::string DescribePart(const CLackingPart& part)
+{
+    std::ostringstream words;
+    words.precision(3);
+    if (part.closed)
+        words << (part.solid ? "a solid part (" : "a cavity (") << part.triangles << " triangles) around ("
+              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), "
+              << Thickness(part.thickness) << " voxels thick";
+    else
+        words << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
+              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "
+              << (part.voxels >= kLackingReach ? "more than " : "") << part.voxels
+              << " voxels out of the average";
+    return words.str();
 }
 
 // The closing words for the parts of the specimens that the average lacks though every specimen holds
 // them (a part thinner than the lattice draws): which specimen, where in the average's frame, how many of
-// its triangles and how far they reach from the average; a few for each specimen. Empty when none.
+// its triangles and how large; a few for each specimen. Empty when none.
 std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking)
 {
     constexpr int kSaidPerSpecimen = 3;
     const auto count =
-        std::count_if(lacking.begin(), lacking.end(), [](const auto& p) { return p.mesh >= 0; });
+        std::count_if(lacking.begin(), lacking.end(), [](const auto& p) { return p.mesh >= 0 && p.every; });
     if (count == 0)
         return {};
     std::ostringstream words;
-    words.precision(3);
     words << "The average lacks " << (count == 1 ? "a part" : "parts")
           << " that every specimen holds, too thin or too small for the lattice at this resolution (a finer "
              "one "
@@ -167,30 +236,49 @@ std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::v
     int unsaid = 0;
     for (const CLackingPart& part : lacking)
     {
-        if (part.mesh < 0)
+        if (part.mesh < 0 || !part.every)
             continue;
         if (++said[part.mesh] > kSaidPerSpecimen)
         {
             ++unsaid;
             continue;
         }
-        const CMeshBlend::CMeshInterface* specimen = input.specimens->Get(part.mesh);
-        words << "\r\n\"" << (specimen ? specimen->GetName() : "specimen " + std::to_string(part.mesh + 1))
-              << "\": ";
-        if (part.closed)
-            words << (part.solid ? "a solid part (" : "a cavity (") << part.triangles
-                  << " triangles) around (" << part.where.x << ", " << part.where.y << ", " << part.where.z
-                  << "), " << part.thickness << " voxels thick";
-        else
-            words << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
-                  << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "
-                  << (part.voxels >= kLackingReach ? "more than " : "") << part.voxels
-                  << " voxels out of the average";
+        words << "\r\n" << SpecimenName(input, part.mesh) << ": " << DescribePart(part);
     }
     if (unsaid > 0)
         words << "\r\nand " << unsaid << " more " << (unsaid == 1 ? "part" : "parts");
     words << ".";
     return words.str();
+}
+
+// The closing words for the parts only some specimens hold that the blend of the weights drew away: which
+// part, where in the average's frame, how large, and which specimens hold it; a few. Empty when none.
+std::string DescribeBlendedAwayParts(const CSpeciesAverageInput& input,
+                                     const std::vector<CLackingPart>& lacking)
+{
+    constexpr int kSaid = 5;
+    std::ostringstream words;
+    int listed = 0;
+    for (const CLackingPart& part : lacking)
+    {
+        // Each specimen holding the part lists it: said once, with the first of them.
+        if (part.mesh < 0 || part.every || part.heldBy.empty() || part.mesh != part.heldBy.front() ||
+            ++listed > kSaid)
+            continue;
+        words << "\r\n" << DescribePart(part) << ", held by ";
+        for (std::size_t k = 0; k < part.heldBy.size(); ++k)
+            words << (k == 0                        ? ""
+                      : k + 1 == part.heldBy.size() ? " and "
+                                                    : ", ")
+                  << SpecimenName(input, part.heldBy[k]);
+        words << (part.heldBy.size() == 1 ? " alone" : " only");
+    }
+    if (listed == 0)
+        return {};
+    if (listed > kSaid)
+        words << "\r\nand " << listed - kSaid << " more";
+    return "The average leaves out " + std::string(listed == 1 ? "a part" : "parts") +
+           " that only some specimens hold, blended away by the specimens' weights:" + words.str() + ".";
 }
 
 // The closing words for the surface of the blend alone left in the average (FindSurfaceNoScanHolds): where
@@ -328,14 +416,16 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
         return result;
     if (!progress.SetProgress(2, 5))
         return Result::Cancelled;
+    ClosingWords words;
+    FitAtlasFrame(input, words.frame);
     std::string clampNotice;
-    if ((result = Pass(path, 2, input, work, options, log, &clampNotice)) != Result::Done)
+    if ((result = Pass(path, 2, input, work, options, log, words, &clampNotice)) != Result::Done)
         return result;
     if (!progress.SetProgress(3, 5))
         return Result::Cancelled;
     std::vector<CLackingPart> lacking;
-    if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log, nullptr, &lacking)) !=
-        Result::Done)
+    if ((result = Pass(BlendOutputPath(path, "e."), 3, input, work, options, log, words, nullptr,
+                       &lacking)) != Result::Done)
         return result;
     // Writing the surface and reading it back each take a good part of a second at the finest lattices.
     if (!work.SetProgress(1, 1))
@@ -351,11 +441,14 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
                                           : "the blended surface is empty.");
     if (!progress.SetProgress(4, 5))
         return Result::Cancelled;
-    ToAtlasFrame(input, meshes.front(), lacking, options);
-    for (const std::string& words :
-         {DescribeLackingParts(input, lacking), DescribeSurfaceNoScanHolds(lacking)})
-        if (!words.empty())
-            ReportMessage(options.report, words);
+    ToAtlasFrame(input, meshes.front(), lacking, options, words.frame);
+    for (const std::string& text :
+         {DescribeLackingParts(input, lacking), DescribeBlendedAwayParts(input, lacking),
+          DescribeSurfaceNoScanHolds(lacking)})
+        if (!text.empty())
+            words.Say(options, text);
+    if (words.inVoxels && words.voxel > 0)
+        ReportMessage(options.report, DescribeVoxel(input, words));
     if (!progress.SetProgress(5, 5))
         return Result::Cancelled;
     const std::string plyPath = FreeFilePath(input.plyPath);

@@ -199,6 +199,18 @@ void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std:
         parts.push_back(part);
 }
 
+// Which averaged scans hold a closed part at its place (into part's heldBy, every), all of them or some
+// (whose part the blend of the weights drew away). False when none does.
+bool HeldAtThePart(CStepScans& steps, const CPartInside& inside, CLackingPart& part)
+{
+    part.heldBy = steps.Holders(inside);
+    int averaged = 0;
+    for (int j = 0; j < steps.Count(); ++j)
+        averaged += steps.ScanAt(j) ? 1 : 0;
+    part.every = static_cast<int>(part.heldBy.size()) == averaged;
+    return !part.heldBy.empty();
+}
+
 // The closed parts of averaged scan i besides its largest that surface lacks (see FindLackingParts),
 // appended to parts.
 void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurfaceQueries& surface,
@@ -220,9 +232,11 @@ void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurf
         if (c == largest || WithoutLooseTriangles(corners).size() != corners.size())
             continue; // open parts are measured by their vertices
         const CPartInside inside = PointInsidePart(mesh, *c);
-        if (surface.Encloses(inside.point) == inside.solid || !steps.Hold(inside, true))
+        if (surface.Encloses(inside.point) == inside.solid)
             continue;
         CLackingPart part;
+        if (!HeldAtThePart(steps, inside, part))
+            continue;
         part.mesh = i, part.triangles = static_cast<int>(c->size()), part.where = inside.point;
         part.closed = true, part.solid = inside.solid;
         part.thickness =
@@ -328,7 +342,10 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const Meas
         if (piece == largest || ScansHoldPiece(scans, surface, *piece))
             kept.insert(kept.end(), piece->begin(), piece->end());
         else
+        {
             ++bubbles.pieces, bubbles.triangles += static_cast<int>(piece->size());
+            bubbles.places.push_back(PlaceOfPiece(surface, *piece));
+        }
     }
     if (bubbles.pieces > 0)
     {

@@ -4,6 +4,7 @@
 #include "toolbox/CPoint.h"
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/LiesInsideSurface.h"
+#include "toolbox/PiecePlace.h"
 
 #include <functional>
 #include <memory>
@@ -59,6 +60,7 @@ struct CBubbles
 {
     int pieces = 0;
     int triangles = 0;
+    std::vector<CPiecePlace> places; // of each piece left out
 };
 
 // Leaves out of surface every connected piece but the largest that the scans do not hold
@@ -81,6 +83,10 @@ struct CLackingPart
     bool closed = false; // a closed part, facing out (solid) or in (a cavity)
     bool solid = false;
     float thickness = 0; // a closed part's 3 volume / area (a ball's radius), in voxels
+    // Whether every averaged scan holds the part; a closed part only some hold (the blend of the weights drew
+    // it away) lists them in heldBy, in the step's order.
+    bool every = true;
+    std::vector<int> heldBy;
 };
 
 // The farthest a lacking part is measured from the surface, in voxels.
@@ -92,9 +98,10 @@ inline constexpr float kLackingReach = 100;
 //    part inside the shape, as the wall of a ball half sunk into it, is no surface of the shape), and
 //    nearer every other averaged scan than half that distance; joined through the scan's triangles;
 //  - closed parts of a scan besides its largest (a solid held in a socket, a cavity) whose region the
-//    surface does not hold (a point of it outside the surface for a solid, inside for a cavity) while
-//    every averaged scan holds such a part there (CStepScans::Hold).
-// A part held by some scans only (the scans differ there) is not listed.
+//    surface does not hold (a point of it outside the surface for a solid, inside for a cavity), with the
+//    averaged scans that hold such a part there (CStepScans::Holders): every one (the lattice cannot draw
+//    it), or some (the blend of the weights drew it away; every is then false).
+// Surface of a part held by some scans only (the scans differ there) is not listed.
 // Cost: a distance query per vertex of the averaged scans, and lines cast for those far from surface and
 // for each closed part.
 // goOn (empty: never asked) is asked every few hundred vertices; where it answers false, the parts found so

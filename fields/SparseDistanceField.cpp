@@ -96,6 +96,7 @@ bool SparseDistanceField::SetSize(int nx, int ny, int nz)
         m_colorGrid.SetDefault(Color{127, 127, 127});
         m_sideGrid.Free();
         m_capGrid.Free();
+        m_blendGeometry = BlendGeometry();
     }
     catch (const std::bad_alloc&)
     {
@@ -260,6 +261,8 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
                                    closestFace, log))
         return false;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
+    if (m_capOpenRims)
+        m_blendGeometry = BlendGeometry{vertices, triangles, capCount};
     if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
                          &m_capGrid))
         return StopAnswered(); // the side grid stops only when the poll says so

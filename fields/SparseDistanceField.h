@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMesh;
@@ -95,6 +96,18 @@ public:
     // empty otherwise): nearest to the cap, or beyond the rim's plane. The mesh's own surface does not tell
     // there.
     const SparseGridHashWithDefault<bool>& GetCapGrid() const { return m_capGrid; }
+    // The triangles the last ComputeForBlending computed the field of: the mesh's vertices (x, y, z per
+    // vertex) and its triangles as oriented, followed by its caps' (capTriangles of them). Empty after
+    // Compute, a 2-D field or a Take.
+    struct BlendGeometry
+    {
+        std::vector<float> vertices;
+        std::vector<int> triangles;
+        int capTriangles = 0;
+    };
+    const BlendGeometry& GetBlendGeometry() const { return m_blendGeometry; }
+    // Moves the blend geometry out (it is then empty here).
+    BlendGeometry TakeBlendGeometry() { return std::move(m_blendGeometry); }
     // Blend grids.
     const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
     const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
@@ -134,6 +147,7 @@ private:
     SparseGridHashWithDefault<bool> m_capGrid;
     bool m_capOpenRims = false;
     CTriangleOrientation m_orientation;
+    BlendGeometry m_blendGeometry;
     SparseGridHashWithDefault<float> m_squaredDistanceGrid;
     SparseGridHashWithDefault<float> m_blendSeparationGrid;
     SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;

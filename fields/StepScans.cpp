@@ -86,29 +86,46 @@ const CMesh* CStepScans::MeshAt(int i)
     return scan ? scan->mesh.get() : nullptr;
 }
 
+bool CStepScans::HoldsAt(int i, const CPartInside& part, std::vector<CTriangleLineSearch::Hit>& hits)
+{
+    Scan* scan = Read(i);
+    if (!scan)
+        return false;
+    if (!scan->search)
+    {
+        scan->all.resize(scan->triangles.size() / 3);
+        std::iota(scan->all.begin(), scan->all.end(), 0);
+        scan->search = std::make_unique<CTriangleLineSearch>(scan->vertices, scan->triangles, scan->all);
+    }
+    // Every line agrees: a hole or an open rim of the scan near the place (where specks of the blend
+    // form) sways some of them.
+    const int odd = OddHalfLines(
+        *scan->search, part.point, [](int) { return true; }, hits);
+    return odd == (part.solid ? 6 : 0);
+}
+
 bool CStepScans::Hold(const CPartInside& part, bool every)
 {
     std::vector<CTriangleLineSearch::Hit> hits;
     bool any = false;
     for (int i = 0; i < Count(); ++i)
     {
-        Scan* scan = Read(i);
-        if (!scan)
+        if (!Read(i))
             continue;
-        if (!scan->search)
-        {
-            scan->all.resize(scan->triangles.size() / 3);
-            std::iota(scan->all.begin(), scan->all.end(), 0);
-            scan->search = std::make_unique<CTriangleLineSearch>(scan->vertices, scan->triangles, scan->all);
-        }
-        // Every line agrees: a hole or an open rim of the scan near the place (where specks of the blend
-        // form) sways some of them.
-        const int odd = OddHalfLines(
-            *scan->search, part.point, [](int) { return true; }, hits);
-        const bool holds = odd == (part.solid ? 6 : 0);
+        const bool holds = HoldsAt(i, part, hits);
         if (holds != every)
             return holds;
         any = true;
     }
     return every && any;
+}
+
+std::vector<int> CStepScans::Holders(const CPartInside& part)
+{
+    std::vector<CTriangleLineSearch::Hit> hits;
+    std::vector<int> holders;
+    for (int i = 0; i < Count(); ++i)
+        if (Read(i) && HoldsAt(i, part, hits))
+            holders.push_back(i);
+    return holders;
 }

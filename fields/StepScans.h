@@ -27,6 +27,8 @@ public:
     // False when the scans cannot be read (the meshes blob gone or not of meshes): the part is then judged
     // by its size alone. every: whether every such scan holds it (at least one).
     bool Hold(const CPartInside& part, bool every = false);
+    // The scans that add to the blend and hold the part there (as Hold asks each), in the step's order.
+    std::vector<int> Holders(const CPartInside& part);
 
     // The count of meshes of the step (0 when the blob cannot be read), and mesh i as read: null when it
     // adds nothing to the blend (weight 0) or cannot be read.
@@ -44,6 +46,8 @@ private:
     };
     void Open();
     Scan* Read(int i);
+    // Whether scan i (read) holds the part; hits: scratch space.
+    bool HoldsAt(int i, const CPartInside& part, std::vector<CTriangleLineSearch::Hit>& hits);
 
     std::string m_path;
     int m_step;

@@ -14,6 +14,10 @@ namespace
 
 // How far from a cap's plane the lid of the blend lies, in voxels.
 constexpr float kPlaneVoxels = 3;
+// How much nearer a point must lie to a scan's cap than to the scan's own triangles to lie across its
+// opening, in voxels: a lid across a slot a few voxels wide lies a voxel or two from the slot's walls, and
+// nearer still to its cap.
+constexpr float kNearerTheCapVoxels = 0.5f;
 
 using Vector = Toolbox::CVector<double>;
 
@@ -24,41 +28,44 @@ Toolbox::CPoint<float> Corner(const CScanArrays& scan, int v)
             scan.vertices[3 * static_cast<std::size_t>(v) + 2]};
 }
 
-// One scan's openings: its caps' planes and its triangles near them, bucketed in cells of the surface
-// distance.
+// One scan's openings: its caps' planes, and its triangles bucketed in cells of the surface distance.
 class COpenings
 {
 public:
-    // lidVoxels: how far from a cap's plane the lid may bulge (at least kPlaneVoxels).
-    COpenings(const CScanArrays& scan, float voxel, float lidVoxels)
+    COpenings(const CScanArrays& scan, float voxel)
         : m_scan(scan), m_cell(kOffTheScanVoxels * voxel), m_near(scan.vertices, scan.triangles, m_cell)
     {
         std::vector<int> capped = scan.triangles;
         CapOpenRims(scan.vertices, capped, m_caps);
-        m_reach = std::max(kPlaneVoxels, lidVoxels) * voxel + m_cell;
-        for (std::size_t t = 0; !m_caps.empty() && t < scan.triangles.size() / 3; ++t)
-            if (NearACap(static_cast<int>(t)))
-                m_near.Add(static_cast<int>(t));
+        // Every triangle: how near the scan's own surface a point lies decides both whether it lies across
+        // an opening and whether the scan holds it.
+        m_near.AddAll();
         DropSheetRims(capped);
     }
 
     bool Open() const { return !m_caps.empty(); }
 
-    // Whether p lies across one of the openings: within planeVoxels of a cap's plane, over its rim, away
-    // from the scan.
+    // Whether p lies across one of the openings: over a cap's rim, within planeVoxels of its plane, and
+    // nearer the plane (where the cap lies) than the scan's own triangles, by kNearerTheCapVoxels.
     bool Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
         const Vector q(p.x, p.y, p.z);
-        const bool overACap =
-            std::any_of(m_caps.begin(), m_caps.end(),
-                        [&](const CapPlane& cap)
-                        {
-                            const double off =
-                                q.Dot(Vector(cap.normal.x, cap.normal.y, cap.normal.z)) - cap.offset;
-                            return std::abs(off) <= planeVoxels * voxel && cap.Over(q);
-                        });
-        return overACap && !NearTheScan(p);
+        double nearest = INFINITY;
+        for (const CapPlane& cap : m_caps)
+        {
+            const double off = std::abs(q.Dot(Vector(cap.normal.x, cap.normal.y, cap.normal.z)) - cap.offset);
+            if (off <= planeVoxels * voxel && off < nearest && cap.Over(q))
+                nearest = off;
+        }
+        if (!std::isfinite(nearest))
+            return false;
+        const float margin = kNearerTheCapVoxels * voxel;
+        const float reach = static_cast<float>(nearest) + margin;
+        return m_near.Distance(p, reach) > reach;
     }
+
+    // Whether the scan's own surface lies within kOffTheScanVoxels of p.
+    bool Holds(const Toolbox::CPoint<float>& p) const { return NearTheScan(p); }
 
 private:
     // Leaves out the caps that lie on the scan's own triangles: the rim of a single-layer part (a crest, a
@@ -89,38 +96,36 @@ private:
                       });
     }
 
-    // Whether triangle t reaches within m_reach of a cap's plane.
-    bool NearACap(int t) const
-    {
-        for (const CapPlane& cap : m_caps)
-        {
-            const Vector n(cap.normal.x, cap.normal.y, cap.normal.z);
-            double low = INFINITY, high = -INFINITY;
-            for (int k = 0; k < 3; ++k)
-            {
-                const auto c = Corner(m_scan, m_scan.triangles[3 * static_cast<std::size_t>(t) + k]);
-                const double off = Vector(c.x, c.y, c.z).Dot(n) - cap.offset;
-                low = std::min(low, off), high = std::max(high, off);
-            }
-            if (low <= m_reach && high >= -m_reach)
-                return true;
-        }
-        return false;
-    }
-
     bool NearTheScan(const Toolbox::CPoint<float>& p) const { return m_near.Distance(p, m_cell) <= m_cell; }
 
     const CScanArrays& m_scan;
     float m_cell;
-    float m_reach = 0;
     std::vector<CapPlane> m_caps;
-    CTriangleCells m_near; // the scan's triangles near its caps' planes
+    CTriangleCells m_near; // the scan's triangles
 };
 
 } // namespace
 
 namespace
 {
+
+// Whether p lies across an opening of the scans: across the opening of one of them at least (COpenings::
+// Across), and across one of every other or away from its surface (a scan cut higher or lower than the
+// rest has no surface there: the lid of the blend lies between their cuts). A scan whose surface lies near
+// p, and not across its opening, holds p: the blend there is that scan's surface.
+bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
+                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels)
+{
+    bool across = false;
+    for (const auto& o : openings)
+    {
+        const bool here = o->Open() && o->Across(p, voxel, planeVoxels);
+        if (!here && o->Holds(p))
+            return false;
+        across = across || here;
+    }
+    return across;
+}
 
 // Each vertex's set triangles.
 std::vector<std::vector<int>> TrianglesAround(const CMesh& surface)
@@ -171,35 +176,29 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     if (!(voxel > 0))
         return trimmed;
     std::vector<std::unique_ptr<COpenings>> openings;
+    bool anyOpen = false;
     for (int i = 0; i < count; ++i)
-    {
-        const CScanArrays* arrays = scan(i);
-        if (!arrays)
-            continue;
-        openings.push_back(std::make_unique<COpenings>(*arrays, voxel, lidVoxels));
-        if (!openings.back()->Open())
-            return trimmed; // a scan without an opening has surface wherever the others open
-    }
-    if (openings.empty())
+        if (const CScanArrays* arrays = scan(i))
+        {
+            openings.push_back(std::make_unique<COpenings>(*arrays, voxel));
+            anyOpen = anyOpen || openings.back()->Open();
+        }
+    if (!anyOpen)
         return trimmed;
     const auto acrossAll = [&](int v, float planeVoxels)
-    {
-        return std::all_of(openings.begin(), openings.end(),
-                           [&](const auto& o)
-                           { return o->Across(surface.GetVertex(v), voxel, planeVoxels); });
-    };
+    { return LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels); };
     // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
     std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
+    // The lid may bow as far as the blend's band reaches from the caps, however far apart the scans' cuts.
+    const float planeVoxels = std::max(kPlaneVoxels, lidVoxels);
     for (int v = 0; v < surface.GetVertexCount(); ++v)
-        lid[static_cast<std::size_t>(v)] = acrossAll(v, kPlaneVoxels);
+        lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels);
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())
         return trimmed;
     const std::vector<std::vector<int>> around = TrianglesAround(surface);
-    if (lidVoxels > kPlaneVoxels)
-        GrowLid(surface, around, lid, 1, [&](int v) { return acrossAll(v, lidVoxels); });
     if (unheld)
         GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
-    std::vector<int> kept;
+    std::vector<int> kept, removed;
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
     {
         if (!surface.IsTriangleSet(t))
@@ -212,10 +211,11 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
         if (part == 0)
             kept.push_back(t);
         else
-            ++(part == 1 ? trimmed.lid : trimmed.unheld);
+            ++(part == 1 ? trimmed.lid : trimmed.unheld), removed.push_back(t);
     }
     if (trimmed.lid + trimmed.unheld > 0)
     {
+        trimmed.lidPlace = PlaceOfPiece(surface, removed);
         CMesh copy;
         surface.CopyTriangles(kept, copy);
         surface = std::move(copy);

@@ -69,8 +69,11 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const 
                 if (rules.heldApart && rules.heldApart(*c))
                     ++left.heldApart, kept.insert(kept.end(), c->begin(), c->end());
                 else
+                {
                     ++left.outside, left.outsideTriangles += size,
                         left.largestOutside = std::max(left.largestOutside, size);
+                    left.outsidePlaces.push_back(PlaceOfPiece(mesh, *c));
+                }
                 continue;
             }
             const CPartInside part = PointInsidePart(mesh, *c);
@@ -78,6 +81,7 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const 
             {
                 ++left.thin, left.thinTriangles += size;
                 left.thickest = std::max(left.thickest, 3 * part.volume / part.area);
+                left.thinPlaces.push_back(PlaceOfPiece(mesh, *c));
             }
             else if (c->size() >= smallestInner || (held && held(part)))
                 kept.insert(kept.end(), c->begin(), c->end());
@@ -86,6 +90,7 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const 
                 ++left.inside, left.insideTriangles += size,
                     left.largestInside = std::max(left.largestInside, size);
                 left.insideSolids += part.solid ? 1 : 0;
+                left.insidePlaces.push_back(PlaceOfPiece(mesh, *c));
             }
         }
     }
@@ -104,11 +109,12 @@ std::string Count(int n, const std::string& one, const std::string& many)
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-// " (36 triangles)" or " (120 triangles in all, the largest 80)".
-std::string Sizes(int parts, int triangles, int largest)
+// " (36 triangles; around (x, y, z), 2.5 voxels across)" or " (120 triangles in all, the largest 80;
+// around ...; around ...)": places, when given, after the counts.
+std::string Sizes(int parts, int triangles, int largest, const std::string& places = {})
 {
     return " (" + Count(triangles, "triangle", "triangles") +
-           (parts > 1 ? " in all, the largest " + std::to_string(largest) : "") + ")";
+           (parts > 1 ? " in all, the largest " + std::to_string(largest) : "") + places + ")";
 }
 
 // What the specks were not taken for: "a cavity", "solid parts", "cavities or solid parts".
@@ -121,39 +127,53 @@ std::string SpeckKind(const CLeftOutParts& left)
     return left.insideSolids == left.inside ? "solid parts" : "cavities or solid parts";
 }
 
+// "; around (x, y, z), 2.5 voxels across" for the places of the parts; empty when none.
+std::string Places(const std::vector<CPiecePlace>& places, double voxel, const CPlaceInFrame& place)
+{
+    return places.empty() ? std::string() : "; " + DescribePlaces(places, voxel, place);
+}
+
 // "1 part inside it (8 triangles) drawn flat ..." for the parts too thin to enclose anything (a flat wall
-// has no facing to call it a cavity or a solid by); empty when none.
-std::string DescribeThinParts(const CLeftOutParts& left, double voxel)
+// has no facing to call it a cavity or a solid by); empty when none. A thickness that rounds to nothing is
+// said as less than the least it is given in.
+std::string DescribeThinParts(const CLeftOutParts& left, double voxel, const CPlaceInFrame& place)
 {
     if (left.thin == 0)
         return {};
+    const double thick = voxel > 0 ? left.thickest / voxel : left.thickest;
     std::ostringstream thickness;
     thickness.precision(2);
-    thickness << (voxel > 0 ? left.thickest / voxel : left.thickest);
+    if (thick < 0.005)
+        thickness << "less than 0.01";
+    else
+        thickness << "at most " << thick;
     return Count(left.thin, "part", "parts") + " inside it (" +
            Count(left.thinTriangles, "triangle", "triangles") + (left.thin > 1 ? " in all" : "") +
-           ") drawn flat, enclosing next to nothing (at most " + thickness.str() +
-           (voxel > 0 ? " voxels" : "") + " thick)";
+           Places(left.thinPlaces, voxel, place) + ") drawn flat, enclosing next to nothing (" +
+           thickness.str() + (voxel > 0 ? " voxels" : "") + " thick)";
 }
 
 } // namespace
 
-std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel)
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel,
+                                 const CPlaceInFrame& place)
 {
-    const std::string thin = DescribeThinParts(left, voxel);
+    const std::string thin = DescribeThinParts(left, voxel, place);
     if (left.outside == 0 && left.inside == 0)
         return thin.empty() ? std::string() : surface + " left out " + thin + ".";
     std::string text = surface + " (" + Count(left.kept, "triangle", "triangles") + ") left out " +
                        Count(left.outside + left.inside, "small part", "small parts") + ": ";
     if (left.outside > 0)
         text += Count(left.outside, "piece", "pieces") + " apart from it" +
-                Sizes(left.outside, left.outsideTriangles, left.largestOutside);
+                Sizes(left.outside, left.outsideTriangles, left.largestOutside,
+                      Places(left.outsidePlaces, voxel, place));
     if (left.outside > 0 && left.inside > 0)
         text += " and ";
     if (left.inside > 0)
         text += Count(left.inside, "part", "parts") + " inside it" +
-                Sizes(left.inside, left.insideTriangles, left.largestInside) + " that, under " +
-                std::to_string(left.smallestInner) + " triangles" +
+                Sizes(left.inside, left.insideTriangles, left.largestInside,
+                      Places(left.insidePlaces, voxel, place)) +
+                " that, under " + std::to_string(left.smallestInner) + " triangles" +
                 (left.inside == 1 ? ", was taken for a speck of the blend rather than "
                                   : " each, were taken for specks of the blend rather than ") +
                 SpeckKind(left) + (left.askedInputs ? ", as no input holds one there" : "");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolbox/PiecePlace.h"
 #include "toolbox/PointInsidePart.h"
 
 #include <cstddef>
@@ -26,6 +27,8 @@ struct CLeftOutParts
     int thinTriangles = 0;    // their triangles, in all
     double thickest = 0;      // the thickest of them (3 volume / area)
     int heldApart = 0;        // pieces outside the largest kept, as the inputs hold them
+    // Where each piece left out lies, in the order found: those outside, the specks, the thin parts.
+    std::vector<CPiecePlace> outsidePlaces, insidePlaces, thinPlaces;
 };
 
 // What ExtractEnclosingComponent keeps besides the largest component.
@@ -66,6 +69,9 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::s
 CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const CEnclosingRules& rules);
 
 // The words that say what a surface left out, for the closing words of the command that made it
-// (surface names it: "The average's surface"); empty when nothing was left out. voxel, when above 0: the
-// unit the thickness of parts too thin to draw is said in ("voxels"); else it is said in the mesh's units.
-std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel = 0);
+// (surface names it: "The average's surface"), each kind of part with the places of the first few (their
+// middle moved by place when given, and their size); empty when nothing was left out. voxel, when above 0:
+// the unit sizes and the thickness of parts too thin to draw are said in ("voxels"); else they are said in
+// the mesh's units.
+std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel = 0,
+                                 const CPlaceInFrame& place = {});

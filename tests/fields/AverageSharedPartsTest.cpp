@@ -7,6 +7,7 @@
 #include "fields/CExtremalBlob.h"
 #include "fields/MeasureAgainstScans.h"
 #include "fields/StepScans.h"
+#include "BlendScans.h"
 #include "FieldTestMeshes.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/NoisySphere.h"
@@ -27,64 +28,7 @@
 namespace
 {
 
-using Corners = FieldTestMeshes::Corners;
-using Position = std::array<float, 3>;
-
-// A scan as lists: positions and triangles.
-struct Scan
-{
-    std::vector<Position> positions;
-    std::vector<Corners> triangles;
-
-    int Add(const Position& p)
-    {
-        positions.push_back(p);
-        return static_cast<int>(positions.size()) - 1;
-    }
-    // The vertex farthest along direction.
-    int Extreme(const Position& direction) const
-    {
-        int best = 0;
-        const auto along = [&](int v)
-        {
-            const Position& p = positions[static_cast<std::size_t>(v)];
-            return p[0] * direction[0] + p[1] * direction[1] + p[2] * direction[2];
-        };
-        for (int v = 1; v < static_cast<int>(positions.size()); ++v)
-            if (along(v) > along(best))
-                best = v;
-        return best;
-    }
-    CMesh Mesh() const { return FieldTestMeshes::MakeMesh(positions, triangles); }
-};
-
-// A closed ball of the radius about centre, facing out (inward: facing in, the wall of a cavity).
-void AddBall(Scan& scan, const Position& centre, float radius, bool inward, int frequency = 12)
-{
-    const CMesh ball = NoisySphere::Make(frequency, 0.0f);
-    const int base = static_cast<int>(scan.positions.size());
-    for (int v = 0; v < ball.GetVertexCount(); ++v)
-    {
-        const auto& p = ball.GetVertex(v);
-        scan.Add({centre[0] + radius * p.x, centre[1] + radius * p.y, centre[2] + radius * p.z});
-    }
-    for (int t = 0; t < ball.GetTriangleCount(); ++t)
-    {
-        const TRI& tri = ball.GetTriangle(t);
-        const int a = base + tri.GetVertex(0), b = base + tri.GetVertex(1), c = base + tri.GetVertex(2);
-        scan.triangles.push_back(inward ? Corners{a, c, b} : Corners{a, b, c});
-    }
-}
-
-constexpr float kBody = 0.6f;
-
-// The body: a closed ball of radius kBody about the origin.
-Scan Body()
-{
-    Scan scan;
-    AddBall(scan, {0, 0, 0}, kBody, false);
-    return scan;
-}
+using namespace BlendScans;
 
 // A single-layer crest: a strip of width 0.1 in the plane z = 0 from the body's vertex farthest along +x
 // out to x = tip, joined to the body through that vertex.
@@ -124,63 +68,6 @@ Scan Fan(float radius)
         previous = v;
     }
     return scan;
-}
-
-// What a blend of copies of one scan gave.
-struct Blend
-{
-    CMesh average;
-    std::string leftOut;
-    std::vector<CLackingPart> lacking;
-    double voxel = 0; // the lattice spacing
-};
-
-// Writes the scans, of equal weights, as the one step of a meshes blob at path.
-void WriteScans(const std::string& path, const std::vector<Scan>& scans)
-{
-    RegisterExtremalBlobTypes();
-    CMeshBlob blob;
-    CBlobBase::MissingList missing;
-    const int count = static_cast<int>(scans.size());
-    EXPECT_TRUE(blob.OpenOrCreate(path, 1, count, &missing));
-    for (int i = 0; i < count; ++i)
-        EXPECT_TRUE(blob.WriteMesh(0, i, scans[static_cast<std::size_t>(i)].Mesh(),
-                                   1.0f / static_cast<float>(count)));
-    EXPECT_TRUE(blob.WriteInfo(0, CSimplePointSet(), {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
-}
-
-// Blends copies of scan of equal weights through both passes at the resolution.
-Blend BlendCopies(const Scan& scan, int copies, int resolution)
-{
-    StreamTest::TempFolder folder;
-    const std::string path = folder.File("copies.blob");
-    WriteScans(path, std::vector<Scan>(static_cast<std::size_t>(copies), scan));
-    Blend blend;
-    std::ostringstream log;
-    EXPECT_EQ(0, ProcessBlobFile(resolution, 0.1f, path, &log, nullptr, nullptr, nullptr, &blend.leftOut))
-        << log.str();
-    EXPECT_EQ(0, ProcessBlobFile(resolution, 0.1f, BlendOutputPath(path, "e."), &log, nullptr, nullptr,
-                                 nullptr, &blend.leftOut, 0, &blend.lacking))
-        << log.str();
-    std::vector<CMesh> meshes;
-    EXPECT_EQ(0, ExtractBlobMeshes(0, BlendOutputPath(path, "b.e."), meshes));
-    if (meshes.size() == 1)
-        blend.average = meshes.front();
-    float low = INFINITY, high = -INFINITY;
-    for (const auto& p : scan.positions)
-        low = std::min(low, p[0]), high = std::max(high, p[0]);
-    blend.voxel = 1.4 * (high - low) / (resolution - 1);
-    return blend;
-}
-
-// The farthest of the points from the mesh, in voxels.
-double Farthest(const std::vector<Position>& points, const CMesh& mesh, double voxel)
-{
-    const SampledHausdorff::CTriangleGrid grid(mesh);
-    double farthest = 0;
-    for (const auto& p : points)
-        farthest = std::max(farthest, grid.Distance({p[0], p[1], p[2]}));
-    return farthest / voxel;
 }
 
 } // namespace

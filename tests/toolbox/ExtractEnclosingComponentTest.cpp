@@ -57,13 +57,22 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
     const int speck = TriangleCount(3, 6), piece = TriangleCount(4, 6);
     EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
     EXPECT_EQ(outer + cavity, left.kept);
-    EXPECT_EQ("The blended surface (" + std::to_string(outer + cavity) +
-                  " triangles) left out 3 small parts: 2 pieces apart from it (" +
-                  std::to_string(speck + piece) + " triangles in all, the largest " + std::to_string(piece) +
-                  ") and 1 part inside it (" + std::to_string(speck) +
-                  " triangles) that, under 48 triangles, was taken for a speck of the "
-                  "blend rather than a cavity.",
-              DescribeLeftOutParts(left, "The blended surface"));
+    // Each part with its place and its size (a ball of radius 0.05 spans 0.17 along its box's diagonal).
+    const std::string words = DescribeLeftOutParts(left, "The blended surface", 0.01);
+    for (const std::string& part :
+         {"The blended surface (" + std::to_string(outer + cavity) +
+              " triangles) left out 3 small parts: 2 pieces apart from it (" + std::to_string(speck + piece) +
+              " triangles in all, the largest " + std::to_string(piece) + "; around (3, ",
+          std::string(" voxels across; around (4, "),
+          ") and 1 part inside it (" + std::to_string(speck) + " triangles; around (-0.5, ",
+          std::string(
+              " voxels across) that, under 48 triangles, was taken for a speck of the blend rather than "
+              "a cavity.")})
+        EXPECT_NE(std::string::npos, words.find(part)) << part << "\n" << words;
+    EXPECT_EQ(2u, left.outsidePlaces.size());
+    ASSERT_EQ(1u, left.insidePlaces.size());
+    EXPECT_NEAR(-0.5, left.insidePlaces[0].where.x, 1e-6);
+    EXPECT_NEAR(0.1 * std::sqrt(3.0), left.insidePlaces[0].across, 0.03);
 
     MeshGenerator::CGeneratedMesh whole;
     AddSphere(whole, 23, 48, 1, 0, false);
@@ -102,13 +111,11 @@ TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCa
         std::string words;
     } cases[] = {
         {true, outer + socket + small,
-         "1 part inside it (" + std::to_string(small) +
-             " triangles) that, under 48 triangles, was taken for a "
-             "speck of the blend rather than a cavity, as no input holds one there."},
+         " across) that, under 48 triangles, was taken for a "
+         "speck of the blend rather than a cavity, as no input holds one there."},
         {false, outer + socket + small,
-         "1 part inside it (" + std::to_string(small) +
-             " triangles) that, under 48 triangles, was taken for a "
-             "speck of the blend rather than a solid part, as no input holds one there."},
+         " across) that, under 48 triangles, was taken for a "
+         "speck of the blend rather than a solid part, as no input holds one there."},
     };
     for (const auto& c : cases)
     {
@@ -117,6 +124,9 @@ TEST(ExtractEnclosingComponentTest, SmallPartsTheInputsHoldAreKeptAndSolidsAreCa
         EXPECT_EQ(c.kept, surface.GetTriangleCount());
         const std::string words = DescribeLeftOutParts(left, "The blended surface");
         EXPECT_NE(std::string::npos, words.find(c.words)) << words;
+        EXPECT_NE(std::string::npos, words.find("1 part inside it (" + std::to_string(small) +
+                                                " triangles; around (" + (c.solidHeld ? "-0.5, " : "0.4, ")))
+            << words;
         ASSERT_EQ(2u, asked.size());
         for (const CPartInside& part : asked)
         {
@@ -158,11 +168,15 @@ TEST(ExtractEnclosingComponentTest, PiecesTheInputsHoldAreKeptAndFlatPartsAreSai
     } cases[] = {
         {true, 0.15, outer + piece + ball,
          "The blended surface left out 1 part inside it (" + std::to_string(ball) +
-             " triangles) drawn flat, enclosing next to nothing (at most 4e-05 thick)."},
+             " triangles; around (-0.5, "},
+        {true, 0.15, outer + piece + ball,
+         " across) drawn flat, enclosing next to nothing (less than 0.01 voxels thick)."},
         {false, 0.15, outer + ball,
-         "1 piece apart from it (" + std::to_string(piece) + " triangles); and 1 part inside it"},
+         "1 piece apart from it (" + std::to_string(piece) + " triangles; around (3, "},
         {true, 0.25, outer + piece,
-         "2 parts inside it (" + std::to_string(2 * ball) + " triangles in all) drawn flat"},
+         "2 parts inside it (" + std::to_string(2 * ball) + " triangles in all; around (0.5, "},
+        {true, 0.25, outer + piece,
+         "voxels across) drawn flat, enclosing next to nothing (at most 0.2 voxels thick)"},
     };
     for (const auto& c : cases)
     {
@@ -179,7 +193,8 @@ TEST(ExtractEnclosingComponentTest, PiecesTheInputsHoldAreKeptAndFlatPartsAreSai
         const CLeftOutParts left = ExtractEnclosingComponent(mesh, surface, rules);
         EXPECT_EQ(c.kept, surface.GetTriangleCount());
         EXPECT_EQ(std::vector<std::size_t>{static_cast<std::size_t>(piece)}, asked);
-        const std::string words = DescribeLeftOutParts(left, "The blended surface");
+        // Sizes in voxels of 1: a thickness that rounds to nothing is said as less than the least shown.
+        const std::string words = DescribeLeftOutParts(left, "The blended surface", 1);
         EXPECT_NE(std::string::npos, words.find(c.words)) << words;
     }
 }

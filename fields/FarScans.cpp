@@ -1,0 +1,100 @@
+#include "fields/FarScans.h"
+
+#include "fields/BlendAccumulators.h"
+#include "fields/SparseDistanceField.h"
+#include "toolbox/LiesInsideSurface.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+int CellOf(int x, int y, int z)
+{
+    return (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+}
+} // namespace
+
+CFarScan::CFarScan(SparseDistanceField& field)
+{
+    const auto& squared = field.GetSquaredDistanceGrid();
+    for (int k = 0; k < 3; ++k)
+        m_blocks[k] = squared.GetBlocks(k);
+    m_band = static_cast<float>(field.GetMaximumDistance());
+    squared.ForEachBlock(
+        [&](long long index, const SparseGridHash<float>::Block&)
+        {
+            std::uint64_t cells = 0;
+            squared.ForEachSetInBlocksWhile(
+                index, index + 1, [] { return true; },
+                [&](int x, int y, int z, float)
+                {
+                    if (ReachesNode(field, x, y, z))
+                        cells |= std::uint64_t{1} << CellOf(x, y, z);
+                });
+            if (cells != 0)
+                m_reached.emplace_back(index, cells);
+        });
+    for (const auto& [index, cells] : m_reached)
+        m_reachedCount += std::popcount(cells);
+    SparseDistanceField::BlendGeometry geometry = field.TakeBlendGeometry();
+    m_vertices = std::move(geometry.vertices);
+    m_triangles = std::move(geometry.triangles);
+    m_capTriangles = geometry.capTriangles;
+}
+
+long long CFarScan::BlockOf(int x, int y, int z) const
+{
+    return (static_cast<long long>(z >> 2) * m_blocks[1] + (y >> 2)) * m_blocks[0] + (x >> 2);
+}
+
+bool CFarScan::Reached(int x, int y, int z) const
+{
+    const long long index = BlockOf(x, y, z);
+    const auto found = std::lower_bound(m_reached.begin(), m_reached.end(), index,
+                                        [](const auto& entry, long long i) { return entry.first < i; });
+    return found != m_reached.end() && found->first == index &&
+           (found->second >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
+}
+
+void CFarScan::Build(const int size[3], const float lower[3], const float upper[3]) const
+{
+    // Cells of the band's size: a node beyond the band finds the scan a cell or two away.
+    const float cell = m_band > 0 ? m_band : 1.0f;
+    m_own = std::make_unique<CTriangleCells>(m_vertices, m_triangles, cell);
+    m_caps = std::make_unique<CTriangleCells>(m_vertices, m_triangles, cell);
+    const int count = static_cast<int>(m_triangles.size() / 3);
+    for (int t = 0; t < count; ++t)
+        (t < count - m_capTriangles ? *m_own : *m_caps).Add(t);
+    if (IsClosedAndOriented(m_triangles))
+        m_winding.Build(m_vertices, m_triangles, size, lower, upper);
+    if (!m_winding.IsBuilt())
+    {
+        m_all.resize(static_cast<std::size_t>(count));
+        std::iota(m_all.begin(), m_all.end(), 0);
+        m_lines = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all);
+    }
+}
+
+float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, bool& capped, int x, int y,
+                               int z, const int size[3], const float lower[3], const float upper[3]) const
+{
+    std::call_once(m_built, [&] { Build(size, lower, upper); });
+    // The caps matter only where they lie nearer than the scan's own surface.
+    const float own = m_own->Distance(p, reach);
+    const float cap = m_capTriangles > 0 ? m_caps->Distance(p, std::min(own, reach)) : INFINITY;
+    capped = cap < own;
+    const float distance = std::min({own, cap, reach});
+    bool inside = false;
+    if (m_winding.IsBuilt())
+        inside = m_winding.WindingAt(x, y, z) > 0;
+    else
+    {
+        std::vector<CTriangleLineSearch::Hit> hits;
+        inside = LiesMostlyInsideSurface(
+            *m_lines, p, [](int) { return true; }, hits);
+    }
+    return inside ? distance : -distance;
+}
