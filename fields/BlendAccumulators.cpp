@@ -267,8 +267,10 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
         {
             long long here = 0;
             ForSetCells(lattice, blocks[b],
-                        [&](int x, int y, int z, float)
+                        [&](int x, int y, int z, float reached)
                         {
+                            if (!(reached > 0))
+                                return; // reached by meshes of no weight alone: dropped by the rescaling
                             bool any = false;
                             for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
                             {

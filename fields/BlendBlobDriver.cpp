@@ -582,10 +582,12 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     float band = 0;
     for (int k = 0; k < 3; ++k)
         band += (c.GetUpper()[k] - c.GetLower()[k]) * 0.25f * bandScale;
-    // What hangs from the lid with no scan's surface near it, as none is near the lid, goes with it.
+    // What hangs from the lid with no scan's surface near it, as none is near the lid, goes with it: between
+    // cuts at different levels the lid meets the lower scan's wall inside one scan and outside the other.
     if (const CTrimmedOpenings trimmed = TrimAcrossOpenings(
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
-            [&](const Toolbox::CPoint<float>& p) { return NoScanHolds(distances, p, kOffTheScanVoxels); });
+            [&](const Toolbox::CPoint<float>& p)
+            { return !std::isfinite(distances.Nearest(p, kOffTheScanVoxels * voxel)); });
         trimmed.lid + trimmed.unheld > 0)
         say(DescribeTrimmedOpenings(trimmed, voxel, place));
     if (!reached(3))

@@ -18,6 +18,8 @@ constexpr float kPlaneVoxels = 3;
 // opening, in voxels: a lid across a slot a few voxels wide lies a voxel or two from the slot's walls, and
 // nearer still to its cap.
 constexpr float kNearerTheCapVoxels = 0.5f;
+// How near a scan's triangles a cap must lie to lie on the scan (a single-layer part's rim), in voxels.
+constexpr float kOnTheSheetVoxels = 0.5f;
 
 using Vector = Toolbox::CVector<double>;
 
@@ -33,7 +35,8 @@ class COpenings
 {
 public:
     COpenings(const CScanArrays& scan, float voxel)
-        : m_scan(scan), m_cell(kOffTheScanVoxels * voxel), m_near(scan.vertices, scan.triangles, m_cell)
+        : m_scan(scan), m_cell(kOffTheScanVoxels * voxel), m_onTheSheet(kOnTheSheetVoxels * voxel),
+          m_near(scan.vertices, scan.triangles, m_cell)
     {
         std::vector<int> capped = scan.triangles;
         CapOpenRims(scan.vertices, capped, m_caps);
@@ -44,6 +47,7 @@ public:
     }
 
     bool Open() const { return !m_caps.empty(); }
+    const std::vector<CapPlane>& Caps() const { return m_caps; }
 
     // Whether p lies across one of the openings: over a cap's rim, within planeVoxels of its plane, and
     // nearer the plane (where the cap lies) than the scan's own triangles, by kNearerTheCapVoxels.
@@ -70,8 +74,9 @@ public:
 private:
     // Leaves out the caps that lie on the scan's own triangles: the rim of a single-layer part (a crest, a
     // flap, a fan of triangles) bounds surface, not an opening, so the blend's surface over it is the
-    // scan's. A rim is such when half of its cap's area at least lies within the surface distance of the
-    // scan. capped: the scan's triangles followed by the caps', one per plane of m_caps.
+    // scan's. A rim is such when half of its cap's area at least lies on the scan (within kOnTheSheetVoxels:
+    // the cap over a slot a few voxels wide lies a voxel or two from the slot's walls, and is an opening).
+    // capped: the scan's triangles followed by the caps', one per plane of m_caps.
     void DropSheetRims(const std::vector<int>& capped)
     {
         std::map<const CapPlane::Outline*, std::pair<double, double>> areas; // on the scan, in all
@@ -85,7 +90,7 @@ private:
                                                 (a.z + b.z + d.z) / 3);
             auto& [on, all] = areas[m_caps[k].outline.get()];
             all += area;
-            if (NearTheScan(middle))
+            if (m_near.Distance(middle, m_onTheSheet) <= m_onTheSheet)
                 on += area;
         }
         std::erase_if(m_caps,
@@ -100,6 +105,7 @@ private:
 
     const CScanArrays& m_scan;
     float m_cell;
+    float m_onTheSheet;
     std::vector<CapPlane> m_caps;
     CTriangleCells m_near; // the scan's triangles
 };
@@ -125,6 +131,23 @@ bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openin
         across = across || here;
     }
     return across;
+}
+
+// How far apart the scans' cuts lie, in voxels: the largest distance of a point of one scan's cap plane
+// from another scan's cap plane (0 for one scan).
+float CutsApart(const std::vector<std::unique_ptr<COpenings>>& openings, float voxel)
+{
+    double apart = 0;
+    for (std::size_t i = 0; i < openings.size(); ++i)
+        for (std::size_t j = 0; j < openings.size(); ++j)
+            if (i != j)
+                for (const CapPlane& a : openings[i]->Caps())
+                    for (const CapPlane& b : openings[j]->Caps())
+                    {
+                        const Vector onB = static_cast<double>(b.offset) * Vector(b.normal.x, b.normal.y, b.normal.z);
+                        apart = std::max(apart, std::abs(onB.Dot(Vector(a.normal.x, a.normal.y, a.normal.z)) - a.offset));
+                    }
+    return static_cast<float>(apart / voxel);
 }
 
 // Each vertex's set triangles.
@@ -189,8 +212,9 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     { return LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels); };
     // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
     std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
-    // The lid may bow as far as the blend's band reaches from the caps, however far apart the scans' cuts.
-    const float planeVoxels = std::max(kPlaneVoxels, lidVoxels);
+    // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'
+    // cuts, however far apart.
+    const float planeVoxels = std::max(kPlaneVoxels, lidVoxels) + CutsApart(openings, voxel);
     for (int v = 0; v < surface.GetVertexCount(); ++v)
         lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels);
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())

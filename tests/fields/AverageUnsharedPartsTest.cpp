@@ -181,7 +181,8 @@ TEST(AverageUnsharedPartsTest, ScansCutAtDifferentLevelsAverageOpenBetweenTheirC
         ASSERT_FALSE(rim.empty()) << "the average is closed across the opening";
         EXPECT_GE(rimLow, kLow - 2 * voxel);
         EXPECT_LE(rimHigh, high + 2 * voxel);
-        EXPECT_LE(out, 3.0);
+        // The trim takes whole triangles: a corner of the rim may lie a little past three voxels.
+        EXPECT_LE(out, 3.5);
         EXPECT_LE(back, 3.0);
         for (const CLackingPart& part : blend.lacking)
             EXPECT_GE(part.mesh, 0) << "surface no scan holds at (" << part.where.x << ", " << part.where.y
@@ -203,9 +204,14 @@ TEST(AverageUnsharedPartsTest, ANarrowSlotEveryScanSharesStaysOpen)
     int inTheSlot = 0;
     for (const Position& p : VerticesOf(blend.average))
         inTheSlot += p[2] > 0 && std::abs(p[1]) < 0.5 * voxel && std::abs(p[0]) < halfLength - voxel ? 1 : 0;
-    std::cout << "[ figures  ] the slot: " << inTheSlot << " vertices of the average in its middle; "
+    int rimByTheSlot = 0;
+    for (const Position& p : RimCorners(blend.average))
+        rimByTheSlot += p[2] > 0 && std::abs(p[1]) < halfWidth + 2 * voxel && std::abs(p[0]) < halfLength + 2 * voxel;
+    std::cout << "[ figures  ] the slot: " << inTheSlot << " vertices of the average in its middle, "
+              << rimByTheSlot / 2 << " rim edges by it, " << RimCorners(blend.average).size() / 2 << " in all; "
               << blend.leftOut << "\n";
     EXPECT_EQ(0, inTheSlot);
+    EXPECT_GT(rimByTheSlot, 0) << "a lid closes the slot";
     EXPECT_NE(std::string::npos, blend.leftOut.find("left open where the specimens are open, around ("))
         << blend.leftOut;
 }
