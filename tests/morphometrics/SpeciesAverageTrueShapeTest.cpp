@@ -754,8 +754,8 @@ TEST(SpeciesAverageCavityTest, SmallCavitiesAndAToothInItsSocketThatTheScansHold
 }
 
 // The same skull at the lowest resolution, where the lattice cannot draw the small cavity: the closing words
-// list it as lacking on each specimen by name, at its place in the average's frame (the atlas's), and the
-// average holds no part drawn flat (each part encloses a volume of its own).
+// list it as lacking on each specimen by name, at its place in the average's frame (the atlas's), give the
+// voxel's size once, and the average holds no part drawn flat (each part encloses a volume of its own).
 TEST(SpeciesAverageCavityTest, AtTheLowestResolutionWhatTheAverageLacksIsSaidWithItsPlace)
 {
     StreamTest::TempFolder copies;
@@ -766,6 +766,12 @@ TEST(SpeciesAverageCavityTest, AtTheLowestResolutionWhatTheAverageLacksIsSaidWit
     const Figures figures = AverageScans(folder, 50, average, kShift, 0, &words);
     EXPECT_LE(figures.farFromInputs, 3.0);
     EXPECT_NE(std::string::npos, words.find("The average lacks ")) << words;
+    // Sizes are in voxels, whose size in the atlas's frame is said once, last.
+    const std::string voxel = "Sizes are in voxels of the blending lattice at resolution 50: a voxel is ";
+    const auto said = words.find(voxel);
+    ASSERT_NE(std::string::npos, said) << words;
+    EXPECT_EQ(std::string::npos, words.find(voxel, said + 1)) << words;
+    EXPECT_NEAR(figures.voxel, std::stod(words.substr(said + voxel.size())), 0.01 * figures.voxel) << words;
     for (const std::string& name : {std::string("lapin_atlas_été"), std::string("lapin_déplacé")})
     {
         const auto at = words.find("\"" + name + "\": a cavity (2208 triangles) around (");
