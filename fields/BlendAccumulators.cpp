@@ -282,6 +282,8 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
                                 const float sd =
                                     far[i]->SignedDistance(p, band * std::min(total / weights[i], kFarReach),
                                                            capped, x, y, z, size, lower, upper);
+                                if (std::isnan(sd))
+                                    continue; // its side cannot be told there: the others speak for it
                                 const float w = capped ? weights[i] * kCapShare : weights[i];
                                 AddFarNode(sums, w, sd, separation * w, x, y, z);
                                 any = true;

@@ -11,6 +11,10 @@
 
 namespace
 {
+// How much farther than its reach a node beyond it is asked whether the scan's caps lie nearer than its
+// own surface.
+constexpr float kWiderReach = 4;
+
 int CellOf(int x, int y, int z)
 {
     return (x & 3) | (y & 3) << 2 | (z & 3) << 4;
@@ -82,19 +86,32 @@ float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, boo
                                int z, const int size[3], const float lower[3], const float upper[3]) const
 {
     std::call_once(m_built, [&] { Build(size, lower, upper); });
-    // The caps matter only where they lie nearer than the scan's own surface.
+    // The caps matter only where they lie nearer than the scan's own surface. Nearest the rim itself
+    // (which cap and scan share) counts as capped: the scan's field leaves such nodes sideless, and the cap
+    // decides beyond them.
     const float own = m_own->Distance(p, reach);
     const float cap = m_capTriangles > 0 ? m_caps->Distance(p, std::min(own, reach)) : INFINITY;
-    capped = cap < own;
+    const auto nearerTheCap = [](float toCap, float toOwn) { return std::isfinite(toCap) && toCap <= toOwn * (1 + 1e-5f); };
+    capped = nearerTheCap(cap, own);
+    if (m_capTriangles > 0 && !std::isfinite(own) && !std::isfinite(cap))
+    {
+        // Both beyond reach: which lies nearer is looked for farther out (the distance stays reach).
+        const float wider = kWiderReach * reach, ownFar = m_own->Distance(p, wider);
+        capped = nearerTheCap(m_caps->Distance(p, std::min(ownFar, wider)), ownFar);
+    }
     const float distance = std::min({own, cap, reach});
     bool inside = false;
     if (m_winding.IsBuilt())
         inside = m_winding.WindingAt(x, y, z) > 0;
     else
     {
+        // An open scan (a rim left uncapped, a bowl) tells its side only where every line agrees.
         std::vector<CTriangleLineSearch::Hit> hits;
-        inside = LiesMostlyInsideSurface(
+        const int odd = OddHalfLines(
             *m_lines, p, [](int) { return true; }, hits);
+        if (odd != 0 && odd != 6)
+            return NAN;
+        inside = odd == 6;
     }
     return inside ? distance : -distance;
 }

@@ -33,7 +33,9 @@ public:
 
     // The scan's signed distance at p: positive inside, negative outside, its size the distance to the
     // nearest of its triangles (caps included) up to reach, reach beyond. capped: whether a cap across an
-    // open rim lies nearer than the scan's own triangles (the scan does not tell the side there). The first
+    // open rim lies as near as the scan's own triangles (nearest a cap or its rim: the scan does not tell the
+    // side there). Not a number where the side cannot be told: a scan that is not closed (with its caps)
+    // tells it where lines cast both ways along three axes all agree. The first
     // call builds the scan's search structures; any number of threads may ask at once after it, and the
     // first calls of several threads wait for one build. size, lower, upper: the lattice (for the winding
     // numbers of a closed scan).

@@ -50,7 +50,8 @@ public:
     const std::vector<CapPlane>& Caps() const { return m_caps; }
 
     // Whether p lies across one of the openings: over a cap's rim, within planeVoxels of its plane, and
-    // nearer the plane (where the cap lies) than the scan's own triangles, by kNearerTheCapVoxels.
+    // away from the scan's own triangles (farther than kOffTheScanVoxels, or than the plane, where the cap
+    // lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
     bool Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
         const Vector q(p.x, p.y, p.z);
@@ -63,8 +64,7 @@ public:
         }
         if (!std::isfinite(nearest))
             return false;
-        const float margin = kNearerTheCapVoxels * voxel;
-        const float reach = static_cast<float>(nearest) + margin;
+        const float reach = std::min(m_cell, static_cast<float>(nearest) + kNearerTheCapVoxels * voxel);
         return m_near.Distance(p, reach) > reach;
     }
 

@@ -29,9 +29,9 @@ struct CTrimmedOpenings
 // Leaves the openings of the scans open in their blended surface: the blend reads an open scan as closed
 // by caps over its rims (CapOpenRims), so the surface cut from it closes an opening with a lid where no scan
 // has surface. A vertex of surface lies across a scan's opening when it lies over a rim's outline, within
-// lidVoxels (at least three voxels; the blend's band reaches that far from a scan) of its cap's plane, and
-// nearer that plane than the scan's own triangles by half a voxel (so a lid across a slot a few voxels wide
-// is one). It lies in the lid when it lies across the opening of one scan at least and across an opening of
+// lidVoxels (at least three voxels; the blend's band reaches that far from a scan) of its cap's plane, or
+// between the cap planes of the scans, and away from the scan's own triangles: farther than
+// kOffTheScanVoxels, or than the plane by half a voxel (so a lid across a slot a few voxels wide is one). It lies in the lid when it lies across the opening of one scan at least and across an opening of
 // every other scan, or away from its surface (farther than kOffTheScanVoxels): scans cut at different
 // levels leave the lid between their cuts, however far apart, and a scan whose own surface lies there (one
 // not open there) keeps it. A triangle with a corner in the lid is removed (what stays reaches at most

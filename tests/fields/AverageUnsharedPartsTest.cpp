@@ -53,8 +53,8 @@ double CavityRadius(const Blend& blend, const Position& centre, double reach)
 
 } // namespace
 
-// A cavity one of two scans holds deep inside the other's body (34 voxels from its wall, the cavity 5.7
-// voxels across): at equal weights the mean of their signed distances is positive all over it, so the
+// A cavity one of two scans holds deep inside the other's body (22 voxels from its wall, the cavity of radius
+// 3.7 voxels): at equal weights the mean of their signed distances is positive all over it, so the
 // average is solid there; as the holder's weight rises the cavity opens, of the radius where the weighted
 // signed distances cancel (from the cavity's wall inward w * (R - r) against (1 - w) * (body - r)).
 TEST(AverageUnsharedPartsTest, ACavityOneScanHoldsIsBlendedByTheWeights)
@@ -70,7 +70,7 @@ TEST(AverageUnsharedPartsTest, ACavityOneScanHoldsIsBlendedByTheWeights)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.weight);
-        const Blend blend = BlendOf({holder, Body()}, 96, {c.weight, 1 - c.weight});
+        const Blend blend = BlendOf({holder, Body()}, 64, {c.weight, 1 - c.weight});
         ASSERT_GT(blend.average.GetTriangleCount(), 0);
         const double radius = CavityRadius(blend, {0, 0, 0}, 2 * kCavity);
         std::cout << "[ figures  ] holder's weight " << c.weight << ": cavity of " << radius
@@ -147,12 +147,12 @@ std::vector<Position> VerticesOf(const CMesh& mesh)
 
 } // namespace
 
-// Two scans of the body cut at different levels (8, 16 and 30 voxels apart): the average stays open, its
-// rim between their cuts, and lies on the scans both ways (the lower scan's wall between the cuts is the
+// Two scans of the body cut at different levels (8, 16 and 30 voxels apart; the upper one at 30 a shallow
+// bowl whose rim is left uncapped): the average stays open, its rim between their cuts, and lies on the scans both ways (the lower scan's wall between the cuts is the
 // one surface there): no sheet across the opening that no scan holds.
 TEST(AverageUnsharedPartsTest, ScansCutAtDifferentLevelsAverageOpenBetweenTheirCuts)
 {
-    constexpr int kResolution = 96;
+    constexpr int kResolution = 64;
     const double voxel = 1.4 * 2 * kBody / (kResolution - 1);
     constexpr float kLow = -0.45f;
     const Scan lower = BodyLess(12, [&](const Position& m) { return m[2] < kLow; });
@@ -194,7 +194,7 @@ TEST(AverageUnsharedPartsTest, ScansCutAtDifferentLevelsAverageOpenBetweenTheirC
 // average lies in the slot's middle, and the words that say so name its place.
 TEST(AverageUnsharedPartsTest, ANarrowSlotEveryScanSharesStaysOpen)
 {
-    constexpr int kResolution = 96;
+    constexpr int kResolution = 64;
     const double voxel = 1.4 * 2 * kBody / (kResolution - 1);
     const float halfWidth = static_cast<float>(1.75 * voxel), halfLength = 0.1f;
     const Scan slotted =
