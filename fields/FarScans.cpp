@@ -91,7 +91,8 @@ float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, boo
     // decides beyond them.
     const float own = m_own->Distance(p, reach);
     const float cap = m_capTriangles > 0 ? m_caps->Distance(p, std::min(own, reach)) : INFINITY;
-    const auto nearerTheCap = [](float toCap, float toOwn) { return std::isfinite(toCap) && toCap <= toOwn * (1 + 1e-5f); };
+    const auto nearerTheCap = [](float toCap, float toOwn)
+    { return std::isfinite(toCap) && toCap <= toOwn * (1 + 1e-5f); };
     capped = nearerTheCap(cap, own);
     if (m_capTriangles > 0 && !std::isfinite(own) && !std::isfinite(cap))
     {

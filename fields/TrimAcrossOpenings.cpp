@@ -144,8 +144,10 @@ float CutsApart(const std::vector<std::unique_ptr<COpenings>>& openings, float v
                 for (const CapPlane& a : openings[i]->Caps())
                     for (const CapPlane& b : openings[j]->Caps())
                     {
-                        const Vector onB = static_cast<double>(b.offset) * Vector(b.normal.x, b.normal.y, b.normal.z);
-                        apart = std::max(apart, std::abs(onB.Dot(Vector(a.normal.x, a.normal.y, a.normal.z)) - a.offset));
+                        const Vector onB =
+                            static_cast<double>(b.offset) * Vector(b.normal.x, b.normal.y, b.normal.z);
+                        apart = std::max(
+                            apart, std::abs(onB.Dot(Vector(a.normal.x, a.normal.y, a.normal.z)) - a.offset));
                     }
     return static_cast<float>(apart / voxel);
 }

@@ -31,18 +31,18 @@ struct CTrimmedOpenings
 // has surface. A vertex of surface lies across a scan's opening when it lies over a rim's outline, within
 // lidVoxels (at least three voxels; the blend's band reaches that far from a scan) of its cap's plane, or
 // between the cap planes of the scans, and away from the scan's own triangles: farther than
-// kOffTheScanVoxels, or than the plane by half a voxel (so a lid across a slot a few voxels wide is one). It lies in the lid when it lies across the opening of one scan at least and across an opening of
-// every other scan, or away from its surface (farther than kOffTheScanVoxels): scans cut at different
-// levels leave the lid between their cuts, however far apart, and a scan whose own surface lies there (one
-// not open there) keeps it. A triangle with a corner in the lid is removed (what stays reaches at most
-// about two voxels past the scans' rims). So are the vertices unheld answers true for (when given: no scan
-// holds them, as none holds the lid), where they join the lid: a flap of the lid the blend bent beside a
-// rim's outline lies past no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a
-// single-layer part of a scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the
-// scan's triangles for half its area is none. Scans without an opening keep every triangle. scan(i) for i
-// below count gives scan i (null: one that adds nothing, passed over), each asked once. voxel: the lattice
-// spacing. Returns the triangles removed: those with a corner in the lid, and those with their corners only
-// in what hung from it.
+// kOffTheScanVoxels, or than the plane by half a voxel (so a lid across a slot a few voxels wide is one). It
+// lies in the lid when it lies across the opening of one scan at least and across an opening of every other
+// scan, or away from its surface (farther than kOffTheScanVoxels): scans cut at different levels leave the
+// lid between their cuts, however far apart, and a scan whose own surface lies there (one not open there)
+// keeps it. A triangle with a corner in the lid is removed (what stays reaches at most about two voxels past
+// the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them, as none
+// holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline lies past
+// no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a single-layer part of a
+// scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the scan's triangles for
+// half its area is none. Scans without an opening keep every triangle. scan(i) for i below count gives scan i
+// (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing. Returns the
+// triangles removed: those with a corner in the lid, and those with their corners only in what hung from it.
 // Cost: linear in the surface's vertices and the scans' triangles; unheld asked of the vertices around the
 // lid.
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,

@@ -148,8 +148,9 @@ std::vector<Position> VerticesOf(const CMesh& mesh)
 } // namespace
 
 // Two scans of the body cut at different levels (8, 16 and 30 voxels apart; the upper one at 30 a shallow
-// bowl whose rim is left uncapped): the average stays open, its rim between their cuts, and lies on the scans both ways (the lower scan's wall between the cuts is the
-// one surface there): no sheet across the opening that no scan holds.
+// bowl whose rim is left uncapped): the average stays open, its rim between their cuts, and lies on the scans
+// both ways (the lower scan's wall between the cuts is the one surface there): no sheet across the opening
+// that no scan holds.
 TEST(AverageUnsharedPartsTest, ScansCutAtDifferentLevelsAverageOpenBetweenTheirCuts)
 {
     constexpr int kResolution = 64;
@@ -206,10 +207,11 @@ TEST(AverageUnsharedPartsTest, ANarrowSlotEveryScanSharesStaysOpen)
         inTheSlot += p[2] > 0 && std::abs(p[1]) < 0.5 * voxel && std::abs(p[0]) < halfLength - voxel ? 1 : 0;
     int rimByTheSlot = 0;
     for (const Position& p : RimCorners(blend.average))
-        rimByTheSlot += p[2] > 0 && std::abs(p[1]) < halfWidth + 2 * voxel && std::abs(p[0]) < halfLength + 2 * voxel;
+        rimByTheSlot +=
+            p[2] > 0 && std::abs(p[1]) < halfWidth + 2 * voxel && std::abs(p[0]) < halfLength + 2 * voxel;
     std::cout << "[ figures  ] the slot: " << inTheSlot << " vertices of the average in its middle, "
-              << rimByTheSlot / 2 << " rim edges by it, " << RimCorners(blend.average).size() / 2 << " in all; "
-              << blend.leftOut << "\n";
+              << rimByTheSlot / 2 << " rim edges by it, " << RimCorners(blend.average).size() / 2
+              << " in all; " << blend.leftOut << "\n";
     EXPECT_EQ(0, inTheSlot);
     EXPECT_GT(rimByTheSlot, 0) << "a lid closes the slot";
     EXPECT_NE(std::string::npos, blend.leftOut.find("left open where the specimens are open, around ("))
