@@ -20,6 +20,7 @@
 #include "platform/MachineResources.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -313,11 +314,14 @@ bool CountFarScans(CBlendAccumulators& sums, const std::vector<MeshField>& slots
     std::vector<float> weights;
     for (std::size_t i = 0; i < far.size(); ++i)
         scans.push_back(far[i].get()), weights.push_back(slots[i].weight);
+    const auto start = std::chrono::steady_clock::now();
     const long long added = AddFarScans(sums, scans, weights, band, &poll, threads);
     if (added < 0)
         return false;
     if (added > 0)
-        Say(log, "Counted the meshes beyond their bands at " + std::to_string(added) + " nodes.\n");
+        Say(log, "Counted the meshes beyond their bands at " + std::to_string(added) + " nodes in " +
+                     std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) +
+                     " s.\n");
     return true;
 }
 
@@ -380,8 +384,23 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     {
         CProgressPoll poll(&shared, base, total);
         const int fieldThreads = std::max(1, threads / std::min(atOnce, count - i));
-        return ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored,
-                                slots[static_cast<std::size_t>(i)], log != nullptr, poll, fieldThreads);
+        MeshField& slot = slots[static_cast<std::size_t>(i)];
+        if (!ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored, slot,
+                              log != nullptr, poll, fieldThreads))
+            return false;
+        // Kept for the nodes other meshes reach beyond this one's band (AddFarScans); made beside the other
+        // fields, not in turn.
+        try
+        {
+            if (!slot.field->GetBlendGeometry().triangles.empty())
+                far[static_cast<std::size_t>(i)] = std::make_unique<CFarScan>(*slot.field);
+        }
+        catch (const std::bad_alloc&)
+        {
+            slot.failure = "Out of memory while keeping mesh " + std::to_string(i + 1) + " for the blend.";
+            return false;
+        }
+        return true;
     };
     const auto take = [&](int i, const CProgressManager& shared)
     {
@@ -396,18 +415,6 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
             *log << "Mesh weight: " << slot.weight << "\n";
         CProgressPoll poll(&shared, base, total);
         const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll, threads);
-        try
-        {
-            // Kept for the nodes other meshes reach beyond this one's band (AddFarScans).
-            if (added && field.GetBlendGeometry().triangles.size() > 0)
-                far[static_cast<std::size_t>(i)] = std::make_unique<CFarScan>(field);
-        }
-        catch (const std::bad_alloc&)
-        {
-            slot.field.reset();
-            outOfMemory = true;
-            return false;
-        }
         slot.field.reset();
         if (!added)
         {
