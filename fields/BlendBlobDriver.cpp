@@ -320,7 +320,8 @@ bool CountFarScans(CBlendAccumulators& sums, const std::vector<MeshField>& slots
         return false;
     if (added > 0)
         Say(log, "Counted the meshes beyond their bands at " + std::to_string(added) + " nodes in " +
-                     std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) +
+                     std::to_string(
+                         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) +
                      " s.\n");
     return true;
 }
