@@ -46,9 +46,6 @@ constexpr double kSurfaceSeconds = 0.75;    // per specimen
 constexpr double kSurfaceLayerSeconds = 0.75;
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.002;
-// The surface pass's phases (its inner reports 1 to 4 of each entry: fields read, surface cut, coloured,
-// measured against the scans and its largest component kept) end at these parts of its time.
-constexpr double kSurfacePhaseEnds[] = {0, 0.05, 0.15, 0.2, 1};
 
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
@@ -260,14 +257,8 @@ int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int
     // are written: its reports would fill its share early and promise the rest of the run too soon.
     if (step == 1 || step > 5 || innerTotal <= 0)
         return start;
-    inner = std::clamp(inner, 0, innerTotal);
-    double part = static_cast<double>(inner) / innerTotal;
-    if (step == 3 && innerTotal % 4 == 0)
-    {
-        // The surface pass reports four phases per entry, the last of them the longest.
-        const int entries = innerTotal / 4, done = inner / 4, phase = inner - 4 * done;
-        part = (done + (done < entries ? kSurfacePhaseEnds[phase] : 0)) / entries;
-    }
+    // The passes report their steps after their usual shares of their time.
+    const double part = static_cast<double>(std::clamp(inner, 0, innerTotal)) / innerTotal;
     return start + static_cast<int>(part * shares[step - 1]);
 }
 
@@ -276,22 +267,56 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 {
 }
 
+double CSpeciesAverageBar::Now()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_started)
+        m_started = true, m_start = now;
+    return std::chrono::duration<double>(now - m_start).count();
+}
+
 int CSpeciesAverageBar::Step(int step)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_step = step;
-    return Show(step, 0, 1);
+    return Show(step, 0, 1, Now());
 }
 
 int CSpeciesAverageBar::Inner(int inner, int innerTotal)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return Show(m_step, inner, innerTotal);
+    return Show(m_step, inner, innerTotal, Now());
 }
 
-int CSpeciesAverageBar::Show(int step, int inner, int innerTotal)
+int CSpeciesAverageBar::Step(int step, double seconds)
 {
-    m_shown = std::max(m_shown, SpeciesAverageBarPosition(m_shares, step, inner, innerTotal));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_step = step;
+    return Show(step, 0, 1, seconds);
+}
+
+int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Show(m_step, inner, innerTotal, seconds);
+}
+
+int CSpeciesAverageBar::Show(int step, int inner, int innerTotal, double seconds)
+{
+    const int reported = SpeciesAverageBarPosition(m_shares, step, inner, innerTotal);
+    if (reported > m_reported)
+        m_reported = reported, m_reportedAt = seconds;
+    m_shown = std::max(m_shown, reported);
+    // Between reports the bar moves on at the rate of the reports so far, within the step's share.
+    if (m_reported > 0 && m_reportedAt > 0 && step >= 1 && step <= 5)
+    {
+        const int start = SpeciesAverageBarPosition(m_shares, step, 0, 1);
+        const int limit =
+            start + static_cast<int>(kCreepShare * m_shares[static_cast<std::size_t>(step - 1)]);
+        const double perSecond = m_reported / m_reportedAt;
+        const int creep = m_reported + static_cast<int>((seconds - m_reportedAt) * perSecond);
+        m_shown = std::max(m_shown, std::min(creep, limit));
+    }
     return m_shown;
 }
 

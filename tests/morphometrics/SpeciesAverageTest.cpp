@@ -447,3 +447,23 @@ TEST(SpeciesAverageBarTest, TheBarNeverGoesBack)
     EXPECT_GT(bar.Step(3), oneField);
     EXPECT_EQ(kSpeciesAverageBar, bar.Step(6));
 }
+
+// Where the work runs long without a report (the fields computed side by side end together), the bar moves
+// on with the time at the rate of the reports so far, never past kCreepShare of the step's share, and a
+// report past it moves it on at once.
+TEST(SpeciesAverageBarTest, TheBarMovesOnWithTheTimeBetweenReportsWithinItsStep)
+{
+    const CSpeciesAverageShares shares = SpeciesAverageBarShares(300, 4, 8);
+    const int fields = SpeciesAverageBarPosition(shares, 2, 0, 1);
+    const int surface = SpeciesAverageBarPosition(shares, 3, 0, 1);
+    CSpeciesAverageBar bar(300, 4);
+    EXPECT_EQ(0, bar.Step(1, 0));
+    EXPECT_EQ(0, bar.Inner(1, 3, 1.5)) << "nothing is known before the first report";
+    EXPECT_EQ(fields, bar.Step(2, 2)); // the alignment took 2 s for its share
+    const double perSecond = fields / 2.0;
+    EXPECT_NEAR(fields + 3 * perSecond, bar.Inner(0, 4, 5), 1) << "3 s on at the same rate";
+    const int limit = fields + static_cast<int>(CSpeciesAverageBar::kCreepShare * shares[1]);
+    EXPECT_EQ(limit, bar.Inner(0, 4, 1e6)) << "never past its share's limit, however long it runs";
+    EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 4, 4), bar.Inner(4, 4, 1e6 + 1)) << "a report moves it on";
+    EXPECT_EQ(surface, bar.Step(3, 1e6 + 2));
+}
