@@ -468,7 +468,7 @@ enum CSurfacePhase
     kLackingMeasured,
     kUnheldMeasured
 };
-constexpr int kSurfacePhaseEnds[] = {50, 250, 300, 400, 500, 550, 900, kSurfaceSteps};
+constexpr int kSurfacePhaseEnds[] = {20, 80, 90, 310, 320, 330, 750, kSurfaceSteps};
 // A hollow inside the shape is kept when its wall has this many triangles at least (a lattice node or two
 // of the other sign make a wall of a dozen or so: a speck of the blend, not a cavity of the inputs).
 constexpr int kSmallestHollow = 48;
@@ -599,6 +599,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     // Every scan is bucketed at once, on the threads, before the openings and the parts ask of them.
     if (!distances.Prepare(goOn))
         return false;
+    Say(log, "Meshes read and bucketed.\r\n");
     // An opening every scan shares stays open: the caps the blend read them by are no surface of theirs.
     // The lid bows within the blend's band of the caps. What the cut leaves apart is judged with the rest.
     float band = 0;

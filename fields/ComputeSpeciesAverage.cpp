@@ -35,15 +35,14 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
 
 // The usual seconds of the steps on the cancel benchmark's specimens (100,000 triangles each) on eight
 // threads, per specimen and per ten thousand nodes of a lattice's layer (resolution squared): the fields
-// pass and the surface (whose cut is quick beside its measure against the scans) grow so with the
-// resolution, and the alignment with the specimens alone. The fields pass runs on every thread; the rest
-// on one, mostly. The surface's are taken on the high side: on an idle machine the fields pass runs faster,
-// the measure on one thread does not, and the time left taken from the bar's rate would fall short.
+// pass grows so with the resolution, the surface with the specimens (they are read and measured against)
+// and the lattice (its cut and its measure), and the alignment with the specimens alone. Only their ratios
+// matter: the strip takes the time left from the bar's rate.
 constexpr double kAlignSeconds = 0.13;      // per specimen
 constexpr double kFieldSeconds = 0.26;      // per specimen
 constexpr double kFieldLayerSeconds = 0.16; // per specimen and ten thousand nodes of a layer
-constexpr double kSurfaceSeconds = 0.75;    // per specimen
-constexpr double kSurfaceLayerSeconds = 0.75;
+constexpr double kSurfaceSeconds = 0.45;    // per specimen
+constexpr double kSurfaceLayerSeconds = 0.18;
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.002;
 
@@ -226,11 +225,13 @@ std::string SpeciesAveragePhase(int step)
 CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads)
 {
     const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
-    // The fields pass on threads beside the eight it was measured on: not all of it runs on every thread.
+    // The fields pass and the surface on threads beside the eight they were measured on: not all of either
+    // runs on every thread (the surface reads its scans on one).
     const double spread = 0.75 + 2.0 / std::max(threads, 1);
+    const double surfaceSpread = 0.8 + 1.6 / std::max(threads, 1);
     const double seconds[5] = {kAlignSeconds * count,
                                (kFieldSeconds + kFieldLayerSeconds * layer) * count * spread,
-                               kSurfaceSeconds * count + kSurfaceLayerSeconds * layer,
+                               (kSurfaceSeconds * count + kSurfaceLayerSeconds * layer) * surfaceSpread,
                                kPlaceLayerSeconds * layer, kWriteLayerSeconds * layer};
     const double sum = std::accumulate(std::begin(seconds), std::end(seconds), 0.0);
     CSpeciesAverageShares shares{};
@@ -308,7 +309,7 @@ int CSpeciesAverageBar::Show(int step, int inner, int innerTotal, double seconds
         m_reported = reported, m_reportedAt = seconds;
     m_shown = std::max(m_shown, reported);
     // Between reports the bar moves on at the rate of the reports so far, within the step's share.
-    if (m_reported > 0 && m_reportedAt > 0 && step >= 1 && step <= 5)
+    if (m_reported > 0 && m_reportedAt >= kCreepAfter && step >= 1 && step <= 5)
     {
         const int start = SpeciesAverageBarPosition(m_shares, step, 0, 1);
         const int limit =

@@ -92,8 +92,10 @@ int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int
 class CSpeciesAverageBar
 {
 public:
-    // How far into a step's share the bar moves on with the time alone.
+    // How far into a step's share the bar moves on with the time alone, and after how many seconds of
+    // reports (a rate measured over less says little).
     static constexpr double kCreepShare = 0.9;
+    static constexpr double kCreepAfter = 1;
 
     // The shares of a run of specimens at resolution on the threads the process may use.
     CSpeciesAverageBar(int resolution, int specimens);

@@ -385,6 +385,14 @@ float CScanDistances::Nearest(const Toolbox::CPoint<float>& p, float reach)
     return nearest;
 }
 
+bool CScanDistances::AnyWithin(const Toolbox::CPoint<float>& p, float reach)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (std::isfinite(To(i, p, reach)))
+            return true;
+    return false;
+}
+
 bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece)
 {
     std::vector<int> corners;
@@ -394,9 +402,8 @@ bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vect
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
     const float reach = kOnTheScansVoxels * scans.Voxel();
-    const auto near =
-        std::count_if(corners.begin(), corners.end(),
-                      [&](int v) { return std::isfinite(scans.Nearest(surface.GetVertex(v), reach)); });
+    const auto near = std::count_if(corners.begin(), corners.end(),
+                                    [&](int v) { return scans.AnyWithin(surface.GetVertex(v), reach); });
     return 2 * static_cast<std::size_t>(near) >= corners.size();
 }
 
@@ -461,7 +468,7 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
 
 bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float voxels)
 {
-    if (std::isfinite(scans.Nearest(p, voxels * scans.Voxel())))
+    if (scans.AnyWithin(p, voxels * scans.Voxel()))
         return false;
     int inside = 0, averaged = 0;
     for (int i = 0; i < scans.Count(); ++i)

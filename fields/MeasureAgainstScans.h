@@ -43,6 +43,9 @@ public:
     float To(int i, const Toolbox::CPoint<float>& p, float reach);
     // The distance from p to the nearest averaged scan when within reach, else infinity.
     float Nearest(const Toolbox::CPoint<float>& p, float reach);
+    // Whether an averaged scan lies within reach of p (Nearest finite), asking no scan after the first that
+    // does.
+    bool AnyWithin(const Toolbox::CPoint<float>& p, float reach);
     // Whether p lies inside averaged scan i by most lines (false for a mesh that adds nothing).
     bool Inside(int i, const Toolbox::CPoint<float>& p);
 

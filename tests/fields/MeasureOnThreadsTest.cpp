@@ -96,11 +96,16 @@ struct Measured
     std::vector<CLackingPart> unheld, lacking;
 };
 
-bool operator==(const CLackingPart& a, const CLackingPart& b)
+// Whether two lists of parts are the same, value for value.
+bool Same(const std::vector<CLackingPart>& a, const std::vector<CLackingPart>& b)
 {
-    return a.mesh == b.mesh && a.triangles == b.triangles && a.voxels == b.voxels && a.where.x == b.where.x &&
-           a.where.y == b.where.y && a.where.z == b.where.z && a.closed == b.closed && a.solid == b.solid &&
-           a.thickness == b.thickness;
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CLackingPart& p, const CLackingPart& q)
+                      {
+                          return p.mesh == q.mesh && p.triangles == q.triangles && p.voxels == q.voxels &&
+                                 p.where.x == q.where.x && p.where.y == q.where.y && p.where.z == q.where.z &&
+                                 p.closed == q.closed && p.solid == q.solid && p.thickness == q.thickness;
+                      });
 }
 
 Measured Measure(const std::string& fieldsPath, const CMesh& surface, float voxel, int threads)
@@ -179,8 +184,8 @@ TEST(MeasureOnThreadsTest, TheMeasuresFindTheSamePartsAtTheirPlacesOnAnyThreadCo
         EXPECT_EQ(one.bubbles.pieces, many.bubbles.pieces);
         EXPECT_EQ(one.bubbles.triangles, many.bubbles.triangles);
         EXPECT_EQ(one.kept, many.kept);
-        EXPECT_TRUE(one.unheld == many.unheld);
-        EXPECT_TRUE(one.lacking == many.lacking);
+        EXPECT_TRUE(Same(one.unheld, many.unheld));
+        EXPECT_TRUE(Same(one.lacking, many.lacking));
     }
 }
 

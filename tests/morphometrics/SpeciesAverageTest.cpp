@@ -414,24 +414,24 @@ TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
 }
 
 // The shares follow the steps' usual times: a finer lattice gives the fields and the surface more of the
-// bar beside the alignment, more threads give the fields less, and the surface's measure against the scans
-// (its fourth phase) takes most of its step, so that the time left taken from the bar's rate is not
-// promised short while the surface is measured.
-TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSurfacesPhases)
+// bar beside the alignment, more threads give the fields and the surface less (both run on every thread), and
+// the fields of many specimens on a fine lattice take more than the surface; the passes' reports move the
+// bar across a step in proportion, their entries one after another.
+TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSpecimens)
 {
     const CSpeciesAverageShares coarse = SpeciesAverageBarShares(100, 4, 8);
     const CSpeciesAverageShares fine = SpeciesAverageBarShares(400, 4, 8);
     EXPECT_LT(fine[0], coarse[0]);
     EXPECT_GT(fine[1] + fine[2], coarse[1] + coarse[2]);
     const CSpeciesAverageShares many = SpeciesAverageBarShares(400, 4, 64);
-    EXPECT_LT(many[1], SpeciesAverageBarShares(400, 4, 1)[1]);
-    EXPECT_GT(many[2], fine[2]) << "the surface is measured on one thread";
+    const CSpeciesAverageShares one = SpeciesAverageBarShares(400, 4, 1);
+    EXPECT_LT(many[1] + many[2], one[1] + one[2]);
+    EXPECT_GT(many[0], one[0]) << "the alignment runs on one thread";
+    EXPECT_GT(fine[1], fine[2]);
     const int surface = SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 0, 1);
-    EXPECT_GT(SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 3, 4),
-              surface / 2);
-    // Of two entries, the second's phases start half-way.
+    // Of two entries, the second starts half-way.
     EXPECT_EQ(SpeciesAverageBarPosition(fine, 3, 0, 1) + surface / 2,
-              SpeciesAverageBarPosition(fine, 3, 4, 8));
+              SpeciesAverageBarPosition(fine, 3, 1000, 2000));
 }
 
 // The bar as a run's reports move it never goes back: an inner report below one already shown (work
