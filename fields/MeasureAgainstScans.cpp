@@ -139,29 +139,52 @@ bool OthersHold(CScanDistances& scans, int i, const Toolbox::CPoint<float>& p, f
     return true;
 }
 
-// The lacking parts of averaged scan i (see FindLackingParts), appended to parts. False when goOn answered
-// stop (nothing appended).
-bool LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std::vector<CLackingPart>& parts,
-                    const MeasureGoOn& goOn)
+// How far each vertex of every averaged scan lies from surface where it is lacking (see FindLackingParts), 0
+// for the others (and none for a mesh that adds nothing): the vertices of all scans measured in one ForEach,
+// so that its share done runs once across them. Empty when goOn answered stop.
+std::vector<std::vector<float>> LackingVertices(CScanDistances& scans, CSurfaceQueries& surface,
+                                                const MeasureGoOn& goOn)
 {
-    const CScanArrays& scan = *scans.ScanAt(i);
-    const auto vertexCount = scan.vertices.size() / 3;
-    std::vector<char> used(vertexCount, 0);
-    for (const int v : scan.triangles)
-        used[static_cast<std::size_t>(v)] = 1;
-    std::vector<float> far(vertexCount, 0); // how far a lacking vertex lies; 0 for the others
-    if (!scans.ForEach(static_cast<int>(vertexCount), goOn,
-                       [&](int v)
+    std::vector<std::vector<float>> far(static_cast<std::size_t>(scans.Count()));
+    std::vector<std::vector<char>> used(far.size());
+    std::vector<int> first{0}; // the index of each scan's first vertex among all of theirs
+    for (int i = 0; i < scans.Count(); ++i)
+    {
+        const CScanArrays* scan = scans.ScanAt(i);
+        const auto count = scan ? scan->vertices.size() / 3 : 0;
+        far[static_cast<std::size_t>(i)].assign(count, 0);
+        used[static_cast<std::size_t>(i)].assign(count, 0);
+        if (scan)
+            for (const int v : scan->triangles)
+                used[static_cast<std::size_t>(i)][static_cast<std::size_t>(v)] = 1;
+        first.push_back(first.back() + static_cast<int>(count));
+    }
+    if (!scans.ForEach(first.back(), goOn,
+                       [&](int k)
                        {
-                           const Toolbox::CPoint<float> p = VertexOf(scan, v);
-                           if (!used[static_cast<std::size_t>(v)] || std::isfinite(surface.Near(p)))
+                           const auto i = static_cast<int>(std::upper_bound(first.begin(), first.end(), k) -
+                                                           first.begin()) -
+                                          1;
+                           const auto v = static_cast<std::size_t>(k - first[static_cast<std::size_t>(i)]);
+                           const Toolbox::CPoint<float> p = VertexOf(*scans.ScanAt(i), static_cast<int>(v));
+                           if (!used[static_cast<std::size_t>(i)][v] || std::isfinite(surface.Near(p)))
                                return;
                            const float d = surface.Far(p);
                            if (!surface.Encloses(p) &&
                                OthersHold(scans, i, p, std::min(d / 2, kSharedVoxels * scans.Voxel())))
-                               far[static_cast<std::size_t>(v)] = d;
+                               far[static_cast<std::size_t>(i)][v] = d;
                        }))
-        return false;
+        return {};
+    return far;
+}
+
+// The lacking parts of averaged scan i (see FindLackingParts), its vertices' far as LackingVertices gives
+// them, appended to parts.
+void LackingPartsOf(CScanDistances& scans, int i, const std::vector<float>& far,
+                    std::vector<CLackingPart>& parts)
+{
+    const CScanArrays& scan = *scans.ScanAt(i);
+    const auto vertexCount = scan.vertices.size() / 3;
     std::vector<int> parent(vertexCount);
     std::iota(parent.begin(), parent.end(), 0);
     for (std::size_t t = 0; t < scan.triangles.size() / 3; ++t)
@@ -192,7 +215,6 @@ bool LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std:
     }
     for (const auto& [first, part] : found)
         parts.push_back(part);
-    return true;
 }
 
 // The closed parts of averaged scan i besides its largest that surface lacks (see FindLackingParts),
@@ -456,11 +478,13 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
     CAskNow ask(goOn);
     if (!ask.Now())
         return parts;
+    const std::vector<std::vector<float>> far = LackingVertices(scans, queries, goOn);
+    if (far.empty())
+        return parts;
     for (int i = 0; i < scans.Count() && ask.GoOn(); ++i)
         if (scans.ScanAt(i))
         {
-            if (!LackingPartsOf(scans, i, queries, parts, goOn))
-                return parts;
+            LackingPartsOf(scans, i, far[static_cast<std::size_t>(i)], parts);
             LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts, ask);
         }
     return parts;
