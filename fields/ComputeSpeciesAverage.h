@@ -70,10 +70,10 @@ constexpr int kSpeciesAverageBar = 1000;
 using CSpeciesAverageShares = std::array<int, 5>;
 
 // The shares of the bar (adding up to kSpeciesAverageBar, at least 1 each) of steps 1 to 5 of
-// ComputeSpeciesAverage's progress for specimens at resolution with the fields pass on threads, after
-// their usual times: the alignment grows with the specimens, the fields with the specimens and the
-// lattice, the surface with the lattice and the scans it is measured against; more threads shorten the
-// fields. The strip takes the time left from the bar's rate, which so holds from step to step.
+// ComputeSpeciesAverage's progress for specimens at resolution with the passes on threads, after their
+// usual times: the alignment grows with the specimens, the fields with the specimens and the lattice, the
+// surface with the lattice and the scans it is measured against; more threads shorten the fields and the
+// surface. The strip takes the time left from the bar's rate, which so holds from step to step.
 CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads);
 
 // Where a species average stands on the bar with those shares: the inner work's report inner of
