@@ -623,6 +623,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     if (!reached(kSurfacePhaseEnds[kEnclosingKept]))
         return false;
     phase = kPiecesMeasured;
+    distances.RestartShare();
     if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances, goOn); bubbles.pieces > 0)
         say(DescribeBubbles(bubbles));
     Say(log, "Pieces no mesh holds measured.\r\n");
@@ -635,6 +636,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
         if (!lacking)
             break;
         phase = ends;
+        distances.RestartShare();
         const std::vector<CLackingPart> parts = measure(distances, surface, goOn);
         if (stopped || !reached(kSurfacePhaseEnds[ends]))
             return false;

@@ -64,6 +64,8 @@ public:
     // The share of the calls of the running ForEach (or of the scans of Prepare) that have returned, 0 to
     // 1, as it stood when goOn was last asked: for goOn to report.
     double Share() const { return m_share; }
+    // Share() back to 0, for a new measure.
+    void RestartShare() { m_share = 0; }
 
 private:
     CStepScans& m_scans;

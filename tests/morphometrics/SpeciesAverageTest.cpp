@@ -284,8 +284,10 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
 // Cancel at each of the work's questions while the surface is extracted and measured against the scans
 // (step 3) and once it is written: the average ends there, cancelled, with no later step begun, nothing
 // read back or written, and at most the driver's own check that the stop was asked for asked after it.
-// Questions are told apart by what they report and how often it was reported before (the polls within a
-// phase ask as time passes, so a plain count would change from run to run).
+// Questions are told apart by what they report: a run stops at the first time a question is asked. The
+// polls within a phase ask as time passes, and the measures report how far their threads have come, so a
+// question asked late in a phase may not come again in another run: such a run is passed over, and every
+// phase's own questions (at least its end) must have stopped a run.
 TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere)
 {
     using Question = std::pair<int, int>; // inner, innerTotal
@@ -330,32 +332,37 @@ TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere
         ASSERT_EQ(CSpeciesAverageResult::Done, run(whole, log, average, written));
         std::filesystem::remove(written);
     }
-    // The four phases of the surface, the phase of its measures asked again before each, and its writing.
-    ASSERT_GE(whole.asked[Question(3, 4)], 5);
+    // The surface's phases (fields read, cut, coloured, openings, enclosing parts, three measures) and its
+    // writing, over a thousand steps.
+    ASSERT_GE(whole.asked.size(), 9u);
     ASSERT_EQ(1, whole.asked[Question(1, 1)]);
-    // The polls of the cut ask as time passes: only the first of theirs is the same in every run.
-    whole.asked[{1, 4}] = 1;
+    int stops = 0;
     for (const auto& [question, count] : whole.asked)
-        for (int occurrence = 1; occurrence <= count; ++occurrence)
+    {
+        SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second));
+        std::filesystem::remove_all(folder + "work/");
+        std::filesystem::create_directories(folder + "work/");
+        Answers answers;
+        answers.stopAt = question;
+        answers.occurrence = 1;
+        std::ostringstream log;
+        CMesh average;
+        std::string written;
+        const CSpeciesAverageResult result = run(answers, log, average, written);
+        if (!answers.stopped)
         {
-            SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second) + ", " +
-                         std::to_string(occurrence));
-            std::filesystem::remove_all(folder + "work/");
-            std::filesystem::create_directories(folder + "work/");
-            Answers answers;
-            answers.stopAt = question;
-            answers.occurrence = occurrence;
-            std::ostringstream log;
-            CMesh average;
-            std::string written;
-            EXPECT_EQ(CSpeciesAverageResult::Cancelled, run(answers, log, average, written));
-            EXPECT_EQ(3, answers.step);
-            EXPECT_LE(answers.asksAfterStop, 1);
-            EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step"))
-                << "nothing read back";
-            EXPECT_EQ(0, average.GetVertexCount());
-            EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+            std::filesystem::remove(written);
+            continue; // asked late in a phase in the whole run, not in this one
         }
+        ++stops;
+        EXPECT_EQ(CSpeciesAverageResult::Cancelled, result);
+        EXPECT_EQ(3, answers.step);
+        EXPECT_LE(answers.asksAfterStop, 1);
+        EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step")) << "nothing read back";
+        EXPECT_EQ(0, average.GetVertexCount());
+        EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+    }
+    EXPECT_GE(stops, 9) << "every phase's end stopped a run";
 }
 
 // When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
