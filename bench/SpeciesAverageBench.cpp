@@ -2,19 +2,23 @@
 // paired landmarks each, stored in a temporary project, weights 0.1, at resolutions 150 and 300. Phases:
 // the alignment into the sequence blob, the fields pass (per mesh: its distance field, on the pass's
 // threads, then its accumulation in mesh order; then the normalisation and the blob write), the surface pass
-// (propagation, filling and polygonizing with its weld, colouring, largest component and blob write), the
-// extraction and the PLY write. Times between the passes' log lines give the phases inside them. Also: peak
-// memory and blob sizes. The passes run on one thread per core (TESSOREL_BENCH_THREADS sets another count),
-// then again on one thread, whose average must be the same bytes.
+// (propagation, filling and polygonizing with its weld, colouring, then the measures against the meshes as
+// the species average runs them: openings trimmed, enclosing parts kept, pieces no mesh holds, parts the
+// surface lacks, surface no mesh holds; and the blob write), the extraction and the PLY write. Times between
+// the passes' log lines give the phases inside them. Also: peak memory and blob sizes. The passes run on one
+// thread per core (TESSOREL_BENCH_THREADS sets another count), then again on one thread, whose average must
+// be the same bytes, with the same words and lacking parts.
 // Yardstick in the same run, on the same aligned meshes: OpenVDB's meshToLevelSet per mesh at the same node
 // spacing and band, their weighted sum, and volumeToMesh of the sum (one thread and all threads). The last
-// line per resolution is the table: ours on all threads and on one, OpenVDB on one and on all.
+// line per resolution is the table: ours on all threads and on one, OpenVDB on one and on all; then ours
+// on all threads beside the yardstick on all, and at 300 the growth of both from 150.
 // Runs once per resolution (the work is minutes long); figures are printed, not asserted.
 
 #include "bench/SpeciesAverageProject.h"
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
 #include "fields/FieldsInOrder.h"
+#include "fields/MeasureAgainstScans.h"
 #include "morphometrics/MultiMeshLoaders.h"
 #include "project/CBlobOnDisk.h"
 #include "project/CMeshDatabase.h"
@@ -212,12 +216,24 @@ YardstickTimes Yardstick(const std::string& blobPath, int n)
     return times;
 }
 
-// The average's passes on the given threads (0: one per core), with their logs.
+// The average's passes on the given threads (0: one per core), with their logs, as the species average runs
+// them: the surface pass also says what it left out and measures the parts the surface lacks.
 struct PassTimes
 {
     double fields = 0, surface = 0;
     int pass1 = -1, pass2 = -1;
+    std::string words; // what the surface pass left out, and the parts it lacks, one line each
 };
+
+std::string LackingWords(const std::vector<CLackingPart>& lacking)
+{
+    std::ostringstream words;
+    for (const CLackingPart& part : lacking)
+        words << part.mesh << " " << part.triangles << " " << part.voxels << " " << part.where.x << " "
+              << part.where.y << " " << part.where.z << " " << part.closed << part.solid << " "
+              << part.thickness << "\n";
+    return words.str();
+}
 
 PassTimes RunPasses(int n, const std::string& blobPath, int threads, std::ostream* fieldLog,
                     std::ostream* surfaceLog)
@@ -227,11 +243,21 @@ PassTimes RunPasses(int n, const std::string& blobPath, int threads, std::ostrea
     times.pass1 = ProcessBlobFile(n, 0.1f, blobPath, fieldLog, nullptr, nullptr, nullptr, nullptr, threads);
     times.fields = Seconds(start);
     start = Clock::now();
+    std::string leftOut;
+    std::vector<CLackingPart> lacking;
     times.pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), surfaceLog, nullptr, nullptr,
-                                  nullptr, nullptr, threads);
+                                  nullptr, &leftOut, threads, &lacking);
     times.surface = Seconds(start);
+    times.words = leftOut + "\n" + LackingWords(lacking);
     return times;
 }
+
+// The whole run at 150, kept for the growth to 300: ours on all threads, the yardstick on one.
+struct Growth
+{
+    double ours = 0, yardstickOne = 0;
+};
+Growth g_at150;
 
 void SpeciesAverage(benchmark::State& state)
 {
@@ -308,17 +334,30 @@ void SpeciesAverage(benchmark::State& state)
         for (const auto& entry : std::filesystem::directory_iterator(folder))
             if (entry.path().filename().string().find("e.average.blob") != std::string::npos)
                 std::filesystem::remove(entry.path());
-        const PassTimes single = RunPasses(n, blobPath, 1, nullptr, nullptr);
+        CTimedLog singleSurfaceLog;
+        std::ostream singleSurfaceStream(&singleSurfaceLog);
+        const PassTimes single = RunPasses(n, blobPath, 1, nullptr, &singleSurfaceStream);
         std::printf("  one thread: fields pass %.3f s (%d), surface pass %.3f s (%d); the same average bytes as "
-                    "on %d threads: %s\n",
+                    "on %d threads: %s; the same words and lacking parts: %s\n",
                     single.fields, single.pass1, single.surface, single.pass2, ResolveThreadCount(threads),
-                    FileBytes(BlendOutputPath(blobPath, "b.e.")) == averageBytes ? "yes" : "NO");
+                    FileBytes(BlendOutputPath(blobPath, "b.e.")) == averageBytes ? "yes" : "NO",
+                    single.words == passes.words ? "yes" : "NO");
+        std::printf("  one thread's");
+        PrintSurfacePhases(singleSurfaceLog);
         const YardstickTimes yardstick = Yardstick(blobPath, n);
         std::printf("  | resolution | ours, %d threads: fields pass + surface pass | ours, one thread | "
                     "OpenVDB, one thread | OpenVDB, all threads |\n"
                     "  | %d | %.2f + %.2f = %.2f s | %.2f + %.2f = %.2f s | %.2f s | %.2f s |\n",
                     ResolveThreadCount(threads), n, fields, surface, fields + surface, single.fields,
                     single.surface, single.fields + single.surface, yardstick.oneThread, yardstick.allThreads);
+        std::printf("  ours on all threads against the yardstick on all: %.2f x\n",
+                    (fields + surface) / yardstick.allThreads);
+        if (n == 150)
+            g_at150 = {fields + surface, yardstick.oneThread};
+        else if (g_at150.ours > 0)
+            std::printf("  growth from 150 to %d: ours on all threads %.2f x, the yardstick on one thread "
+                        "%.2f x\n",
+                        n, (fields + surface) / g_at150.ours, yardstick.oneThread / g_at150.yardstickOne);
         std::fflush(stdout);
     }
     std::filesystem::remove_all(folder);

@@ -10,7 +10,8 @@
 // not asserted. TESSOREL_CANCEL_PROJECT names a folder to write the project into and leave it there.
 // A run that ends before its stop shows the time left as the progress strip shows it (fed as the project
 // tree feeds it, asked four times a second as the view asks it) beside the time that was really left, each
-// second, with the start of each of the five steps: where the strip promised too little.
+// second, with the start of each of the five steps (and the process's CPU seconds then): where the strip
+// promised too little or too much.
 
 #include "bench/SpeciesAverageProject.h"
 #include "fields/ComputeSpeciesAverage.h"
@@ -155,6 +156,7 @@ public:
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stepStarts.push_back(Seconds(Clock::now() - m_start));
+        m_stepCpu.push_back(CpuSeconds() - m_cpuStart);
         Show(step >= 5 ? -1 : m_bar.Step(step));
     }
     void Inner(int inner, int total)
@@ -178,7 +180,10 @@ public:
         std::printf("  steps 1-5 began at");
         for (const double start : m_stepStarts)
             std::printf(" %.1f", start);
-        std::printf(" s; shares");
+        std::printf(" s (the process's CPU seconds then:");
+        for (const double cpu : m_stepCpu)
+            std::printf(" %.1f", cpu);
+        std::printf("); shares");
         for (const int share : SpeciesAverageBarShares(m_resolution, kMeshes, ResolveThreadCount(0)))
             std::printf(" %d", share);
         std::printf("\n  | s | bar | shown left s | really left s |\n");
@@ -228,6 +233,8 @@ private:
     std::mutex m_mutex;
     CProgressStripState m_strip;
     std::vector<double> m_stepStarts;
+    std::vector<double> m_stepCpu; // the process's CPU seconds at each step's start
+    double m_cpuStart = CpuSeconds();
     std::vector<CSample> m_samples;
 };
 

@@ -508,9 +508,23 @@ int CalculateFields(int n, float margin, float bandScale, CMeshBlob& input, std:
 // The surface of one step of an extremal blob as a mesh of one component, coloured when its colour field
 // holds any colour. False when the fields
 // cannot be read or give no surface.
-// The phases of one surface, reported through reached(1..kSurfacePhases): fields read, surface cut, coloured,
-// largest component kept.
-constexpr int kSurfacePhases = 4;
+// The progress of one surface runs over kSurfaceSteps, reported through reached(0..kSurfaceSteps); its
+// phases end at these steps, after their usual shares of its time on every core at the finer lattices:
+// fields read, surface cut, coloured, openings trimmed (the scans bucketed first), enclosing parts kept,
+// then the measures against the scans: pieces no scan holds, parts the surface lacks, surface no scan holds.
+constexpr int kSurfaceSteps = 1000;
+enum CSurfacePhase
+{
+    kFieldsRead,
+    kSurfaceCut,
+    kColoured,
+    kOpeningsTrimmed,
+    kEnclosingKept,
+    kPiecesMeasured,
+    kLackingMeasured,
+    kUnheldMeasured
+};
+constexpr int kSurfacePhaseEnds[] = {20, 80, 90, 310, 320, 330, 750, kSurfaceSteps};
 // A hollow inside the shape is kept when its wall has this many triangles at least (a lattice node or two
 // of the other sign make a wall of a dozen or so: a speck of the blend, not a cavity of the inputs).
 constexpr int kSmallestHollow = 48;
@@ -548,7 +562,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                                             "The blended fields of step " + std::to_string(step) +
                                                 " could not be read from " + input.GetFileName() + ".");
     Say(log, "Blended fields read.\n");
-    if (!reached(1))
+    if (!reached(kSurfacePhaseEnds[kFieldsRead]))
         return false;
     std::vector<Toolbox::CPoint<float>> points;
     std::vector<Color> colors;
@@ -565,7 +579,8 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
                Fail(log, failure,
                     "The blended fields of step " + std::to_string(step) +
                         " give no surface: no node of the lattice lies inside the blended shape.");
-    if (!reached(2) || !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(3))
+    if (!reached(kSurfacePhaseEnds[kSurfaceCut]) ||
+        !BuildColoredMeshFromGrid(points, triangles, e, colored) || !reached(kSurfacePhaseEnds[kColoured]))
         return false;
     // Blends of colourless meshes carry no colour: the surface is drawn in the surface colour, not black.
     bool anyColor = false;
@@ -583,7 +598,20 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
             *leftOut += (leftOut->empty() ? "" : "\r\n") + words;
     };
     CStepScans scans(input.GetFileName(), step);
-    CScanDistances distances(scans, voxel);
+    CScanDistances distances(scans, voxel, threadCount);
+    // The measures against the scans take seconds at the finest lattices: they ask as they go, and move the
+    // progress across their phase as their share done grows.
+    bool stopped = false;
+    int phase = kOpeningsTrimmed;
+    const MeasureGoOn goOn = [&]
+    {
+        const int from = kSurfacePhaseEnds[phase - 1], to = kSurfacePhaseEnds[phase];
+        return !(stopped = stopped || !reached(from + static_cast<int>(distances.Share() * (to - from))));
+    };
+    // Every scan is bucketed at once, on the threads, before the openings and the parts ask of them.
+    if (!distances.Prepare(goOn))
+        return false;
+    Say(log, "Meshes read and bucketed.\r\n");
     // The scans' openings stay open, however far apart their cuts: the caps the blend read them by are no
     // surface of theirs. The lid bows within the blend's band of the caps. What the cut leaves apart is
     // judged with the rest.
@@ -595,35 +623,40 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     if (const CTrimmedOpenings trimmed = TrimAcrossOpenings(
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
             [&](const Toolbox::CPoint<float>& p)
-            { return !std::isfinite(distances.Nearest(p, kOffTheScanVoxels * voxel)); });
+            { return !distances.AnyWithin(p, kOffTheScanVoxels * voxel); });
         trimmed.lid + trimmed.unheld > 0)
         say(DescribeTrimmedOpenings(trimmed, voxel, place));
-    if (!reached(3))
+    Say(log, "Openings trimmed.\r\n");
+    if (!reached(kSurfacePhaseEnds[kOpeningsTrimmed]))
         return false; // asked again: the openings and the parts each take a while
     if (const std::string left = DescribeLeftOutParts(
             ExtractEnclosingComponent(colored, surface, SurfaceRules(scans, distances, colored)),
             "The blended surface", voxel, place);
         !left.empty())
         say(left);
-    if (!reached(3))
+    Say(log, "Enclosing parts kept.\r\n");
+    if (!reached(kSurfacePhaseEnds[kEnclosingKept]))
         return false;
-    // The measures against the scans take seconds at the finest lattices: they ask as they go.
-    bool stopped = false;
-    const MeasureGoOn goOn = [&] { return !(stopped = stopped || !reached(3)); };
+    phase = kPiecesMeasured;
+    distances.RestartShare();
     if (const CBubbles bubbles = DropPiecesNoScanHolds(surface, distances, goOn); bubbles.pieces > 0)
         say(DescribeBubbles(bubbles, voxel, place));
-    if (stopped)
+    Say(log, "Pieces no mesh holds measured.\r\n");
+    if (stopped || !reached(kSurfacePhaseEnds[kPiecesMeasured]))
         return false;
     using Measure = std::vector<CLackingPart> (*)(CScanDistances&, const CMesh&, const MeasureGoOn&);
-    for (const Measure measure : {&FindLackingParts, &FindSurfaceNoScanHolds})
+    for (const auto& [measure, ends] : {std::pair<Measure, int>{&FindLackingParts, kLackingMeasured},
+                                        std::pair<Measure, int>{&FindSurfaceNoScanHolds, kUnheldMeasured}})
     {
         if (!lacking)
             break;
-        if (!reached(3))
-            return false;
+        phase = ends;
+        distances.RestartShare();
         const std::vector<CLackingPart> parts = measure(distances, surface, goOn);
-        if (stopped)
+        if (stopped || !reached(kSurfacePhaseEnds[ends]))
             return false;
+        Say(log,
+            ends == kLackingMeasured ? "Lacking parts measured.\r\n" : "Surface no mesh holds measured.\r\n");
         for (const CLackingPart& part : parts)
         {
             lacking->push_back(part);
@@ -632,7 +665,7 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     }
     if (surface.GetTriangleCount() == 0)
         return Fail(log, failure, "The surface of step " + std::to_string(step) + " has no triangle.");
-    return reached(kSurfacePhases);
+    return reached(kSurfaceSteps);
 }
 
 int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManager* progress,
@@ -650,12 +683,11 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
     ListToDo(todo, log);
     int previous = -1;
     int done = 0;
-    const int total = static_cast<int>(todo.size()) * kSurfacePhases;
+    const int total = static_cast<int>(todo.size()) * kSurfaceSteps;
     for (const auto& [step, item] : todo)
     {
-        const int base = done++ * kSurfacePhases;
-        const auto reached = [&](int phase)
-        { return !progress || progress->SetProgress(base + phase, total); };
+        const int base = done++ * kSurfaceSteps;
+        const auto reached = [&](int at) { return !progress || progress->SetProgress(base + at, total); };
         if (!reached(0))
             return -1;
         const bool first = step != previous;
@@ -663,7 +695,8 @@ int RunBlobIterations(CBlobBase& input, std::ostream* log, const CProgressManage
         if (first)
             Banner(step, input.GetStepCount(), log);
         CMesh surface;
-        CProgressPoll cutting(progress, base + 1, total); // asked while the surface is cut
+        // asked while the fields are read and the surface is cut
+        CProgressPoll cutting(progress, base + kSurfacePhaseEnds[kFieldsRead], total);
         if (!StepSurface(input, step, surface, log, reached, cutting, failure, leftOut, threadCount,
                          bandScale, lacking, place, voxel))
             return -1;

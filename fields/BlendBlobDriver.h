@@ -16,11 +16,12 @@
 //  - An extremal blob (kind 3, or spanning with extremal parts): each step's surface, coloured from its
 //    colour field and reduced to its largest connected component, goes to the mesh blob "b.<name>".
 // resolution: lattice nodes along x (2..2048); bandScale: the band around each mesh, as a fraction of a
-// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 the phases of each step
-// (fields read, surface cut, coloured, largest component kept: four steps per to-do entry); a false answer
-// stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input cannot be opened, an
-// output cannot be opened, created or written, a surface comes out empty, the resolution is out of range or
-// progress asked to stop. clampNotice, when given, receives the first field's clamp notice
+// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 a thousand steps per to-do
+// entry over its phases (fields read, surface cut, coloured, openings trimmed, enclosing parts kept, measured
+// against the meshes), each phase taking its usual share of them and the measures moving across theirs as
+// they go; a false answer stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input
+// cannot be opened, an output cannot be opened, created or written, a surface comes out empty, the resolution
+// is out of range or progress asked to stop. clampNotice, when given, receives the first field's clamp notice
 // (SparseDistanceField::GetClampNotice) when a lattice was clamped, and is left alone otherwise. failure,
 // when given and empty, receives the reason of a -1 that progress did not ask for, in one sentence that
 // names the file, the mesh or the lattice limit concerned. leftOut, when given, receives what each surface
@@ -32,7 +33,8 @@
 // computes the meshes' fields on them and adds each to the sums in the order of the meshes, so that the
 // result does not depend on the thread count; each field computed ahead of its turn holds its memory until
 // then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads
-// the blended fields and forms and cuts the surface on them, with the same surface on any count.
+// the blended fields, forms and cuts the surface on them and measures it against the meshes on them
+// (CScanDistances::ForEach), with the same surface and the same words on any count.
 // Pass 2 measures each surface against the meshes of its step both ways: pieces apart from its largest that
 // the meshes hold are kept, pieces no mesh holds are left out (and said in leftOut), and the parts of the
 // meshes that the surface lacks though every mesh holds them (FindLackingParts) are appended to lacking,

@@ -35,20 +35,16 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
 
 // The usual seconds of the steps on the cancel benchmark's specimens (100,000 triangles each) on eight
 // threads, per specimen and per ten thousand nodes of a lattice's layer (resolution squared): the fields
-// pass and the surface (whose cut is quick beside its measure against the scans) grow so with the
-// resolution, and the alignment with the specimens alone. The fields pass runs on every thread; the rest
-// on one, mostly. The surface's are taken on the high side: on an idle machine the fields pass runs faster,
-// the measure on one thread does not, and the time left taken from the bar's rate would fall short.
+// pass grows so with the resolution, the surface with the specimens (they are read and measured against)
+// and the lattice (its cut and its measure), and the alignment with the specimens alone. Only their ratios
+// matter: the strip takes the time left from the bar's rate.
 constexpr double kAlignSeconds = 0.13;      // per specimen
 constexpr double kFieldSeconds = 0.26;      // per specimen
 constexpr double kFieldLayerSeconds = 0.16; // per specimen and ten thousand nodes of a layer
-constexpr double kSurfaceSeconds = 0.75;    // per specimen
-constexpr double kSurfaceLayerSeconds = 0.75;
+constexpr double kSurfaceSeconds = 0.45;    // per specimen
+constexpr double kSurfaceLayerSeconds = 0.18;
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.002;
-// The surface pass's phases (its inner reports 1 to 4 of each entry: fields read, surface cut, coloured,
-// measured against the scans and its largest component kept) end at these parts of its time.
-constexpr double kSurfacePhaseEnds[] = {0, 0.05, 0.15, 0.2, 1};
 
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
@@ -317,11 +313,13 @@ std::string SpeciesAveragePhase(int step)
 CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads)
 {
     const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
-    // The fields pass on threads beside the eight it was measured on: not all of it runs on every thread.
+    // The fields pass and the surface on threads beside the eight they were measured on: not all of either
+    // runs on every thread (the surface reads its scans on one).
     const double spread = 0.75 + 2.0 / std::max(threads, 1);
+    const double surfaceSpread = 0.8 + 1.6 / std::max(threads, 1);
     const double seconds[5] = {kAlignSeconds * count,
                                (kFieldSeconds + kFieldLayerSeconds * layer) * count * spread,
-                               kSurfaceSeconds * count + kSurfaceLayerSeconds * layer,
+                               (kSurfaceSeconds * count + kSurfaceLayerSeconds * layer) * surfaceSpread,
                                kPlaceLayerSeconds * layer, kWriteLayerSeconds * layer};
     const double sum = std::accumulate(std::begin(seconds), std::end(seconds), 0.0);
     CSpeciesAverageShares shares{};
@@ -348,14 +346,8 @@ int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int
     // are written: its reports would fill its share early and promise the rest of the run too soon.
     if (step == 1 || step > 5 || innerTotal <= 0)
         return start;
-    inner = std::clamp(inner, 0, innerTotal);
-    double part = static_cast<double>(inner) / innerTotal;
-    if (step == 3 && innerTotal % 4 == 0)
-    {
-        // The surface pass reports four phases per entry, the last of them the longest.
-        const int entries = innerTotal / 4, done = inner / 4, phase = inner - 4 * done;
-        part = (done + (done < entries ? kSurfacePhaseEnds[phase] : 0)) / entries;
-    }
+    // The passes report their steps after their usual shares of their time.
+    const double part = static_cast<double>(std::clamp(inner, 0, innerTotal)) / innerTotal;
     return start + static_cast<int>(part * shares[step - 1]);
 }
 
@@ -364,22 +356,56 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 {
 }
 
+double CSpeciesAverageBar::Now()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_started)
+        m_started = true, m_start = now;
+    return std::chrono::duration<double>(now - m_start).count();
+}
+
 int CSpeciesAverageBar::Step(int step)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_step = step;
-    return Show(step, 0, 1);
+    return Show(step, 0, 1, Now());
 }
 
 int CSpeciesAverageBar::Inner(int inner, int innerTotal)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    return Show(m_step, inner, innerTotal);
+    return Show(m_step, inner, innerTotal, Now());
 }
 
-int CSpeciesAverageBar::Show(int step, int inner, int innerTotal)
+int CSpeciesAverageBar::Step(int step, double seconds)
 {
-    m_shown = std::max(m_shown, SpeciesAverageBarPosition(m_shares, step, inner, innerTotal));
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_step = step;
+    return Show(step, 0, 1, seconds);
+}
+
+int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Show(m_step, inner, innerTotal, seconds);
+}
+
+int CSpeciesAverageBar::Show(int step, int inner, int innerTotal, double seconds)
+{
+    const int reported = SpeciesAverageBarPosition(m_shares, step, inner, innerTotal);
+    if (reported > m_reported)
+        m_reported = reported, m_reportedAt = seconds;
+    m_shown = std::max(m_shown, reported);
+    // Between reports the bar moves on at the rate of the reports so far, within the step's share.
+    if (m_reported > 0 && m_reportedAt >= kCreepAfter && step >= 1 && step <= 5)
+    {
+        const int start = SpeciesAverageBarPosition(m_shares, step, 0, 1);
+        const int limit =
+            start + static_cast<int>(kCreepShare * m_shares[static_cast<std::size_t>(step - 1)]);
+        const double perSecond = m_reported / m_reportedAt;
+        const int creep = m_reported + static_cast<int>((seconds - m_reportedAt) * perSecond);
+        m_shown = std::max(m_shown, std::min(creep, limit));
+    }
     return m_shown;
 }
 

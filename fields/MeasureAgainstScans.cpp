@@ -1,10 +1,14 @@
 #include "fields/MeasureAgainstScans.h"
 
 #include "fields/LooseTriangles.h"
+#include "fields/RunInParts.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/CProgressPoll.h"
 #include "toolbox/LiesInsideSurface.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <numeric>
@@ -67,20 +71,6 @@ private:
     bool m_stopped = false;
 };
 
-// Builds each averaged scan's cells before the first vertex's query would build them all at once, asking
-// between scans. False once ask answered stop.
-bool BuildScanCells(CScanDistances& scans, CAskNow& ask)
-{
-    for (int i = 0; i < scans.Count(); ++i)
-        if (scans.ScanAt(i))
-        {
-            if (!ask.Now())
-                return false;
-            scans.To(i, Toolbox::CPoint<float>(0, 0, 0), 0);
-        }
-    return ask.Now();
-}
-
 // Union-find over vertices, the smaller index the root.
 int Root(std::vector<int>& parent, int v)
 {
@@ -114,25 +104,28 @@ public:
         return m_near.Distance(p, kOnTheScansVoxels * m_voxel);
     }
 
-    // The distance from p to the surface, at most kLackingReach voxels.
+    // The distance from p to the surface, at most kLackingReach voxels. The far cells are made by the
+    // first question, once; any number of threads may ask.
     float Far(const Toolbox::CPoint<float>& p)
     {
-        if (!m_far)
-        {
-            m_far = std::make_unique<CTriangleCells>(m_arrays.vertices, m_arrays.triangles,
-                                                     kFarCellVoxels * m_voxel);
-            m_far->AddAll();
-        }
+        std::call_once(m_farMade,
+                       [this]
+                       {
+                           m_far = std::make_unique<CTriangleCells>(m_arrays.vertices, m_arrays.triangles,
+                                                                    kFarCellVoxels * m_voxel);
+                           m_far->AddAll();
+                       });
         return std::min(m_far->Distance(p, kLackingReach * m_voxel), kLackingReach * m_voxel);
     }
 
     // Whether p lies in the region the surface encloses, by most lines (an open surface sways a few).
-    bool Encloses(const Toolbox::CPoint<float>& p) { return m_inside(p); }
+    bool Encloses(const Toolbox::CPoint<float>& p) const { return m_inside(p); }
 
 private:
     CScanArrays m_arrays;
     float m_voxel;
     CTriangleCells m_near;
+    std::once_flag m_farMade;
     std::unique_ptr<CTriangleCells> m_far;
     CMostlyInside m_inside{m_arrays.vertices, m_arrays.triangles};
 };
@@ -146,27 +139,52 @@ bool OthersHold(CScanDistances& scans, int i, const Toolbox::CPoint<float>& p, f
     return true;
 }
 
-// The lacking parts of averaged scan i (see FindLackingParts), appended to parts.
-void LackingPartsOf(CScanDistances& scans, int i, CSurfaceQueries& surface, std::vector<CLackingPart>& parts,
-                    CAskNow& ask)
+// How far each vertex of every averaged scan lies from surface where it is lacking (see FindLackingParts), 0
+// for the others (and none for a mesh that adds nothing): the vertices of all scans measured in one ForEach,
+// so that its share done runs once across them. Empty when goOn answered stop.
+std::vector<std::vector<float>> LackingVertices(CScanDistances& scans, CSurfaceQueries& surface,
+                                                const MeasureGoOn& goOn)
+{
+    std::vector<std::vector<float>> far(static_cast<std::size_t>(scans.Count()));
+    std::vector<std::vector<char>> used(far.size());
+    std::vector<int> first{0}; // the index of each scan's first vertex among all of theirs
+    for (int i = 0; i < scans.Count(); ++i)
+    {
+        const CScanArrays* scan = scans.ScanAt(i);
+        const auto count = scan ? scan->vertices.size() / 3 : 0;
+        far[static_cast<std::size_t>(i)].assign(count, 0);
+        used[static_cast<std::size_t>(i)].assign(count, 0);
+        if (scan)
+            for (const int v : scan->triangles)
+                used[static_cast<std::size_t>(i)][static_cast<std::size_t>(v)] = 1;
+        first.push_back(first.back() + static_cast<int>(count));
+    }
+    if (!scans.ForEach(first.back(), goOn,
+                       [&](int k)
+                       {
+                           const auto i = static_cast<int>(std::upper_bound(first.begin(), first.end(), k) -
+                                                           first.begin()) -
+                                          1;
+                           const auto v = static_cast<std::size_t>(k - first[static_cast<std::size_t>(i)]);
+                           const Toolbox::CPoint<float> p = VertexOf(*scans.ScanAt(i), static_cast<int>(v));
+                           if (!used[static_cast<std::size_t>(i)][v] || std::isfinite(surface.Near(p)))
+                               return;
+                           const float d = surface.Far(p);
+                           if (!surface.Encloses(p) &&
+                               OthersHold(scans, i, p, std::min(d / 2, kSharedVoxels * scans.Voxel())))
+                               far[static_cast<std::size_t>(i)][v] = d;
+                       }))
+        return {};
+    return far;
+}
+
+// The lacking parts of averaged scan i (see FindLackingParts), its vertices' far as LackingVertices gives
+// them, appended to parts.
+void LackingPartsOf(CScanDistances& scans, int i, const std::vector<float>& far,
+                    std::vector<CLackingPart>& parts)
 {
     const CScanArrays& scan = *scans.ScanAt(i);
     const auto vertexCount = scan.vertices.size() / 3;
-    std::vector<char> used(vertexCount, 0);
-    for (const int v : scan.triangles)
-        used[static_cast<std::size_t>(v)] = 1;
-    std::vector<float> far(vertexCount, 0); // how far a lacking vertex lies; 0 for the others
-    for (std::size_t v = 0; v < vertexCount; ++v)
-    {
-        if (!ask.GoOn())
-            return;
-        const Toolbox::CPoint<float> p = VertexOf(scan, static_cast<int>(v));
-        if (!used[v] || std::isfinite(surface.Near(p)))
-            continue;
-        const float d = surface.Far(p);
-        if (!surface.Encloses(p) && OthersHold(scans, i, p, std::min(d / 2, kSharedVoxels * scans.Voxel())))
-            far[v] = d;
-    }
     std::vector<int> parent(vertexCount);
     std::iota(parent.begin(), parent.end(), 0);
     for (std::size_t t = 0; t < scan.triangles.size() / 3; ++t)
@@ -247,7 +265,8 @@ void LackingClosedPartsOf(CStepScans& steps, CScanDistances& scans, int i, CSurf
 
 } // namespace
 
-CScanDistances::CScanDistances(CStepScans& scans, float voxel) : m_scans(scans), m_voxel(voxel)
+CScanDistances::CScanDistances(CStepScans& scans, float voxel, int threads)
+    : m_scans(scans), m_voxel(voxel), m_threads(threads)
 {
 }
 
@@ -276,7 +295,99 @@ T& MadeOnce(std::vector<std::unique_ptr<T>>& slots, int count, int i, Make make)
     return *slot;
 }
 
+// What RunInParts asks on the calling thread: goOn, told first how many of count parts have finished.
+class CAskingPoll
+{
+public:
+    CAskingPoll(const MeasureGoOn& goOn, int count, double& share)
+        : m_goOn(goOn), m_count(count), m_share(share)
+    {
+        m_manager.SetProgressCallback(&CAskingPoll::Ask, this);
+        m_share = 0;
+    }
+    // The poll for RunInParts; null when there is nothing to ask.
+    CProgressPoll* Poll() { return m_goOn ? &m_poll : nullptr; }
+    // One more part has finished (on any thread).
+    void Finished() { ++m_finished; }
+
+private:
+    static bool Ask(int, int, void* data)
+    {
+        auto* self = static_cast<CAskingPoll*>(data);
+        self->m_share = self->m_count > 0 ? static_cast<double>(self->m_finished) / self->m_count : 1;
+        return self->m_goOn();
+    }
+
+    const MeasureGoOn& m_goOn;
+    int m_count;
+    double& m_share;
+    std::atomic<int> m_finished{0};
+    CProgressManager m_manager;
+    CProgressPoll m_poll{&m_manager};
+};
+
+// The calls of ForEach in one part, and how often a part asks whether to go on.
+constexpr int kChunk = 256;
+constexpr int kAskInChunk = 32;
+
 } // namespace
+
+bool CScanDistances::Prepare(const MeasureGoOn& goOn)
+{
+    if (m_prepared)
+        return true;
+    // The scans are read on this thread: the blob is read one item at a time.
+    std::vector<const CScanArrays*> scans(static_cast<std::size_t>(Count()));
+    for (int i = 0; i < Count(); ++i)
+    {
+        if (goOn && !goOn())
+            return false;
+        scans[static_cast<std::size_t>(i)] = ScanAt(i);
+    }
+    m_cells.resize(scans.size());
+    m_inside.resize(scans.size());
+    CAskingPoll asking(goOn, Count(), m_share);
+    const bool done = RunInParts(Count(), m_threads, asking.Poll(),
+                                 [&](int i, const CPartsGoOn&)
+                                 {
+                                     const CScanArrays* scan = scans[static_cast<std::size_t>(i)];
+                                     if (scan && !m_cells[static_cast<std::size_t>(i)])
+                                     {
+                                         auto cells = std::make_unique<CTriangleCells>(
+                                             scan->vertices, scan->triangles, kNearCellVoxels * m_voxel);
+                                         cells->AddAll();
+                                         m_cells[static_cast<std::size_t>(i)] = std::move(cells);
+                                     }
+                                     asking.Finished();
+                                 });
+    if (!done)
+        return false;
+    for (int i = 0; i < Count(); ++i)
+        if (const CScanArrays* scan = scans[static_cast<std::size_t>(i)];
+            scan && !m_inside[static_cast<std::size_t>(i)])
+            m_inside[static_cast<std::size_t>(i)] =
+                std::make_unique<CMostlyInside>(scan->vertices, scan->triangles);
+    m_prepared = true;
+    return !goOn || goOn();
+}
+
+bool CScanDistances::ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure)
+{
+    const int parts = (count + kChunk - 1) / kChunk;
+    CAskingPoll asking(goOn, parts, m_share);
+    return RunInParts(parts, m_threads, asking.Poll(),
+                      [&](int part, const CPartsGoOn& partGoOn)
+                      {
+                          const int end = std::min(count, (part + 1) * kChunk);
+                          for (int i = part * kChunk; i < end; ++i)
+                          {
+                              if ((i - part * kChunk) % kAskInChunk == kAskInChunk - 1 && !partGoOn())
+                                  return;
+                              measure(i);
+                          }
+                          asking.Finished();
+                      });
+}
 
 float CScanDistances::To(int i, const Toolbox::CPoint<float>& p, float reach)
 {
@@ -310,6 +421,14 @@ float CScanDistances::Nearest(const Toolbox::CPoint<float>& p, float reach)
     return nearest;
 }
 
+bool CScanDistances::AnyWithin(const Toolbox::CPoint<float>& p, float reach)
+{
+    for (int i = 0; i < Count(); ++i)
+        if (std::isfinite(To(i, p, reach)))
+            return true;
+    return false;
+}
+
 bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece)
 {
     std::vector<int> corners;
@@ -319,9 +438,8 @@ bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vect
     std::sort(corners.begin(), corners.end());
     corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
     const float reach = kOnTheScansVoxels * scans.Voxel();
-    const auto near =
-        std::count_if(corners.begin(), corners.end(),
-                      [&](int v) { return std::isfinite(scans.Nearest(surface.GetVertex(v), reach)); });
+    const auto near = std::count_if(corners.begin(), corners.end(),
+                                    [&](int v) { return scans.AnyWithin(surface.GetVertex(v), reach); });
     return 2 * static_cast<std::size_t>(near) >= corners.size();
 }
 
@@ -334,19 +452,27 @@ CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const Meas
         return bubbles;
     const auto largest = std::max_element(pieces.begin(), pieces.end(),
                                           [](const auto& a, const auto& b) { return a.size() < b.size(); });
+    if (!scans.Prepare(goOn))
+        return {};
+    const auto largestAt = largest - pieces.begin();
+    std::vector<char> held(pieces.size(), 0);
+    if (!scans.ForEach(static_cast<int>(pieces.size()), goOn,
+                       [&](int k)
+                       {
+                           held[static_cast<std::size_t>(k)] =
+                               k == largestAt ||
+                               ScansHoldPiece(scans, surface, pieces[static_cast<std::size_t>(k)]);
+                       }))
+        return {};
     std::vector<int> kept;
-    for (auto piece = pieces.begin(); piece != pieces.end(); ++piece)
-    {
-        if (goOn && !goOn())
-            return {};
-        if (piece == largest || ScansHoldPiece(scans, surface, *piece))
-            kept.insert(kept.end(), piece->begin(), piece->end());
+    for (std::size_t k = 0; k < pieces.size(); ++k)
+        if (held[k])
+            kept.insert(kept.end(), pieces[k].begin(), pieces[k].end());
         else
         {
-            ++bubbles.pieces, bubbles.triangles += static_cast<int>(piece->size());
-            bubbles.places.push_back(PlaceOfPiece(surface, *piece));
+            ++bubbles.pieces, bubbles.triangles += static_cast<int>(pieces[k].size());
+            bubbles.places.push_back(PlaceOfPiece(surface, pieces[k]));
         }
-    }
     if (bubbles.pieces > 0)
     {
         std::sort(kept.begin(), kept.end());
@@ -363,16 +489,19 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
     std::vector<CLackingPart> parts;
     if (surface.GetTriangleCount() == 0 || !(scans.Voxel() > 0))
         return parts;
-    CAskNow ask(goOn);
-    if (!BuildScanCells(scans, ask))
+    if (!scans.Prepare(goOn))
         return parts;
     CSurfaceQueries queries(surface, scans.Voxel());
+    CAskNow ask(goOn);
     if (!ask.Now())
+        return parts;
+    const std::vector<std::vector<float>> far = LackingVertices(scans, queries, goOn);
+    if (far.empty())
         return parts;
     for (int i = 0; i < scans.Count() && ask.GoOn(); ++i)
         if (scans.ScanAt(i))
         {
-            LackingPartsOf(scans, i, queries, parts, ask);
+            LackingPartsOf(scans, i, far[static_cast<std::size_t>(i)], parts);
             LackingClosedPartsOf(scans.Steps(), scans, i, queries, parts, ask);
         }
     return parts;
@@ -380,7 +509,7 @@ std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& s
 
 bool NoScanHolds(CScanDistances& scans, const Toolbox::CPoint<float>& p, float voxels)
 {
-    if (std::isfinite(scans.Nearest(p, voxels * scans.Voxel())))
+    if (scans.AnyWithin(p, voxels * scans.Voxel()))
         return false;
     int inside = 0, averaged = 0;
     for (int i = 0; i < scans.Count(); ++i)
@@ -402,17 +531,17 @@ std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CM
             for (int k = 0; k < 3; ++k)
                 used[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
     std::vector<float> far(count, 0); // how far an unheld vertex lies from every scan; 0 for the others
-    CAskNow ask(goOn);
-    if (!BuildScanCells(scans, ask))
+    if (!scans.Prepare(goOn) ||
+        !scans.ForEach(static_cast<int>(count), goOn,
+                       [&](int v)
+                       {
+                           const Toolbox::CPoint<float>& p = surface.GetVertex(v);
+                           if (used[static_cast<std::size_t>(v)] && NoScanHolds(scans, p, kUnheldVoxels))
+                               far[static_cast<std::size_t>(v)] =
+                                   std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()),
+                                            kUnheldReach * scans.Voxel());
+                       }))
         return parts;
-    for (std::size_t v = 0; v < count; ++v)
-    {
-        if (!ask.GoOn())
-            return parts;
-        const Toolbox::CPoint<float>& p = surface.GetVertex(static_cast<int>(v));
-        if (used[v] && NoScanHolds(scans, p, kUnheldVoxels))
-            far[v] = std::min(scans.Nearest(p, kUnheldReach * scans.Voxel()), kUnheldReach * scans.Voxel());
-    }
     std::vector<int> parent(count);
     std::iota(parent.begin(), parent.end(), 0);
     std::map<int, CLackingPart> found;

@@ -20,12 +20,15 @@ inline constexpr float kOnTheScansVoxels = 3;
 using MeasureGoOn = std::function<bool()>;
 
 // The averaged scans of a step (the meshes of weight above 0) measured against points, each scan's
-// triangles bucketed when first asked.
+// triangles bucketed when first asked, or all at once by Prepare. Once Prepare has returned true, To,
+// Nearest and Inside may be asked from any number of threads at once; the measures below ask them so from
+// ForEach.
 class CScanDistances
 {
 public:
-    // voxel: the lattice spacing of the step (> 0).
-    CScanDistances(CStepScans& scans, float voxel);
+    // voxel: the lattice spacing of the step (> 0). threads: the threads ForEach works on (0: one per core
+    // the process may use).
+    CScanDistances(CStepScans& scans, float voxel, int threads = 1);
     ~CScanDistances();
 
     float Voxel() const { return m_voxel; }
@@ -41,12 +44,36 @@ public:
     float To(int i, const Toolbox::CPoint<float>& p, float reach);
     // The distance from p to the nearest averaged scan when within reach, else infinity.
     float Nearest(const Toolbox::CPoint<float>& p, float reach);
+    // Whether an averaged scan lies within reach of p (Nearest finite), asking no scan after the first that
+    // does.
+    bool AnyWithin(const Toolbox::CPoint<float>& p, float reach);
     // Whether p lies inside averaged scan i by most lines (false for a mesh that adds nothing).
     bool Inside(int i, const Toolbox::CPoint<float>& p);
+
+    // Reads every scan and buckets each averaged scan's triangles (the scans side by side on the threads),
+    // so that the queries above only read. goOn (empty: never asked) is asked on the calling thread about
+    // every 20 ms; false once it answered stop (the scans not bucketed then are bucketed when first
+    // asked). Once done, returns true at once.
+    bool Prepare(const MeasureGoOn& goOn = {});
+    // Calls measure(i) once for every i in 0 .. count - 1 on the threads, in chunks of consecutive i, and
+    // returns when all have returned; measure must only read what the threads share and write only what is
+    // i's own, so that the result is the same on any count of threads. goOn (empty: never asked) is asked on
+    // the calling thread about every 20 ms; false once it answered stop (some i are then not measured).
+    // Share() meanwhile tells how far the calls have come. An exception of measure (std::bad_alloc) is
+    // rethrown here.
+    bool ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure);
+    // The share of the calls of the running ForEach (or of the scans of Prepare) that have returned, 0 to
+    // 1, as it stood when goOn was last asked: for goOn to report.
+    double Share() const { return m_share; }
+    // Share() back to 0, for a new measure.
+    void RestartShare() { m_share = 0; }
 
 private:
     CStepScans& m_scans;
     float m_voxel;
+    int m_threads;
+    bool m_prepared = false;
+    double m_share = 0;
     std::vector<std::unique_ptr<CTriangleCells>> m_cells;
     std::vector<std::unique_ptr<CMostlyInside>> m_inside;
 };
@@ -65,8 +92,9 @@ struct CBubbles
 
 // Leaves out of surface every connected piece but the largest that the scans do not hold
 // (ScansHoldPiece): a surface of the blend alone, as a bubble beside an opening.
-// Cost: a distance query per vertex of the pieces besides the largest.
-// goOn (empty: never asked) is asked between pieces; where it answers false, surface is left as it was.
+// Cost: a distance query per vertex of the pieces besides the largest, the pieces side by side on the
+// scans' threads (ForEach).
+// goOn (empty: never asked) is asked about every 20 ms; where it answers false, surface is left as it was.
 CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const MeasureGoOn& goOn = {});
 
 // A part of an averaged scan that the blended surface lacks: surface of the scan far from it, or a closed
@@ -103,8 +131,8 @@ inline constexpr float kLackingReach = 100;
 //    it), or some (the blend of the weights drew it away; every is then false).
 // Surface of a part held by some scans only (the scans differ there) is not listed.
 // Cost: a distance query per vertex of the averaged scans, and lines cast for those far from surface and
-// for each closed part.
-// goOn (empty: never asked) is asked every few hundred vertices; where it answers false, the parts found so
+// for each closed part; the vertices on the scans' threads (ForEach), with the same parts on any count.
+// goOn (empty: never asked) is asked about every 20 ms; where it answers false, the parts found so
 // far are returned (the caller knows it stopped).
 std::vector<CLackingPart> FindLackingParts(CScanDistances& scans, const CMesh& surface,
                                            const MeasureGoOn& goOn = {});
@@ -122,7 +150,8 @@ inline constexpr float kUnheldVoxels = 5;
 // The surface of the blend alone that stays in surface: regions of its vertices no scan holds (NoScanHolds,
 // farther than kUnheldVoxels), joined through its triangles, listed as parts of mesh -1 (how far each
 // reaches is measured up to kUnheldReach voxels).
-// Cost: a distance query per vertex of surface, and lines cast for those far from every scan.
+// Cost: a distance query per vertex of surface, and lines cast for those far from every scan; the
+// vertices on the scans' threads (ForEach), with the same parts on any count.
 inline constexpr float kUnheldReach = 20;
 // goOn: as for FindLackingParts.
 std::vector<CLackingPart> FindSurfaceNoScanHolds(CScanDistances& scans, const CMesh& surface,

@@ -67,14 +67,16 @@ CMostlyInside::CMostlyInside(const std::vector<float>& vertices, const std::vect
 
 CMostlyInside::~CMostlyInside() = default;
 
-bool CMostlyInside::operator()(const Toolbox::CPoint<float>& q)
+bool CMostlyInside::operator()(const Toolbox::CPoint<float>& q) const
 {
-    if (!m_search)
-    {
-        m_all.resize(m_triangles.size() / 3);
-        std::iota(m_all.begin(), m_all.end(), 0);
-        m_search = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all);
-    }
+    std::call_once(m_made,
+                   [this]
+                   {
+                       m_all.resize(m_triangles.size() / 3);
+                       std::iota(m_all.begin(), m_all.end(), 0);
+                       m_search = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all);
+                   });
+    thread_local std::vector<CTriangleLineSearch::Hit> hits; // each thread's scratch
     return LiesMostlyInsideSurface(
-        *m_search, q, [](int) { return true; }, m_hits);
+        *m_search, q, [](int) { return true; }, hits);
 }

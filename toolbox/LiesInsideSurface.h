@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 // Whether point q lies inside the closed surface formed by the search's triangles for which belongs
@@ -29,18 +30,19 @@ int OddHalfLines(const CTriangleLineSearch& search, const Toolbox::CPoint<float>
                  const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);
 
 // LiesMostlyInsideSurface over every triangle of a surface held as plain arrays, its line search made on the
-// first question. vertices, triangles: as CTriangleLineSearch takes them; they must outlive this.
+// first question. vertices, triangles: as CTriangleLineSearch takes them; they must outlive this. Any number
+// of threads may ask at once (the first question makes the search once; the others wait for it).
 class CMostlyInside
 {
 public:
     CMostlyInside(const std::vector<float>& vertices, const std::vector<int>& triangles);
     ~CMostlyInside();
-    bool operator()(const Toolbox::CPoint<float>& q);
+    bool operator()(const Toolbox::CPoint<float>& q) const;
 
 private:
     const std::vector<float>& m_vertices;
     const std::vector<int>& m_triangles;
-    std::vector<int32_t> m_all;
-    std::unique_ptr<CTriangleLineSearch> m_search;
-    std::vector<CTriangleLineSearch::Hit> m_hits;
+    mutable std::once_flag m_made;
+    mutable std::vector<int32_t> m_all;
+    mutable std::unique_ptr<CTriangleLineSearch> m_search;
 };

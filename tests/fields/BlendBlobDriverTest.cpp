@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <filesystem>
@@ -143,14 +144,14 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     EXPECT_NE(extract.str().find("Can only extract items from a BLOB containing meshes.\n"),
               std::string::npos);
 
-    // Pass 2 reports the phases of its one step (a phase is asked again while its work runs); an answer of
-    // false in any phase ends the pass with -1.
+    // Pass 2 reports its one step's progress over a thousand steps, never going back (a phase is asked again
+    // while its work runs); an answer of false at any of them ends the pass with -1.
     std::vector<int> steps;
     CProgressManager phases;
     phases.SetProgressCallback(
         [](int step, int total, void* out)
         {
-            EXPECT_EQ(4, total);
+            EXPECT_EQ(1000, total);
             auto& seen = *static_cast<std::vector<int>*>(out);
             if (seen.empty() || seen.back() != step)
                 seen.push_back(step);
@@ -158,10 +159,15 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
         },
         &steps);
     ASSERT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &phases), 0);
-    EXPECT_EQ((std::vector<int>{0, 1, 2, 3, 4}), steps);
+    ASSERT_GE(steps.size(), 5u) << "the phases are reported";
+    EXPECT_EQ(0, steps.front());
+    EXPECT_EQ(1000, steps.back());
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
     ASSERT_TRUE(std::filesystem::remove(BlendOutputPath(m_path, "b.e.")));
-    for (int last = 0; last < 4; ++last)
+    for (int last : steps)
     {
+        if (last == steps.back())
+            break; // the end is reported once the surface is written
         CProgressManager stopAt;
         stopAt.SetProgressCallback([](int step, int, void* at) { return step < *static_cast<int*>(at); },
                                    &last);

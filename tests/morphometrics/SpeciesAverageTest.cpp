@@ -284,8 +284,10 @@ TEST_F(SpeciesAverageTest, CancelInsideAFieldStopsTheAverageThere)
 // Cancel at each of the work's questions while the surface is extracted and measured against the scans
 // (step 3) and once it is written: the average ends there, cancelled, with no later step begun, nothing
 // read back or written, and at most the driver's own check that the stop was asked for asked after it.
-// Questions are told apart by what they report and how often it was reported before (the polls within a
-// phase ask as time passes, so a plain count would change from run to run).
+// Questions are told apart by what they report: a run stops at the first time a question is asked. The
+// polls within a phase ask as time passes, and the measures report how far their threads have come, so a
+// question asked late in a phase may not come again in another run: such a run is passed over, and every
+// phase's own questions (at least its end) must have stopped a run.
 TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere)
 {
     using Question = std::pair<int, int>; // inner, innerTotal
@@ -330,32 +332,37 @@ TEST_F(SpeciesAverageTest, CancelAtEveryQuestionOfTheSurfaceStopsTheAverageThere
         ASSERT_EQ(CSpeciesAverageResult::Done, run(whole, log, average, written));
         std::filesystem::remove(written);
     }
-    // The four phases of the surface, the phase of its measures asked again before each, and its writing.
-    ASSERT_GE(whole.asked[Question(3, 4)], 5);
+    // The surface's phases (fields read, cut, coloured, openings, enclosing parts, three measures) and its
+    // writing, over a thousand steps.
+    ASSERT_GE(whole.asked.size(), 9u);
     ASSERT_EQ(1, whole.asked[Question(1, 1)]);
-    // The polls of the cut ask as time passes: only the first of theirs is the same in every run.
-    whole.asked[{1, 4}] = 1;
+    int stops = 0;
     for (const auto& [question, count] : whole.asked)
-        for (int occurrence = 1; occurrence <= count; ++occurrence)
+    {
+        SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second));
+        std::filesystem::remove_all(folder + "work/");
+        std::filesystem::create_directories(folder + "work/");
+        Answers answers;
+        answers.stopAt = question;
+        answers.occurrence = 1;
+        std::ostringstream log;
+        CMesh average;
+        std::string written;
+        const CSpeciesAverageResult result = run(answers, log, average, written);
+        if (!answers.stopped)
         {
-            SCOPED_TRACE(std::to_string(question.first) + " of " + std::to_string(question.second) + ", " +
-                         std::to_string(occurrence));
-            std::filesystem::remove_all(folder + "work/");
-            std::filesystem::create_directories(folder + "work/");
-            Answers answers;
-            answers.stopAt = question;
-            answers.occurrence = occurrence;
-            std::ostringstream log;
-            CMesh average;
-            std::string written;
-            EXPECT_EQ(CSpeciesAverageResult::Cancelled, run(answers, log, average, written));
-            EXPECT_EQ(3, answers.step);
-            EXPECT_LE(answers.asksAfterStop, 1);
-            EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step"))
-                << "nothing read back";
-            EXPECT_EQ(0, average.GetVertexCount());
-            EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+            std::filesystem::remove(written);
+            continue; // asked late in a phase in the whole run, not in this one
         }
+        ++stops;
+        EXPECT_EQ(CSpeciesAverageResult::Cancelled, result);
+        EXPECT_EQ(3, answers.step);
+        EXPECT_LE(answers.asksAfterStop, 1);
+        EXPECT_EQ(std::string::npos, log.str().find("Extracting meshes from step")) << "nothing read back";
+        EXPECT_EQ(0, average.GetVertexCount());
+        EXPECT_FALSE(std::filesystem::exists(folder + "project average.ply"));
+    }
+    EXPECT_GE(stops, 9) << "every phase's end stopped a run";
 }
 
 // When the finished average cannot be placed in the atlas's frame (the atlas became unreadable), it is
@@ -414,24 +421,24 @@ TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
 }
 
 // The shares follow the steps' usual times: a finer lattice gives the fields and the surface more of the
-// bar beside the alignment, more threads give the fields less, and the surface's measure against the scans
-// (its fourth phase) takes most of its step, so that the time left taken from the bar's rate is not
-// promised short while the surface is measured.
-TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSurfacesPhases)
+// bar beside the alignment, more threads give the fields and the surface less (both run on every thread), and
+// the fields of many specimens on a fine lattice take more than the surface; the passes' reports move the
+// bar across a step in proportion, their entries one after another.
+TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSpecimens)
 {
     const CSpeciesAverageShares coarse = SpeciesAverageBarShares(100, 4, 8);
     const CSpeciesAverageShares fine = SpeciesAverageBarShares(400, 4, 8);
     EXPECT_LT(fine[0], coarse[0]);
     EXPECT_GT(fine[1] + fine[2], coarse[1] + coarse[2]);
     const CSpeciesAverageShares many = SpeciesAverageBarShares(400, 4, 64);
-    EXPECT_LT(many[1], SpeciesAverageBarShares(400, 4, 1)[1]);
-    EXPECT_GT(many[2], fine[2]) << "the surface is measured on one thread";
+    const CSpeciesAverageShares one = SpeciesAverageBarShares(400, 4, 1);
+    EXPECT_LT(many[1] + many[2], one[1] + one[2]);
+    EXPECT_GT(many[0], one[0]) << "the alignment runs on one thread";
+    EXPECT_GT(fine[1], fine[2]);
     const int surface = SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 0, 1);
-    EXPECT_GT(SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 3, 4),
-              surface / 2);
-    // Of two entries, the second's phases start half-way.
+    // Of two entries, the second starts half-way.
     EXPECT_EQ(SpeciesAverageBarPosition(fine, 3, 0, 1) + surface / 2,
-              SpeciesAverageBarPosition(fine, 3, 4, 8));
+              SpeciesAverageBarPosition(fine, 3, 1000, 2000));
 }
 
 // The bar as a run's reports move it never goes back: an inner report below one already shown (work
@@ -446,4 +453,24 @@ TEST(SpeciesAverageBarTest, TheBarNeverGoesBack)
     EXPECT_EQ(oneField, bar.Inner(0, 3));
     EXPECT_GT(bar.Step(3), oneField);
     EXPECT_EQ(kSpeciesAverageBar, bar.Step(6));
+}
+
+// Where the work runs long without a report (the fields computed side by side end together), the bar moves
+// on with the time at the rate of the reports so far, never past kCreepShare of the step's share, and a
+// report past it moves it on at once.
+TEST(SpeciesAverageBarTest, TheBarMovesOnWithTheTimeBetweenReportsWithinItsStep)
+{
+    const CSpeciesAverageShares shares = SpeciesAverageBarShares(300, 4, 8);
+    const int fields = SpeciesAverageBarPosition(shares, 2, 0, 1);
+    const int surface = SpeciesAverageBarPosition(shares, 3, 0, 1);
+    CSpeciesAverageBar bar(300, 4);
+    EXPECT_EQ(0, bar.Step(1, 0));
+    EXPECT_EQ(0, bar.Inner(1, 3, 1.5)) << "nothing is known before the first report";
+    EXPECT_EQ(fields, bar.Step(2, 2)); // the alignment took 2 s for its share
+    const double perSecond = fields / 2.0;
+    EXPECT_NEAR(fields + 3 * perSecond, bar.Inner(0, 4, 5), 1) << "3 s on at the same rate";
+    const int limit = fields + static_cast<int>(CSpeciesAverageBar::kCreepShare * shares[1]);
+    EXPECT_EQ(limit, bar.Inner(0, 4, 1e6)) << "never past its share's limit, however long it runs";
+    EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 4, 4), bar.Inner(4, 4, 1e6 + 1)) << "a report moves it on";
+    EXPECT_EQ(surface, bar.Step(3, 1e6 + 2));
 }
