@@ -81,15 +81,14 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     return equal;
 }
 
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal)
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise)
 {
     if (equal.size() < 2)
         return {};
-    const bool exact = equal[0].values[5] <= kEqualMotaniErrors;
     return "The error surface is flat: " + std::to_string(equal.size()) +
            " corrections that shape the specimen differently reach the lowest error (" +
            FormatError(equal[0].values[5]) + ")" +
-           (exact ? "" : " or one above it by less than the pairs' noise explains") + ", among them " +
+           (withinNoise ? " or one above it by less than the pairs' noise explains" : "") + ", among them " +
            FormatMotaniVariables(equal[0].values) + " and " + FormatMotaniVariables(equal[1].values) +
            ". The chosen pairs do not tell them apart, so none of them is the answer, and no result is "
            "shown: within these limits the pairs do not fix the Motani variables. Narrow the limits under "

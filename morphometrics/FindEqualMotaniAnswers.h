@@ -35,7 +35,8 @@ std::string FormatMotaniVariables(const std::array<float, 6>& values);
 // The words for three or more equal answers: that the error surface is flat, how many corrections reach
 // the lowest error (or one within the pairs' noise of it), two of them,
 // why none is the answer and what to do.
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal);
+// withinNoise: the answers were judged equal within the pairs' noise (a noiseError above 0).
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise = false);
 
 // The words for exactly two equal answers: both named, that the first is shown (it reached the lower
 // error, or came first), and the question whether to show the second instead.

@@ -195,12 +195,12 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     }
     // The lowest error reached by corrections of different shapes: the pairs do not fix the answer. Two
     // are both offered (the first shown); more leave it open, and none is shown.
-    const std::vector<CMotaniAnswer> equal = FindEqualMotaniAnswers(
-        search.GetAnswers(), outcome.cancelled ? 0.0f : NoiseExplainedError(request, outcome.motani));
+    const float noise = outcome.cancelled ? 0.0f : NoiseExplainedError(request, outcome.motani);
+    const std::vector<CMotaniAnswer> equal = FindEqualMotaniAnswers(search.GetAnswers(), noise);
     if (equal.size() > 2 && !outcome.cancelled)
     {
         outcome.refused = outcome.matrix;
-        outcome.Fail(DescribeOpenMotaniAnswer(equal));
+        outcome.Fail(DescribeOpenMotaniAnswer(equal, kNoiseExplainedShare * noise > kEqualMotaniErrors));
     }
     else if (equal.size() == 2 && !outcome.cancelled)
     {
