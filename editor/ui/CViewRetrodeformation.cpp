@@ -236,8 +236,10 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     else if (uncorrected)
         Platform::ShowMessage(FormatNoCorrectionMessage(specimen) + (warned ? "\n\n" + outcome.warning : ""),
                               std::string(), Platform::MessageButtons::Ok, icon);
-    else if (method == kRetroSimplexSearch && shown)
-        Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) + measured.substr(1) + "\n" +
+    else if (method == kRetroSimplexSearch)
+        // Shown after a cancel too, with the best values found so far.
+        Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) +
+                                  (measured.empty() ? "" : measured.substr(1) + "\n") +
                                   (warned ? "\n" + outcome.warning : ""),
                               std::string(), Platform::MessageButtons::Ok, icon);
     else if (warned)

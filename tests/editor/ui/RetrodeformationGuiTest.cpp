@@ -777,6 +777,13 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
         ASSERT_FALSE(retro.IsRunning());
         EXPECT_FALSE(view->IsBusy());
         const CRetrodeformationOutcome& outcome = retro.GetLastOutcome();
+        // Four pairs on a scan that is not symmetric: within what they leave unexplained, the Motani
+        // variables are not fixed, and the search says so rather than show one answer.
+        if (radio == CRetroDeformationPairsDialog::kMotaniId && outcome.failed)
+        {
+            EXPECT_EQ(0u, outcome.message.find("The error surface is flat: ")) << outcome.message;
+            continue;
+        }
         ASSERT_FALSE(outcome.failed) << outcome.message;
         EXPECT_FALSE(outcome.cancelled);
         CPointSetRegistrationWindow& paneC = *view->GetPaneC();
