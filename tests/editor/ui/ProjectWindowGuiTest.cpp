@@ -420,8 +420,8 @@ TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "red.dxf"));
 }
 
-// A retrodeformation result of pane B shows in pane C as the blue surface centred on the origin, turned
-// by the matrix, with the red surface empty.
+// A retrodeformation result of pane B shows in pane C as the blue surface turned by the matrix where the
+// specimen stands (its centroid kept), with the red surface empty.
 TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
 {
     AddTallOctahedron(m_path);
