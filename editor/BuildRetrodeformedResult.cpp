@@ -10,8 +10,7 @@
 
 #include <vector>
 
-std::array<float, 6> BuildRetrodeformedResult(const MathMatrixBase<float>& m,
-                                              const Toolbox::CPoint<float>& centre, const CMesh& mesh,
+std::array<float, 6> BuildRetrodeformedResult(const MathMatrixBase<float>& m, const CMesh& mesh,
                                               const CLandmarkData& sourceLandmarks, CMesh& red, CMesh& blue,
                                               CMesh& combined, CLandmarkData& landmarks)
 {
@@ -20,7 +19,7 @@ std::array<float, 6> BuildRetrodeformedResult(const MathMatrixBase<float>& m,
     for (int i = 0; i < mesh.GetVertexCount(); ++i)
         vertices.AddPoint(mesh.GetVertex(i), false, 0);
     CSimplePointSet moved;
-    RetrodeformSpecimen(m, centre, vertices, sourceLandmarks, moved, landmarks);
+    RetrodeformSpecimen(m, vertices, sourceLandmarks, moved, landmarks);
     // The turned specimen shows as the blue and combined surface; the red one is emptied.
     const CMesh empty;
     FillMorphMeshes(empty, mesh, CSimplePointSet(), moved, red, blue, combined);

@@ -16,7 +16,34 @@ Point Centred(const Point& p, const Point& centre)
 {
     return Point(p.x - centre.x, p.y - centre.y, p.z - centre.z);
 }
+
+Point Uncentred(const Point& p, const Point& centre)
+{
+    return Point(p.x + centre.x, p.y + centre.y, p.z + centre.z);
+}
 } // namespace
+
+Point RetrodeformationPivot(const CSimplePointSet& vertices, const CLandmarkData& landmarks)
+{
+    double sum[3] = {0, 0, 0};
+    int count = 0;
+    const auto add = [&](const Point& p)
+    {
+        for (int r = 0; r < 3; ++r)
+            sum[r] += p[r];
+        ++count;
+    };
+    for (int i = 0; i < vertices.GetCount(); ++i)
+        if (!vertices.IsMissing(i))
+            add(*vertices.GetPoint(i));
+    if (count == 0)
+        for (const CLandmarkPoint& point : landmarks.GetPoints())
+            if (!point.missing)
+                add(point.position);
+    if (count == 0)
+        return Point(0, 0, 0);
+    return Point(float(sum[0] / count), float(sum[1] / count), float(sum[2] / count));
+}
 
 Point TransformPoint(const MathMatrixBase<float>& m, const Point& p)
 {
@@ -56,14 +83,16 @@ void TransformPointAndDirection(const MathMatrixBase<float>& m, Point& position,
     position = TransformPoint(m, position);
 }
 
-void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Point& centre,
-                         const CSimplePointSet& sourceVertices, const CLandmarkData& sourceLandmarks,
-                         CSimplePointSet& vertices, CLandmarkData& landmarks)
+void RetrodeformSpecimen(const MathMatrixBase<float>& m, const CSimplePointSet& sourceVertices,
+                         const CLandmarkData& sourceLandmarks, CSimplePointSet& vertices,
+                         CLandmarkData& landmarks)
 {
+    const Point centre = RetrodeformationPivot(sourceVertices, sourceLandmarks);
     vertices = sourceVertices;
     for (int i = 0; i < vertices.GetCount(); ++i)
         if (!vertices.IsMissing(i))
-            vertices.SetPoint(i, TransformPoint(m, Centred(*vertices.GetPoint(i), centre)));
+            vertices.SetPoint(i,
+                              Uncentred(TransformPoint(m, Centred(*vertices.GetPoint(i), centre)), centre));
 
     landmarks = sourceLandmarks;
     for (int i = 0; i < landmarks.GetNumberOfPoints(); ++i)
@@ -75,7 +104,8 @@ void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Point& centre,
         point.rayOrigin = Centred(point.rayOrigin, centre);
         point.normal = TransformNormal(m, point.normal);
         TransformPointAndDirection(m, point.rayOrigin, point.rayDirection);
-        point.position = TransformPoint(m, point.position);
+        point.rayOrigin = Uncentred(point.rayOrigin, centre);
+        point.position = Uncentred(TransformPoint(m, point.position), centre);
         landmarks.SetPoint(i, point, false);
     }
 }

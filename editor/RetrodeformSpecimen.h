@@ -19,12 +19,17 @@ Toolbox::CVector<float> TransformNormal(const MathMatrixBase<float>& m, const To
 void TransformPointAndDirection(const MathMatrixBase<float>& m, Toolbox::CPoint<float>& position,
                                 Toolbox::CVector<float>& direction);
 
-// A specimen turned by a retrodeformation matrix about a centre, the result centred on the origin: every
-// present vertex p becomes M (p - centre); missing vertices stay missing. Every present landmark point
-// moves the same way with its picking ray; its ray direction turns as a direction at its point and its
-// normal as a normal (TransformNormal), so it stays square to the moved surface. The landmarks' primitives
-// and flags are copied unchanged. In:  m - at least 3 x 3; centre - the specimen's midline middle vertex (the
-// origin without one). Out: vertices - replaced; landmarks - a copy of sourceLandmarks, moved.
-void RetrodeformSpecimen(const MathMatrixBase<float>& m, const Toolbox::CPoint<float>& centre,
-                         const CSimplePointSet& sourceVertices, const CLandmarkData& sourceLandmarks,
-                         CSimplePointSet& vertices, CLandmarkData& landmarks);
+// The place a retrodeformed specimen keeps: the centroid of its present vertices, or of its present
+// landmark points when it has no vertex; the origin when it has neither.
+Toolbox::CPoint<float> RetrodeformationPivot(const CSimplePointSet& vertices, const CLandmarkData& landmarks);
+
+// A specimen corrected by a retrodeformation matrix where it stands: with g its pivot
+// (RetrodeformationPivot), every present vertex p becomes M (p - g) + g, so that the result keeps the
+// specimen's centroid and the scale of its coordinates; missing vertices stay missing. Every present
+// landmark point moves the same way with its picking ray; its ray direction turns as a direction at its
+// point and its normal as a normal (TransformNormal), so it stays square to the moved surface. The
+// landmarks' primitives and flags are copied unchanged.
+// In:  m - at least 3 x 3. Out: vertices - replaced; landmarks - a copy of sourceLandmarks, moved.
+void RetrodeformSpecimen(const MathMatrixBase<float>& m, const CSimplePointSet& sourceVertices,
+                         const CLandmarkData& sourceLandmarks, CSimplePointSet& vertices,
+                         CLandmarkData& landmarks);

@@ -1,22 +1,13 @@
 #include "editor/RetrodeformationWords.h"
 
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 
 namespace
 {
 std::string MethodName(int method)
 {
-    switch (method)
-    {
-    case kRetroSimplexSearch:
-        return "Motani method";
-    case kRetroClosedForm:
-        return "closed form";
-    case kRetroSingleAxis:
-        return "single axis";
-    default:
-        return "unknown method";
-    }
+    return RetrodeformationMethodName(method);
 }
 } // namespace
 
@@ -64,7 +55,15 @@ std::string FormatNoCorrectionMessage(const std::string& specimen)
            "that plane, leaves a specimen symmetric: no choice of pairs can show one.";
 }
 
-std::string FormatAnswerShown(const std::string& answer)
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany)
 {
-    return "Of the two answers that restore the symmetry, pane C shows " + answer + ".";
+    return std::string(oneOfMany ? "Of the many" : "Of the two") +
+           " answers that restore the symmetry, pane C shows " + answer + ".";
+}
+
+std::string FormatAsymmetrySentence(double before, double after)
+{
+    std::string text = DescribePairAsymmetry(before, after) + ".";
+    text[0] = 'T';
+    return text;
 }

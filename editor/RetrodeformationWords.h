@@ -29,5 +29,10 @@ std::string FormatNoCorrectionEnd(const std::string& specimen, int method);
 // pairs cannot show (a compaction that keeps the specimen symmetric).
 std::string FormatNoCorrectionMessage(const std::string& specimen);
 
-// Which of two answers pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>."
-std::string FormatAnswerShown(const std::string& answer);
+// Which answer pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>.", or
+// "Of the many answers ..." where the pairs admit a family of them (oneOfMany).
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany = false);
+
+// The closing words' measure of every method: "The chosen pairs' asymmetry 0.213 as found, 0.00412 after."
+// (MeasurePairAsymmetry, the same for every method).
+std::string FormatAsymmetrySentence(double before, double after);

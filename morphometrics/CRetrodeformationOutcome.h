@@ -24,6 +24,10 @@ struct CRetrodeformationOutcome
     // shownAnswer and otherAnswerName name each in a few words ("the stretch by 1.60 along (...)").
     std::optional<MathMatrixBase<float>> otherAnswer;
     std::string answers;
+    // Set with otherAnswer where the pairs admit many corrections as good (single axis: a family of axes,
+    // each with its own factor): answers then says that pane C shows one of many, and the other answer is
+    // the mildest of the other kind rather than the only other.
+    bool oneOfMany = false;
     std::string shownAnswer;
     std::string otherAnswerName;
     // Simplex search only: the variables of otherAnswer.
@@ -31,6 +35,15 @@ struct CRetrodeformationOutcome
     // Set on success when the pairs are mirror images already (ArePairsMirrorImages): they show no
     // distortion to undo, and matrix is the identity. Nothing is offered then.
     bool noCorrection = false;
+    // The chosen pairs' asymmetry (MeasurePairAsymmetry) as found and after the correction shown; -1 while
+    // not measured. The same measure for every method, so that their results compare.
+    double asymmetryBefore = -1;
+    double asymmetryAfter = -1;
+    // The same after otherAnswer, where there is one.
+    double otherAsymmetryAfter = -1;
+    // On a failure: the correction the method found and would not show (a closed form that left the pairs
+    // no more symmetric, one of many equal Motani answers), for the words on pairs that stand out after it.
+    std::optional<MathMatrixBase<float>> refused;
     // The user cancelled the simplex search.
     bool cancelled = false;
     // Simplex search only: the best I, J, K, A, B and its error; -1 and 100000000 when no start was tried.

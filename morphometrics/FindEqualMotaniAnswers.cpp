@@ -1,5 +1,7 @@
 #include "morphometrics/FindEqualMotaniAnswers.h"
 
+#include "morphometrics/MeasurePairAsymmetry.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -54,18 +56,20 @@ std::string FormatMotaniVariables(const std::array<float, 6>& v)
     return text;
 }
 
-std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswer>& answers)
+std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswer>& answers, float noiseError)
 {
     if (answers.empty())
         return {};
     const auto lowest = std::min_element(answers.begin(), answers.end(),
                                          [](const CMotaniAnswer& a, const CMotaniAnswer& b)
                                          { return a.values[5] < b.values[5]; });
+    // Errors apart by less than a share of what the pairs' noise leaves are not told apart by the pairs.
+    const float tolerance = std::max(kEqualMotaniErrors, float(kNoiseExplainedShare) * noiseError);
     std::vector<CMotaniAnswer> equal = {*lowest};
     std::vector<std::vector<double>> shapes = {Shape(lowest->matrix)};
     for (const CMotaniAnswer& answer : answers)
     {
-        if (!(answer.values[5] <= lowest->values[5] + kEqualMotaniErrors))
+        if (!(answer.values[5] <= lowest->values[5] + tolerance))
             continue;
         const std::vector<double> shape = Shape(answer.matrix);
         if (shape.empty() ||
@@ -77,12 +81,14 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     return equal;
 }
 
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal)
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise)
 {
     if (equal.size() < 2)
         return {};
-    return "The search reached its lowest error (" + FormatError(equal[0].values[5]) + ") with " +
-           std::to_string(equal.size()) + " corrections that shape the specimen differently, among them " +
+    return "The error surface is flat: " + std::to_string(equal.size()) +
+           " corrections that shape the specimen differently reach the lowest error (" +
+           FormatError(equal[0].values[5]) + ")" +
+           (withinNoise ? " or one above it by less than the pairs' noise explains" : "") + ", among them " +
            FormatMotaniVariables(equal[0].values) + " and " + FormatMotaniVariables(equal[1].values) +
            ". The chosen pairs do not tell them apart, so none of them is the answer, and no result is "
            "shown: within these limits the pairs do not fix the Motani variables. Narrow the limits under "

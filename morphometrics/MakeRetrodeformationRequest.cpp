@@ -4,6 +4,7 @@
 #include "morphometrics/CRetrodeformationRequest.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,59 @@ void OrderAcrossMidline(Toolbox::CPoint<float>& a, Toolbox::CPoint<float>& b,
     if (along / squared > 0)
         std::swap(a, b);
 }
+
+namespace
+{
+
+using Point = Toolbox::CPoint<float>;
+
+// The midline's place for the methods: the middle vertex, unless it lies farther from the mean of the pair
+// midpoints than the pair points' RMS distance from their centre (a midline surface bent far out by its
+// spline, as a mislabelled pair can bend it), or there is none; then the mean of the midpoints with the
+// pairs' mean direction (each taken along the running sum) as the normal.
+std::array<float, 6> MidlinePlace(const std::vector<std::pair<Point, Point>>& pairs,
+                                  const CRetrodeformationPane& pane)
+{
+    double centre[3] = {0, 0, 0};
+    for (const auto& [a, b] : pairs)
+        for (int r = 0; r < 3; ++r)
+            centre[r] += (double(a[r]) + b[r]) / (2.0 * pairs.size());
+    double squares = 0;
+    double direction[3] = {0, 0, 0};
+    for (const auto& [a, b] : pairs)
+    {
+        double d[3];
+        double along = 0;
+        for (int r = 0; r < 3; ++r)
+        {
+            squares += std::pow(a[r] - centre[r], 2) + std::pow(b[r] - centre[r], 2);
+            d[r] = double(b[r]) - a[r];
+            along += d[r] * direction[r];
+        }
+        for (int r = 0; r < 3; ++r)
+            direction[r] += along >= 0 ? d[r] : -d[r];
+    }
+    const double radius = std::sqrt(squares / (2.0 * pairs.size()));
+    if (pane.hasMiddleVertex)
+    {
+        double distance = 0;
+        for (int r = 0; r < 3; ++r)
+            distance += std::pow(pane.middleVertex[r] - centre[r], 2);
+        if (std::sqrt(distance) <= radius)
+            return pane.middleVertex;
+    }
+    const double length =
+        std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
+    std::array<float, 6> place{};
+    for (int r = 0; r < 3; ++r)
+    {
+        place[r] = static_cast<float>(centre[r]);
+        place[3 + r] = length > 0 ? static_cast<float>(direction[r] / length) : 0.0f;
+    }
+    return place;
+}
+
+} // namespace
 
 bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetrodeformationPane& paneB,
                                  std::int32_t method, const std::array<std::int32_t, 10>& bounds,
@@ -62,10 +116,6 @@ bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetr
         }
         taken.push_back({a, b});
         takenDimensions.push_back(d);
-        if (pane.hasMiddleVertex)
-            OrderAcrossMidline(a, b, pane.middleVertex);
-        filled.points.AddPoint(a, false, 0);
-        filled.points.AddPoint(b, false, 0);
     }
     const int distinct = static_cast<int>(taken.size());
     if (distinct < kMinimumRetrodeformationDimensions)
@@ -76,13 +126,19 @@ bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetr
                 (distinct == 1 ? " counts" : " count") + ". Choose dimensions that join other points.";
         return false;
     }
-    filled.fromPaneA = fromPaneA;
-    if (pane.hasMiddleVertex)
+    const std::array<float, 6> place = MidlinePlace(taken, pane);
+    for (std::size_t k = 0; k < taken.size(); ++k)
     {
-        filled.centreVertex = pane.middleVertex;
-        for (int r = 0; r < 3; ++r)
-            filled.centre.SetValue(r, 0, pane.middleVertex[r]);
+        auto [a, b] = taken[k];
+        OrderAcrossMidline(a, b, place);
+        filled.points.AddPoint(a, false, 0);
+        filled.points.AddPoint(b, false, 0);
+        filled.dimensions.push_back(takenDimensions[k]);
     }
+    filled.fromPaneA = fromPaneA;
+    filled.centreVertex = place;
+    for (int r = 0; r < 3; ++r)
+        filled.centre.SetValue(r, 0, place[r]);
     filled.method = method;
     filled.bounds = bounds;
     filled.progress = request.progress;

@@ -33,12 +33,11 @@ constexpr int kMinimumRetrodeformationDimensions = 4;
 
 // Fills a request from the pane whose chosen list is not empty, pane A first: the two end points of
 // every chosen dimension in list order, ordered across the midline, both flags clear, a dimension that
-// joins the same two points as one before it left out (each distinct pair counts once); the middle vertex
-// as centre and centre vertex (zero without one); the method and the bounds. Progress is the caller's.
-// Out: request - filled on success, unchanged on failure.
-// Returns false with a message naming the problem when neither pane has chosen dimensions, a chosen
-// dimension is no longer complete or does not exist, fewer than four are chosen or fewer than four distinct
-// pairs remain (the message names the repeated dimensions), or the chosen pane has no landmark data.
+// joins the same two points as one before it left out (each distinct pair counts once), with each pair's
+// dimension index; the midline's place as centre and centre vertex: the middle vertex, or, where there is
+// none or it lies farther from the mean of the pair midpoints than the pair points' RMS distance from their
+// centre (a midline surface bent far out), that mean with the pairs' mean direction as its normal; the
+// method and the bounds. Progress is the caller's.
 bool MakeRetrodeformationRequest(const CRetrodeformationPane& paneA, const CRetrodeformationPane& paneB,
                                  std::int32_t method, const std::array<std::int32_t, 10>& bounds,
                                  CRetrodeformationRequest& request, std::string& error);

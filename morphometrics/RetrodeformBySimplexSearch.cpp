@@ -6,10 +6,12 @@
 #include "morphometrics/FindEqualMotaniAnswers.h"
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RetroLimits.h"
+#include "morphometrics/RetrodeformClosedForm.h"
 #include "platform/Random.h"
 #include "toolbox/DiagnosticsFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -112,6 +114,37 @@ private:
     bool m_found = false;
 };
 
+// The error that the pairs' noise leaves under any correction: the Motani error (at the best answer's A
+// and B) of the closed form's correction, which undoes any linear distortion of mirror pairs, so that
+// what it leaves is noise (or a mislabelling). 0 where the closed form finds no correction.
+float NoiseExplainedError(const CRetrodeformationRequest& request, const std::array<float, 6>& best)
+{
+    CRetrodeformationOutcome closed;
+    if (!RetrodeformClosedForm(request, closed) || closed.noCorrection)
+        return 0;
+    const MathMatrixBase<float>& m = closed.matrix;
+    const auto length = [&](const Toolbox::CPoint<float>& p)
+    {
+        double squares = 0;
+        for (int r = 0; r < 3; ++r)
+        {
+            double v = 0;
+            for (int c = 0; c < 3; ++c)
+                v += double(m.GetValue(r, c)) * (p[c] - request.centre.GetValue(c, 0));
+            squares += v * v;
+        }
+        return std::sqrt(squares);
+    };
+    const int n = request.points.GetCount() / 2;
+    double sum = 0;
+    for (int k = 0; k < n; ++k)
+        if (!request.points.IsMissing(2 * k) && !request.points.IsMissing(2 * k + 1))
+            sum += std::abs(std::log10(length(*request.points.GetPoint(2 * k)) /
+                                       length(*request.points.GetPoint(2 * k + 1))));
+    const double error = std::sqrt(double(best[3]) * best[4]) / 100 * (100.0 / n) * sum;
+    return std::isfinite(error) ? static_cast<float>(error) : 0.0f;
+}
+
 } // namespace
 
 bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
@@ -162,9 +195,13 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     }
     // The lowest error reached by corrections of different shapes: the pairs do not fix the answer. Two
     // are both offered (the first shown); more leave it open, and none is shown.
-    const std::vector<CMotaniAnswer> equal = FindEqualMotaniAnswers(search.GetAnswers());
+    const float noise = outcome.cancelled ? 0.0f : NoiseExplainedError(request, outcome.motani);
+    const std::vector<CMotaniAnswer> equal = FindEqualMotaniAnswers(search.GetAnswers(), noise);
     if (equal.size() > 2 && !outcome.cancelled)
-        outcome.Fail(DescribeOpenMotaniAnswer(equal));
+    {
+        outcome.refused = outcome.matrix;
+        outcome.Fail(DescribeOpenMotaniAnswer(equal, kNoiseExplainedShare * noise > kEqualMotaniErrors));
+    }
     else if (equal.size() == 2 && !outcome.cancelled)
     {
         outcome.otherAnswer = equal[1].matrix;

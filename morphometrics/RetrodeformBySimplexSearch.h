@@ -24,7 +24,9 @@ struct CRetrodeformationRequest;
 // Returns false with outcome's message when the pairs do not determine a deformation
 // (CheckRetrodeformationPairs; weak pairs put its words into outcome.warning), or when the lowest error is
 // reached by three or more corrections of different shapes, so that the pairs do not fix the answer
-// (FindEqualMotaniAnswers); the best values and matrix are still filled in then. Exactly two such
+// (FindEqualMotaniAnswers, errors told apart only beyond what the pairs' noise explains: the Motani error
+// of the closed form's correction, which leaves only noise); the best values and matrix are still filled
+// in then, and the matrix is kept in outcome.refused. Exactly two such
 // corrections: the first (lowest error, first in loop order) is the result and the second is offered in
 // outcome.otherAnswer and otherMotani, with the words in outcome.answers.
 bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,

@@ -4,13 +4,13 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ComputeSymmetricEigen.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RotationBuilders.h"
 #include "morphometrics/SingularValueDecomposition.h"
 #include "toolbox/CHornAlignment.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 namespace
@@ -248,13 +248,11 @@ bool JudgeResult(const CSimplePointSet& points, const FloatMatrix& result, CRetr
     const double after = MeasurePairAsymmetry(points, result);
     if (!(after < before))
     {
-        char text[320];
-        std::snprintf(text, sizeof text,
-                      "The closed form did not make the chosen pairs more symmetric (asymmetry %.4f before, "
-                      "%.4f after), so it found no correction; no result is shown. Try single axis or the "
-                      "Motani method.",
-                      before, after);
-        return outcome.Fail(text);
+        outcome.refused = result;
+        return outcome.Fail("The closed form did not make the chosen pairs more symmetric (" +
+                            DescribePairAsymmetry(before, after) +
+                            "), so it found no correction; no result is shown. Try single axis or the Motani "
+                            "method.");
     }
     if (MeasureAnisotropy(result) > kNoProportionChange)
         outcome.warning += std::string(outcome.warning.empty() ? "" : "\n\n") + kOneOfMany;

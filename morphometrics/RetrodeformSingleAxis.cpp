@@ -9,14 +9,17 @@
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/UniaxialStretch.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
 
 // Below this departure of the stretch factor from 1 (0.1%) the two answers are one: no stretch at all.
 constexpr double kNoStretch = 1e-3;
+constexpr double kPi = 3.14159265358979323846;
 
 // The direction with its largest component made positive, as "(0.71, 0.43, 0.57)".
 std::string FormatAxis(CVector3d d)
@@ -59,11 +62,58 @@ bool StretchAt(const CStretchPlane& plane, double x, MathMatrixBase<float>& resu
     return true;
 }
 
-// Both answers of the plane: the stretch (at the best angle) shown, the shrink at right angles to it
-// offered. A distorted but once symmetric specimen is made symmetric again by either; the pairs alone
-// cannot tell which distortion it suffered.
+// The single-axis answers the plane admits besides the best: every axis of the plane at an angle x whose
+// squared factor Ratio(x) is positive makes the pairs symmetric (in exact arithmetic), each with its own
+// factor, from the mildest stretch (the best angle) and the mildest shrink (at right angles) to ever
+// stronger ones. Sampled every degree, up to kStrongestFactor either way, keeping the answers as symmetric
+// as the best (AsSymmetricAs).
+struct CSingleAxisFamily
+{
+    int members = 0;
+    double spreadDegrees = 0; // the arc of axes (of 180 degrees) the members span
+    double mostStretch = 1;
+    double mostShrink = 1;
+};
+
+constexpr double kStrongestFactor = 3;
+constexpr int kFamilySamples = 180;
+// More members than the two answers and their sampled neighbours make a family.
+constexpr int kFamilyMembers = 5;
+
+CSingleAxisFamily SampleFamily(const CStretchPlane& plane, const CSimplePointSet& points, double best)
+{
+    CSingleAxisFamily family;
+    std::vector<int> angles;
+    for (int i = 0; i < kFamilySamples; ++i)
+    {
+        MathMatrixBase<float> m;
+        double factor = 1;
+        CVector3d direction;
+        if (!StretchAt(plane, plane.BestAngle() + kPi * i / kFamilySamples, m, factor, direction) ||
+            factor > kStrongestFactor || factor < 1 / kStrongestFactor ||
+            !AsSymmetricAs(MeasurePairAsymmetry(points, m), best))
+            continue;
+        ++family.members;
+        angles.push_back(i);
+        family.mostStretch = std::max(family.mostStretch, factor);
+        family.mostShrink = std::min(family.mostShrink, factor);
+    }
+    // The arc is the half turn less the widest gap between neighbouring members (the axes wrap round).
+    int widestGap = 0;
+    for (std::size_t k = 0; k < angles.size(); ++k)
+    {
+        const int next = k + 1 < angles.size() ? angles[k + 1] : angles.front() + kFamilySamples;
+        widestGap = std::max(widestGap, next - angles[k]);
+    }
+    if (!angles.empty())
+        family.spreadDegrees = 180.0 * (kFamilySamples - widestGap) / kFamilySamples;
+    return family;
+}
+
+// The other answer (the mildest shrink, at right angles to the mildest stretch shown) and the words on
+// the answers: two where the pairs admit only these two, one of many where they admit a family.
 void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVector3d& direction,
-                         CRetrodeformationOutcome& outcome)
+                         const CSimplePointSet& points, CRetrodeformationOutcome& outcome)
 {
     const double other = plane.OtherAngle();
     MathMatrixBase<float> answer;
@@ -76,6 +126,32 @@ void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVecto
     outcome.shownAnswer = NameStretch(factor, direction);
     outcome.otherAnswerName = NameStretch(otherFactor, otherDirection);
     const auto undoes = [](double f) { return f >= 1 ? "a squash" : "a stretch"; };
+    const double best =
+        std::min(MeasurePairAsymmetry(points, outcome.matrix), MeasurePairAsymmetry(points, answer));
+    const CSingleAxisFamily family = SampleFamily(plane, points, best);
+    if (family.members > kFamilyMembers)
+    {
+        outcome.oneOfMany = true;
+        char reach[240];
+        std::snprintf(
+            reach, sizeof reach,
+            "stretches by %.2f to %.2f and shrinks to %.2f down to %.2f (of those within a factor "
+            "of %.0f), along axes spread over %.0f degrees of one plane, each axis with its own factor",
+            std::max(factor, otherFactor), family.mostStretch, std::min(factor, otherFactor),
+            family.mostShrink, kStrongestFactor, family.spreadDegrees);
+        outcome.answers =
+            "Many single-axis corrections make the chosen pairs equally symmetric: " + std::string(reach) +
+            ". The pairs cannot tell which of them undoes the distortion.\n\nPane C shows one of many, " +
+            outcome.shownAnswer +
+            ": the mildest stretch among them, as the program takes the distortion for "
+            "a squash (as burial compacts a fossil) and changes the specimen no more than it must. The "
+            "mildest shrink among them is " +
+            outcome.otherAnswerName +
+            "; where the specimen was stretched instead (as by shearing in the rock), it may be the nearer "
+            "one.\n\nShow " +
+            outcome.otherAnswerName + " instead?";
+        return;
+    }
     outcome.answers = "Two single-axis corrections make the chosen pairs symmetric: " + outcome.shownAnswer +
                       ", which undoes " + undoes(factor) + " along that axis, and " +
                       outcome.otherAnswerName + ", which undoes " + undoes(otherFactor) +
@@ -127,6 +203,6 @@ bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeform
     if (!StretchAt(plane, angle, result, factor, direction))
         return outcome.Fail("The single-axis stretch of the chosen dimensions is not finite.");
     outcome.matrix = result;
-    OfferTheOtherAnswer(plane, factor, direction, outcome);
+    OfferTheOtherAnswer(plane, factor, direction, points, outcome);
     return true;
 }

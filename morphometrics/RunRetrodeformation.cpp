@@ -1,6 +1,7 @@
 #include "morphometrics/RunRetrodeformation.h"
 
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/RetrodeformBySimplexSearch.h"
 #include "morphometrics/RetrodeformClosedForm.h"
 #include "morphometrics/RetrodeformSingleAxis.h"
@@ -19,6 +20,7 @@ CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& req
             RetrodeformSingleAxis(request, outcome);
         else
             RetrodeformClosedForm(request, outcome);
+        JudgeRetrodeformationResult(request, outcome);
     }
     catch (const Platform::CComError& error)
     {

@@ -178,26 +178,23 @@ bool CViewRetrodeformation::Start(int method)
     progress->strip = std::make_unique<CViewTaskProgress>(m_view, nullptr);
     progress->alive = m_alive;
     request->progress.SetProgressCallback(&CRunProgress::OnProgress, progress.get());
-    const std::array<float, 3> centre = {request->centre.GetValue(0, 0), request->centre.GetValue(1, 0),
-                                         request->centre.GetValue(2, 0)};
     std::shared_ptr<std::atomic<bool>> alive = m_alive;
     m_workers.Start(
-        [this, request, progress, alive, centre, method]()
+        [this, request, progress, alive, method]()
         {
             // The worker reads only its copies; its outcome goes back to the UI thread.
             const CRetrodeformationOutcome outcome = RunRetrodeformation(*request);
             Platform::SendToUiThread(
-                [this, &outcome, alive, fromPaneA = request->fromPaneA, centre, method]()
+                [this, &outcome, alive, fromPaneA = request->fromPaneA, method]()
                 {
                     if (*alive)
-                        OnFinished(outcome, fromPaneA, centre, method);
+                        OnFinished(outcome, fromPaneA, method);
                 });
         });
     return true;
 }
 
-void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
-                                       const std::array<float, 3>& centre, int method)
+void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA, int method)
 {
     wxBusyCursor wait;
     m_running = false;
@@ -212,7 +209,6 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     const bool uncorrected = shown && outcome.noCorrection;
     if (shown)
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
-                                                Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
                                                 uncorrected ? FormatUncorrectedCaption(specimen, method)
                                                             : FormatRetrodeformedCaption(specimen, method));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
@@ -224,10 +220,15 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         uncorrected ? FormatNoCorrectionEnd(specimen, method)
                     : FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
                                                 outcome.cancelled, warned);
-    m_view.ShowStatusText(shown && outcome.otherAnswer ? end + " " + FormatAnswerShown(outcome.shownAnswer)
-                                                       : end);
-    if (shown && outcome.otherAnswer)
-        OfferTheOtherAnswer(*source, centre, specimen, method, end);
+    const std::string measured =
+        shown && !uncorrected ? " " + FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter)
+                              : std::string();
+    m_view.ShowStatusText(end + measured +
+                          (shown && outcome.otherAnswer
+                               ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
+                               : ""));
+    // The words come before any question on the result: a pair named as likely mislabelled is said before
+    // the user is asked which answer to see.
     const Platform::MessageIcon icon =
         warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information;
     if (outcome.failed)
@@ -236,15 +237,19 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         Platform::ShowMessage(FormatNoCorrectionMessage(specimen) + (warned ? "\n\n" + outcome.warning : ""),
                               std::string(), Platform::MessageButtons::Ok, icon);
     else if (method == kRetroSimplexSearch)
+        // Shown after a cancel too, with the best values found so far.
         Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) +
+                                  (measured.empty() ? "" : measured.substr(1) + "\n") +
                                   (warned ? "\n" + outcome.warning : ""),
                               std::string(), Platform::MessageButtons::Ok, icon);
     else if (warned)
-        Platform::ShowMessage(outcome.warning, std::string(), Platform::MessageButtons::Ok, icon);
+        Platform::ShowMessage(outcome.warning + "\n\n" + measured.substr(1), std::string(),
+                              Platform::MessageButtons::Ok, icon);
+    if (shown && outcome.otherAnswer)
+        OfferTheOtherAnswer(*source, specimen, method, end);
 }
 
 void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& source,
-                                                const std::array<float, 3>& centre,
                                                 const std::string& specimen, int method,
                                                 const std::string& end)
 {
@@ -259,10 +264,12 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     std::swap(m_lastOutcome.matrix, *m_lastOutcome.otherAnswer);
     std::swap(m_lastOutcome.shownAnswer, m_lastOutcome.otherAnswerName);
     std::swap(m_lastOutcome.motani, m_lastOutcome.otherMotani);
+    std::swap(m_lastOutcome.asymmetryAfter, m_lastOutcome.otherAsymmetryAfter);
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
-                                            Toolbox::CPoint<float>(centre[0], centre[1], centre[2]),
                                             FormatRetrodeformedCaption(specimen, method));
-    m_view.ShowStatusText(end + " " + FormatAnswerShown(m_lastOutcome.shownAnswer));
+    m_view.ShowStatusText(
+        end + " " + FormatAsymmetrySentence(m_lastOutcome.asymmetryBefore, m_lastOutcome.asymmetryAfter) +
+        " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));
 }
 
 void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)

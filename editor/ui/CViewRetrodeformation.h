@@ -57,12 +57,11 @@ public:
 
 private:
     CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
-    void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA,
-                    const std::array<float, 3>& centre, int method);
+    void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA, int method);
     // Asks whether pane C should show the outcome's other answer instead (No by default), and shows it on
     // Yes; end is the status line's sentence on how the run ended.
-    void OfferTheOtherAnswer(CMeshDataRegistrationWindow& source, const std::array<float, 3>& centre,
-                             const std::string& specimen, int method, const std::string& end);
+    void OfferTheOtherAnswer(CMeshDataRegistrationWindow& source, const std::string& specimen, int method,
+                             const std::string& end);
     // After a failed run: pane C's result captioned as this method's on specimen (corrected or found to need
     // no correction, by an earlier run) is captioned as an earlier run's.
     void MarkEarlierResult(const std::string& specimen, int method);

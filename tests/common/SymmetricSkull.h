@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,78 @@ inline CSkull Deformed(const CSkull& skull, const Matrix3& f)
         CLandmarkPoint point = out.landmarks.GetPoint(i);
         point.position = Apply(f, point.position);
         point.rayOrigin = Apply(f, point.rayOrigin);
+        out.landmarks.SetPointRecord(i, point);
+    }
+    return out;
+}
+
+inline Matrix3 Multiply(const Matrix3& a, const Matrix3& b)
+{
+    Matrix3 m{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            for (int k = 0; k < 3; ++k)
+                m[r][c] += a[r][k] * b[k][c];
+    return m;
+}
+
+// A general crush: R diag(1.4, 0.8, 1) R^T with R a turn of 0.5 radians about z after 0.7 about x, so
+// that no axis of the strain lies along the skull's own axes or its mirror plane.
+inline Matrix3 GeneralCrush()
+{
+    const double a = 0.5;
+    const double b = 0.7;
+    const Matrix3 turnZ = {{{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}}};
+    const Matrix3 turnX = {{{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}}};
+    const Matrix3 r = Multiply(turnZ, turnX);
+    Matrix3 rt{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            rt[i][j] = r[j][i];
+    const Matrix3 d = {{{1.4, 0, 0}, {0, 0.8, 0}, {0, 0, 1}}};
+    return Multiply(Multiply(r, d), rt);
+}
+
+// The skull with the mirror-side ends of two of its dimensions (by their place in skull.dimensions)
+// swapped: two landmark points of one side that slipped onto each other's places.
+inline CSkull WithSwappedEnds(const CSkull& skull, int first, int second)
+{
+    CSkull out = skull;
+    const int a = out.landmarks.GetDimension(out.dimensions[first]).GetPointB();
+    const int b = out.landmarks.GetDimension(out.dimensions[second]).GetPointB();
+    CLandmarkPoint pa = out.landmarks.GetPoint(a);
+    CLandmarkPoint pb = out.landmarks.GetPoint(b);
+    std::swap(pa.position, pb.position);
+    out.landmarks.SetPointRecord(a, pa);
+    out.landmarks.SetPointRecord(b, pb);
+    return out;
+}
+
+// The skull's width: the extent of its vertices along x (across its mirror plane).
+inline float Width(const CSkull& skull)
+{
+    float lo = INFINITY;
+    float hi = -INFINITY;
+    for (int v = 0; v < skull.mesh.GetVertexCount(); ++v)
+    {
+        lo = std::min(lo, skull.mesh.GetVertex(v).x);
+        hi = std::max(hi, skull.mesh.GetVertex(v).x);
+    }
+    return hi - lo;
+}
+
+// The skull with every landmark point moved by normal noise of standard deviation share times width along
+// each axis (seeded, so that a run repeats).
+inline CSkull WithNoise(const CSkull& skull, float share, float width, unsigned seed)
+{
+    CSkull out = skull;
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0, share * width);
+    for (int i = 0; i < out.landmarks.GetNumberOfPoints(); ++i)
+    {
+        CLandmarkPoint point = out.landmarks.GetPoint(i);
+        point.position = Point(point.position.x + noise(random), point.position.y + noise(random),
+                               point.position.z + noise(random));
         out.landmarks.SetPointRecord(i, point);
     }
     return out;

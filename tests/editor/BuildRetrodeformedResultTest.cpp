@@ -1,7 +1,6 @@
 // Pane C's retrodeformation result on the real scans: dimensions placed across each scan's middle plane,
 // every method run as the program runs it, and the turned specimen built and framed. The grid box holds
-// every vertex and landmark point of the result and fits it tightly, although the result stands elsewhere
-// than the scan (it is centred on the origin) and the scan's own box would cut it.
+// every vertex and landmark point of the result and fits it tightly.
 #include "editor/BuildRetrodeformedResult.h"
 
 #include "common/DimensionsAcrossTheMiddle.h"
@@ -65,7 +64,6 @@ TEST(BuildRetrodeformedResultTest, TheGridBoxHoldsTheTurnedScanAndFitsIt)
         pane.hasMiddleVertex =
             ComputeMidlineMiddleVertex(landmarks, pane.dimensions, axes[1], pane.middleVertex);
         ASSERT_TRUE(pane.hasMiddleVertex);
-        const CExtent scanBox = ComputeFramingExtent(mesh, {});
         for (const std::int32_t method : {kRetroSingleAxis, kRetroClosedForm})
         {
             SCOPED_TRACE(method);
@@ -76,13 +74,12 @@ TEST(BuildRetrodeformedResultTest, TheGridBoxHoldsTheTurnedScanAndFitsIt)
                 << error;
             const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
             ASSERT_FALSE(outcome.failed) << outcome.message;
-            const Point centre(pane.middleVertex[0], pane.middleVertex[1], pane.middleVertex[2]);
             CMesh red;
             CMesh blue;
             CMesh combined;
             CLandmarkData moved;
             const CExtent box =
-                BuildRetrodeformedResult(outcome.matrix, centre, mesh, landmarks, red, blue, combined, moved);
+                BuildRetrodeformedResult(outcome.matrix, mesh, landmarks, red, blue, combined, moved);
             EXPECT_EQ(0, red.GetVertexCount());
             ASSERT_EQ(mesh.GetVertexCount(), blue.GetVertexCount());
             ASSERT_EQ(mesh.GetVertexCount(), combined.GetVertexCount());
@@ -91,13 +88,11 @@ TEST(BuildRetrodeformedResultTest, TheGridBoxHoldsTheTurnedScanAndFitsIt)
             const float slack = 1e-5f * Longest(box);
             CExtent reached = {INFINITY, -INFINITY, INFINITY, -INFINITY, INFINITY, -INFINITY};
             int outside = 0;
-            int outsideTheScansBox = 0;
             for (const CMesh* drawn : {&blue, &combined})
                 for (int i = 0; i < drawn->GetVertexCount(); ++i)
                 {
                     const Point& p = drawn->GetVertex(i);
                     outside += Holds(box, p, slack) ? 0 : 1;
-                    outsideTheScansBox += Holds(scanBox, p, slack) ? 0 : 1;
                     const float c[3] = {p.x, p.y, p.z};
                     for (int axis = 0; axis < 3; ++axis)
                     {
@@ -110,7 +105,6 @@ TEST(BuildRetrodeformedResultTest, TheGridBoxHoldsTheTurnedScanAndFitsIt)
                 EXPECT_TRUE(Holds(box, point.position, slack)) << "a landmark point outside the grid box";
             for (int k = 0; k < 6; ++k)
                 EXPECT_NEAR(reached[k], box[k], slack) << "wall " << k << " fits the result";
-            EXPECT_GT(outsideTheScansBox, 0) << "the result stands elsewhere than the scan";
         }
     }
 }

@@ -26,13 +26,15 @@ void ExpectPoint(const Point& p, float x, float y, float z)
 }
 } // namespace
 
-TEST(RetrodeformSpecimen, TurnsAboutTheCentreAndCentresOnTheOrigin)
+// The specimen is corrected where it stands: about the centroid of its present vertices, which the result
+// keeps, so that its coordinates stay at the specimen's place and scale.
+TEST(RetrodeformSpecimen, TurnsAboutTheSpecimensCentroidAndKeepsIt)
 {
-    const Point centre(1, 1, 1);
     CSimplePointSet source;
     source.AddPoint(Point(2, 1, 1), false, 0);
     source.AddPoint(Point(1, 3, 2), false, 0);
     source.AddPoint(Point(7, 7, 7), true, 0);
+    EXPECT_EQ(Point(1.5f, 2, 1.5f), RetrodeformationPivot(source, CLandmarkData()));
 
     CLandmarkData sourceLandmarks;
     CLandmarkPoint point;
@@ -49,20 +51,23 @@ TEST(RetrodeformSpecimen, TurnsAboutTheCentreAndCentresOnTheOrigin)
 
     CSimplePointSet vertices;
     CLandmarkData landmarks;
-    RetrodeformSpecimen(Matrix(), centre, source, sourceLandmarks, vertices, landmarks);
+    RetrodeformSpecimen(Matrix(), source, sourceLandmarks, vertices, landmarks);
 
     ASSERT_EQ(vertices.GetCount(), 3);
-    ExpectPoint(*vertices.GetPoint(0), 0, 1, 0);
-    ExpectPoint(*vertices.GetPoint(1), -2, 0, 2);
+    ExpectPoint(*vertices.GetPoint(0), 2.5f, 2.5f, 0.5f);
+    ExpectPoint(*vertices.GetPoint(1), 0.5f, 1.5f, 2.5f);
     EXPECT_TRUE(vertices.IsMissing(2));
     ExpectPoint(*vertices.GetPoint(2), 7, 7, 7);
 
     ASSERT_EQ(landmarks.GetNumberOfPoints(), 2);
     EXPECT_EQ(landmarks.GetNumberOfSinglePoints(), 1);
     const CLandmarkPoint& moved = landmarks.GetPoint(kept);
-    ExpectPoint(moved.position, 0, 0, 4);
-    ExpectPoint(moved.rayOrigin, 0, 0, 6);
+    ExpectPoint(moved.position, 2.5f, 1.5f, 4.5f);
+    ExpectPoint(moved.rayOrigin, 2.5f, 1.5f, 6.5f);
     ExpectPoint(Point(moved.rayDirection.x, moved.rayDirection.y, moved.rayDirection.z), 0, 0, -2);
     ExpectPoint(Point(moved.normal.x, moved.normal.y, moved.normal.z), 0, 1, 0);
     ExpectPoint(landmarks.GetPoint(1 - kept).position, 5, 5, 5);
+
+    // A specimen without vertices keeps the centroid of its present landmark points.
+    EXPECT_EQ(Point(1, 1, 3), RetrodeformationPivot(CSimplePointSet(), sourceLandmarks));
 }

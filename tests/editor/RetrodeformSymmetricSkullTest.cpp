@@ -56,9 +56,10 @@ private:
 
 } // namespace
 
-// A stretch along an axis and a stretch along its mirror image both make the pairs symmetric again: the
-// method finds both answers and says so. The stretch it shows by its rule (a squash undone) is the true
-// one for a squashed skull; for a stretched skull the other answer is, and the words offer it.
+// A stretch along an axis and a stretch along its mirror image both make the pairs symmetric again, and so
+// does every axis between them in the stretch plane with its own factor: the method says that it shows one
+// of many, the mildest stretch (a squash undone), which is the true one for a squashed skull; for a
+// stretched skull the mildest shrink is, and the words offer it.
 TEST_F(RetrodeformSymmetricSkullTest, SingleAxisFindsBothAnswersAndSaysWhichItShows)
 {
     ASSERT_GT(Skull().dimensions.size(), 50u);
@@ -99,10 +100,14 @@ TEST_F(RetrodeformSymmetricSkullTest, SingleAxisFindsBothAnswersAndSaysWhichItSh
 
         EXPECT_EQ(c.shown, outcome.shownAnswer);
         EXPECT_EQ(c.other, outcome.otherAnswerName);
-        EXPECT_NE(std::string::npos, outcome.answers.find("Two single-axis corrections make the chosen pairs "
-                                                          "symmetric"))
+        EXPECT_TRUE(outcome.oneOfMany);
+        EXPECT_EQ(0u, outcome.answers.find("Many single-axis corrections make the chosen pairs equally "
+                                           "symmetric"))
             << outcome.answers;
-        EXPECT_NE(std::string::npos, outcome.answers.find("takes the distortion for a squash"))
+        EXPECT_NE(std::string::npos,
+                  outcome.answers.find("Pane C shows one of many, " + std::string(c.shown) +
+                                       ": the mildest stretch among them, as the program "
+                                       "takes the distortion for a squash"))
             << outcome.answers;
         EXPECT_NE(std::string::npos, outcome.answers.find("Show " + std::string(c.other) + " instead?"));
     }
@@ -237,15 +242,18 @@ TEST_F(RetrodeformSymmetricSkullTest, ARetrodeformedSpecimensLandmarksKeepTrueNo
         point.normal = FaceNormal(crushed.mesh, triangleOf.back());
         crushed.landmarks.SetPointRecord(i, point);
     }
-    const CRetrodeformationRequest request = Request(crushed, kRetroSingleAxis, kDefaultLimits);
-    const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
-    ASSERT_FALSE(outcome.failed) << outcome.message;
+    // The true correction: the points moved onto corners no longer pair as mirror images, so a method's
+    // answer would be only near it.
+    const Matrix3 truth = VolumeKeepingStretch(kAxis, 1.6);
+    MathMatrixBase<float> correction(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            correction.SetValue(r, c, static_cast<float>(truth[r][c]));
     CMesh red;
     CMesh blue;
     CMesh combined;
     CLandmarkData moved;
-    BuildRetrodeformedResult(outcome.matrix, CentreOf(request), crushed.mesh, crushed.landmarks, red, blue,
-                             combined, moved);
+    BuildRetrodeformedResult(correction, crushed.mesh, crushed.landmarks, red, blue, combined, moved);
     ASSERT_EQ(crushed.landmarks.GetNumberOfPoints(), moved.GetNumberOfPoints());
     double worstDegrees = 0;
     double worstLength = 0;

@@ -3,6 +3,7 @@
 #include "morphometrics/CMatrix3x3.h"
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/ComputeSymmetricEigen.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RetrodeformClosedForm.h"
 #include "morphometrics/RetrodeformSingleAxis.h"
@@ -391,4 +392,75 @@ TEST(RetrodeformationMethodsTest, AKnownShearIsUndoneOnlyWhereThePairsDetermineI
             }
         }
     }
+}
+
+// Two mirror-side points swapped between pairs (a mislabelling) on pairs crushed by a known squash that
+// every method can undo (the inverse of the Motani stretch by 121% at I 60, J 30): every method measures
+// its result against the pairs as found, and names the two pairs, whose asymmetry stands out after the
+// correction, before any result is said done (in its warning, first, or in its refusal). Without the
+// swap nothing is named and each result says how symmetric it made the pairs.
+TEST(RetrodeformationMethodsTest, ASlippedPairIsNamedBeforeAnyResultIsSaidDone)
+{
+    const CSimplePointSet symmetric = MirrorPairs(16, 21);
+    const Matrix3 crush = Stretch(CVector3d(0.433, 0.75, 0.5), 1 / 1.21);
+    CSimplePointSet slipped = Deform(symmetric, crush);
+    const Toolbox::CPoint<float> second = *slipped.GetPoint(2 * 2 + 1);
+    slipped.SetPoint(2 * 2 + 1, *slipped.GetPoint(2 * 9 + 1));
+    slipped.SetPoint(2 * 9 + 1, second);
+    std::vector<int> dimensions;
+    for (int k = 0; k < 16; ++k)
+        dimensions.push_back(20 + k);
+    for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch})
+    {
+        SCOPED_TRACE(RetrodeformationMethodName(method));
+        CRetrodeformationRequest clean = MakeRequest(Deform(symmetric, crush), method);
+        clean.dimensions = dimensions;
+        const CRetrodeformationOutcome done = RunRetrodeformation(clean);
+        ASSERT_FALSE(done.failed) << done.message;
+        EXPECT_EQ(std::string::npos, done.warning.find("likely mislabelled")) << done.warning;
+        EXPECT_EQ(MeasurePairAsymmetry(clean.points, CRetrodeformationOutcome::Identity()),
+                  done.asymmetryBefore);
+        EXPECT_EQ(MeasurePairAsymmetry(clean.points, done.matrix), done.asymmetryAfter);
+        EXPECT_LT(done.asymmetryAfter, 0.1 * done.asymmetryBefore);
+
+        CRetrodeformationRequest request = MakeRequest(slipped, method);
+        request.dimensions = dimensions;
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(request);
+        const std::string& words = outcome.failed ? outcome.message : outcome.warning;
+        // The closed form's fit comes out singular on these pairs: refused, so nothing is said done.
+        if (method == kRetroClosedForm && outcome.failed)
+            continue;
+        const std::size_t named =
+            words.find("Dim 23 and Dim 30 stay far less symmetric than the other chosen "
+                       "pairs");
+        EXPECT_NE(std::string::npos, named) << words;
+        EXPECT_NE(std::string::npos, words.find("likely mislabelled")) << words;
+        if (!outcome.failed)
+        {
+            EXPECT_EQ(0u, named) << "the slipped pairs come first in the words";
+            EXPECT_LT(outcome.asymmetryAfter, outcome.asymmetryBefore);
+        }
+    }
+}
+
+// A result that leaves the pairs no more symmetric than they came is refused by every method, with both
+// figures; the nearest result that does better is shown.
+TEST(RetrodeformationMethodsTest, EveryMethodRefusesAResultNoMoreSymmetricThanTheInput)
+{
+    const CSimplePointSet pairs = Deform(MirrorPairs(12, 6), Stretch(CVector3d(0.3, -1, 2), 1.5));
+    CRetrodeformationRequest request = MakeRequest(pairs, kRetroSingleAxis);
+    CRetrodeformationOutcome outcome;
+    outcome.matrix = MathMatrixBase<float>(3, 3, std::array<float, 9>{1, 0.4f, 0, 0, 1, 0, 0, 0, 1}.data());
+    JudgeRetrodeformationResult(request, outcome);
+    ASSERT_TRUE(outcome.failed);
+    EXPECT_NE(std::string::npos, outcome.message.find("The single axis did not make the chosen pairs more "
+                                                      "symmetric (the chosen pairs' asymmetry "))
+        << outcome.message;
+    EXPECT_NE(std::string::npos, outcome.message.find("no result is shown")) << outcome.message;
+
+    CRetrodeformationOutcome better;
+    ASSERT_TRUE(RetrodeformSingleAxis(request, better));
+    JudgeRetrodeformationResult(request, better);
+    EXPECT_FALSE(better.failed) << better.message;
+    EXPECT_LT(better.asymmetryAfter, 1e-4);
 }

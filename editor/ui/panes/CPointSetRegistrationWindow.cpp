@@ -347,15 +347,14 @@ std::vector<Toolbox::CPoint<float>> CPointSetRegistrationWindow::ShownPoints() c
 
 void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,
                                                        const MathMatrixBase<float>& m,
-                                                       const Toolbox::CPoint<float>& centre,
                                                        const std::string& caption)
 {
     if (source.GetMeshData() == nullptr)
         return;
     AbandonMorphJob();
     const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
-    const CExtent extent = BuildRetrodeformedResult(m, centre, specimen.GetMesh(), specimen.GetLandmarks(),
-                                                    m_redMesh, m_blueMesh, m_combinedMesh, m_landmarks);
+    const CExtent extent = BuildRetrodeformedResult(m, specimen.GetMesh(), specimen.GetLandmarks(), m_redMesh,
+                                                    m_blueMesh, m_combinedMesh, m_landmarks);
     m_content.ShowResult(caption);
     // The grid box frames the turned specimen, not the specimen where it stood.
     m_reframePending = false;

@@ -106,11 +106,11 @@ public:
     void PrecomputeMorph(CMeshDataRegistrationWindow& paneA, CMeshDataRegistrationWindow& paneB, float t,
                          const std::string& projectFolder, CModelDatabase* database,
                          const CProgressManager& progress, bool slide, bool allowDuplicates);
-    // Shows source's specimen turned by the retrodeformation matrix m about centre (its midline middle
-    // vertex; the origin without one), centred on the origin, as the blue and combined surface with its
-    // landmarks moved alike; the red surface is emptied and the pane reframes. caption becomes the pane's.
+    // Shows source's specimen corrected by the retrodeformation matrix m where it stands (it keeps its
+    // centroid: BuildRetrodeformedResult), as the blue and combined surface with its landmarks moved alike;
+    // the red surface is emptied and the pane reframes. caption becomes the pane's.
     void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
-                              const Toolbox::CPoint<float>& centre, const std::string& caption = "");
+                              const std::string& caption = "");
     // While a result is shown, names it caption instead; the pane draws the same surfaces.
     void RecaptionResult(const std::string& caption);
     // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when

@@ -420,8 +420,8 @@ TEST_F(ProjectWindowGuiTest, MorphSliderMorphsPaneCFromAIntoB)
     EXPECT_FALSE(std::filesystem::exists(m_folder / "red.dxf"));
 }
 
-// A retrodeformation result of pane B shows in pane C as the blue surface centred on the origin, turned
-// by the matrix, with the red surface empty.
+// A retrodeformation result of pane B shows in pane C as the blue surface turned by the matrix where the
+// specimen stands (its centroid kept), with the red surface empty.
 TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
 {
     AddTallOctahedron(m_path);
@@ -429,20 +429,20 @@ TEST_F(ProjectWindowGuiTest, RetrodeformedSpecimenShowsInPaneC)
     ASSERT_NE(nullptr, view);
     LoadInto(*view, "tall", kLoadIntoB);
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
-    // A quarter turn about x: (x, y, z) -> (x, -z, y), about the centre (0, 0, 0.5).
+    // A quarter turn about x: (x, y, z) -> (x, -z, y), about the specimen's centroid (0, 0, 1/6), which
+    // the result keeps.
     const float values[9] = {1, 0, 0, 0, 0, -1, 0, 1, 0};
-    paneC.ShowRetrodeformation(*view->GetPaneB(), MathMatrixBase<float>(3, 3, values),
-                               Toolbox::CPoint<float>(0, 0, 0.5f));
+    paneC.ShowRetrodeformation(*view->GetPaneB(), MathMatrixBase<float>(3, 3, values));
     EXPECT_EQ(0, paneC.GetRedMesh().GetVertexCount());
     ASSERT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
     EXPECT_EQ(8, paneC.GetBlueMesh().GetTriangleCount());
     EXPECT_EQ(6, paneC.GetCombinedMesh().GetVertexCount());
     const Toolbox::CPoint<float> top = paneC.GetBlueMesh().GetVertex(4); // (0, 0, 2) before
     EXPECT_NEAR(0.0f, top.x, 1e-5f);
-    EXPECT_NEAR(-1.5f, top.y, 1e-5f);
-    EXPECT_NEAR(0.0f, top.z, 1e-5f);
+    EXPECT_NEAR(-11.0f / 6, top.y, 1e-5f);
+    EXPECT_NEAR(1.0f / 6, top.z, 1e-5f);
     ASSERT_EQ(1, paneC.GetLandmarks().GetNumberOfPoints());
-    EXPECT_NEAR(0.5f, paneC.GetLandmarks().GetPoint(0).position.y, 1e-5f); // (1, 0, 0) before
+    EXPECT_NEAR(1.0f / 6, paneC.GetLandmarks().GetPoint(0).position.y, 1e-5f); // (1, 0, 0) before
     PumpUiEvents([] { return false; }, 300);
     PanePicture(paneC, "pane-c-retrodeformed");
 }

@@ -5,6 +5,7 @@
 
 #include "common/DimensionsAcrossTheMiddle.h"
 #include "common/ModalDialogActor.h"
+#include "editor/RetrodeformationWords.h"
 #include "editor/ui/CViewRetrodeformation.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
@@ -332,17 +333,21 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         EXPECT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
         // The run ends with a word, and pane C's caption names what it shows.
         const std::string method = run.method;
+        // Every run's status line gives the pairs' asymmetry as found and after, by one measure.
+        const std::string measured = FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter);
+        EXPECT_LT(outcome.asymmetryAfter, outcome.asymmetryBefore);
         // The default limits hold K, A and B: the Motani result says so.
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
             EXPECT_EQ("Retrodeformation (" + method +
                           ") ended with a warning: pane C shows fossil "
-                          "retrodeformed, but the result may be far off (see the message).",
+                          "retrodeformed, but the result may be far off (see the message). " +
+                          measured,
                       view->GetStatusText());
         else if (singleAxis)
         {
-            EXPECT_EQ("Retrodeformation (" + method +
-                          ") done: pane C shows fossil retrodeformed. Of the two "
-                          "answers that restore the symmetry, pane C shows " +
+            // Every axis of the stretch plane with its own factor restores the symmetry: one of many.
+            EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed. " +
+                          measured + " Of the many answers that restore the symmetry, pane C shows " +
                           outcome.shownAnswer + ".",
                       view->GetStatusText());
             // The strip cuts the sentence before the answer shown; its tooltip holds the whole of it.
@@ -355,7 +360,8 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
             // The closed form's shape is one of many the pairs allow: said, not done.
             EXPECT_EQ("Retrodeformation (" + method +
                           ") ended with a warning: pane C shows fossil "
-                          "retrodeformed, but the result may be far off (see the message).",
+                          "retrodeformed, but the result may be far off (see the message). " +
+                          measured,
                       view->GetStatusText());
         EXPECT_EQ("fossil retrodeformed (" + method + ")", paneC.GetOverlayText());
         EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
@@ -371,8 +377,8 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         {
             // Asked whether to show the other answer, and answered Yes: pane C shows the shrink.
             ASSERT_EQ(1u, m_reporter.Texts().size());
-            EXPECT_EQ(
-                0u, m_reporter.Texts()[0].find("Two single-axis corrections make the chosen pairs symmetric"))
+            EXPECT_EQ(0u, m_reporter.Texts()[0].find(
+                              "Many single-axis corrections make the chosen pairs equally symmetric"))
                 << m_reporter.Texts()[0];
             EXPECT_EQ(0u, outcome.shownAnswer.find("the shrink to 0.70 (1/1.43) along"))
                 << outcome.shownAnswer;
@@ -457,7 +463,7 @@ TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
     EXPECT_EQ(std::string::npos, m_reporter.Texts()[0].find("Motani:")) << "no search, no variables";
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     EXPECT_EQ("intact as found: no correction (Motani method)", paneC.GetOverlayText());
-    // The specimen as it is, moved only so that its middle vertex lies at the origin.
+    // The specimen as it is, where it stands.
     const CLandmarkData& found = view->GetPaneA()->GetMeshData()->GetLandmarks();
     const CLandmarkData& shown = paneC.GetLandmarks();
     ASSERT_EQ(found.GetPoints().size(), shown.GetPoints().size());
@@ -771,6 +777,13 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
         ASSERT_FALSE(retro.IsRunning());
         EXPECT_FALSE(view->IsBusy());
         const CRetrodeformationOutcome& outcome = retro.GetLastOutcome();
+        // Four pairs on a scan that is not symmetric: within what they leave unexplained, the Motani
+        // variables are not fixed, and the search says so rather than show one answer.
+        if (radio == CRetroDeformationPairsDialog::kMotaniId && outcome.failed)
+        {
+            EXPECT_EQ(0u, outcome.message.find("The error surface is flat: ")) << outcome.message;
+            continue;
+        }
         ASSERT_FALSE(outcome.failed) << outcome.message;
         EXPECT_FALSE(outcome.cancelled);
         CPointSetRegistrationWindow& paneC = *view->GetPaneC();

@@ -1,0 +1,121 @@
+#include "morphometrics/JudgeRetrodeformationResult.h"
+
+#include "morphometrics/CRetrodeformationOutcome.h"
+#include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/MeasurePairAsymmetry.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+std::string Figure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// "Dim 4" (numbered from 1, as the pairs dialog lists it), or "pair 4" where the request names no dimension.
+std::string PairName(const CRetrodeformationRequest& request, int pair)
+{
+    if (pair < static_cast<int>(request.dimensions.size()))
+        return "Dim " + std::to_string(request.dimensions[pair] + 1);
+    return "pair " + std::to_string(pair + 1);
+}
+
+// "A, B and C".
+std::string List(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return text;
+}
+
+// The words on the pairs that stand out after the correction m; empty when none does.
+std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
+{
+    const std::vector<double> each = MeasureEachPairsAsymmetry(request.points, m);
+    const std::vector<int> slipped = FindSlippedPairs(each);
+    if (slipped.empty())
+        return {};
+    std::vector<std::string> names;
+    std::vector<std::string> figures;
+    for (const int k : slipped)
+    {
+        names.push_back(PairName(request, k));
+        figures.push_back(Figure(each[k]));
+    }
+    const bool one = slipped.size() == 1;
+    return List(names) + (one ? " stays" : " stay") +
+           " far less symmetric than the other chosen pairs after the correction (" + List(figures) +
+           (one ? " of its" : " of their") + " reach from the pairs' centre, against " +
+           Figure(Median(each)) +
+           " for the median pair): " + (one ? "its end points are" : "their end points are") +
+           " likely mislabelled (a landmark slipped onto another's place, or two swapped), and the "
+           "correction "
+           "leans on " +
+           (one ? "it" : "them") + ". Check the labels of " + (one ? "that dimension" : "those dimensions") +
+           ", or leave " + (one ? "it" : "them") + " out and run again.";
+}
+
+} // namespace
+
+std::vector<int> FindSlippedPairs(const std::vector<double>& each)
+{
+    if (each.size() < 4)
+        return {};
+    const double median = Median(each);
+    std::vector<int> slipped;
+    for (std::size_t k = 0; k < each.size(); ++k)
+        if (each[k] > kSlippedPairOverMedian * median && each[k] > kSlippedPairShare)
+            slipped.push_back(static_cast<int>(k));
+    if (slipped.size() > std::max<std::size_t>(2, each.size() / 10))
+        return {};
+    return slipped;
+}
+
+std::string DescribePairAsymmetry(double before, double after)
+{
+    return "the chosen pairs' asymmetry " + Figure(before) + " as found, " + Figure(after) + " after";
+}
+
+void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome)
+{
+    outcome.asymmetryBefore = MeasurePairAsymmetry(request.points, CRetrodeformationOutcome::Identity());
+    if (outcome.failed && outcome.refused)
+    {
+        // A refusal names what stands out after the correction it would not show: the pairs may be why.
+        const std::string slipped = DescribeSlippedPairs(request, *outcome.refused);
+        if (!slipped.empty())
+            outcome.message += "\n\n" + slipped;
+    }
+    if (outcome.failed || outcome.cancelled || outcome.noCorrection)
+        return;
+    outcome.asymmetryAfter = MeasurePairAsymmetry(request.points, outcome.matrix);
+    if (outcome.otherAnswer)
+        outcome.otherAsymmetryAfter = MeasurePairAsymmetry(request.points, *outcome.otherAnswer);
+    const std::string slipped = DescribeSlippedPairs(request, outcome.matrix);
+    if (!(outcome.asymmetryAfter < outcome.asymmetryBefore))
+    {
+        std::string text = "The " + RetrodeformationMethodName(request.method) +
+                           " did not make the chosen pairs more symmetric (" +
+                           DescribePairAsymmetry(outcome.asymmetryBefore, outcome.asymmetryAfter) +
+                           "), so it found no correction; no result is shown.";
+        if (!slipped.empty())
+            text += "\n\n" + slipped;
+        outcome.Fail(text);
+        return;
+    }
+    if (!slipped.empty())
+        outcome.warning = slipped + (outcome.warning.empty() ? "" : "\n\n" + outcome.warning);
+}
