@@ -287,10 +287,10 @@ bool CPlyDocument::Save()
     SavedMeshKind kind = SavedMeshKind::Ply;
     if (AlreadySaved() || file.empty() || !GetDocumentSaved() || !IsOpenedFile(file) ||
         !KindOfFormat(FormatOfPath(file), kind))
-        return COpenGLDocument::Save();
+        return wxDocument::Save();
     const std::vector<CSaveLoss> losses = ListSaveLosses(m_opened, *m_mesh, kind);
     if (losses.empty())
-        return COpenGLDocument::Save();
+        return wxDocument::Save();
     std::string fileName, folder;
     SplitMeshFilePath(file, fileName, folder);
     Platform::CMessage question;
@@ -308,7 +308,7 @@ bool CPlyDocument::Save()
         return false;
     }
     m_lossesConfirmed = true;
-    const bool saved = COpenGLDocument::Save();
+    const bool saved = wxDocument::Save();
     m_lossesConfirmed = false;
     return saved;
 }

@@ -140,7 +140,10 @@ TEST_F(CPlyDocumentTest, SavesEachFormatAndReadsItBack)
     ASSERT_TRUE(reread.OnOpenDocument(PathOf("copy.ply")));
     EXPECT_TRUE(reread.GetMesh().IsColored()) << "PLY keeps the colours";
     EXPECT_EQ(200, reread.GetMesh().GetVertexColor(3)[0]);
-    EXPECT_TRUE(m_reporter.Texts().empty());
+    // OBJ holds no colours, and the save says so.
+    EXPECT_EQ(std::vector<std::string>{"copy.obj was written without the vertex colours of the file the mesh "
+                                       "was opened from: this file type does not hold them."},
+              m_reporter.Texts());
 }
 
 // A PLY with normals, texture coordinates and a confidence: opening names the confidence as not kept; Save
