@@ -59,9 +59,21 @@ inline void CheckSameFileValues(const CMesh& mesh, const CMesh& reread)
                    Near(kept->textureCoordinates[i][1], again->textureCoordinates[i][1]));
 }
 
+// The face colours a mesh keeps from its file come back exactly, one per triangle.
+inline void CheckSameFaceColors(const CMesh& mesh, const CMesh& reread)
+{
+    const CMesh::ColorSet* kept = mesh.GetFileFaceColors();
+    const CMesh::ColorSet* again = reread.GetFileFaceColors();
+    FUZZ_CHECK((kept == nullptr) == (again == nullptr));
+    if (kept == nullptr)
+        return;
+    FUZZ_CHECK(kept->size() == static_cast<std::size_t>(mesh.GetTriangleCount()));
+    FUZZ_CHECK(*kept == *again);
+}
+
 // Runs read over the input; then, on success, write and read again and compares the counts. What a
-// reader accepts its writer stores, points without triangles included, and the normals and texture
-// coordinates the mesh keeps come back.
+// reader accepts its writer stores, points without triangles included, and the normals, texture
+// coordinates and face colours the mesh keeps come back.
 template <typename Read, typename Write>
 void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write write)
 {
@@ -86,6 +98,7 @@ void CheckReader(const std::uint8_t* data, std::size_t size, Read read, Write wr
     FUZZ_CHECK(reread.GetTriangleCount() == mesh.GetTriangleCount());
     FUZZ_CHECK(reread.GetVertexCount() == mesh.GetVertexCount());
     CheckSameFileValues(mesh, reread);
+    CheckSameFaceColors(mesh, reread);
 }
 
 } // namespace MeshFuzz

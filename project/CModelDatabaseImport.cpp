@@ -85,7 +85,7 @@ bool ConvertToPly(const std::string& path, const std::string& extension, Toolbox
 // refused here, with the reader's message, as STL and OBJ files are. mesh holds what the reader read.
 // A file whose reader changed its content (left something out, read a NaN colour as 0) is stored as the
 // reader left it (written anew), so that the project holds the mesh the user was told of; the note then
-// also names the vertex properties the rewritten file lacks. Out: note - what the reader said.
+// also names the vertex and face properties the rewritten file lacks. Out: note - what the reader said.
 bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh& mesh, std::string& note,
                     std::string& error)
 {
@@ -102,9 +102,13 @@ bool ReadCheckedPly(const std::string& path, Toolbox::CMemoryFile& stream, CMesh
     const CPlyFile::ReadSummary& summary = reader.GetReadSummary();
     if (!summary.changedContent)
         return ReadIntoMemory(path, stream, error);
+    std::string unkept;
     if (!summary.unkeptVertexProperties.empty())
-        note += "\nThe mesh was stored as read, so without " +
-                NameVertexProperties(summary.unkeptVertexProperties) + " of the file.";
+        unkept = NameVertexProperties(summary.unkeptVertexProperties);
+    if (!summary.unkeptFaceProperties.empty())
+        unkept += (unkept.empty() ? "" : " and ") + NameFaceProperties(summary.unkeptFaceProperties);
+    if (!unkept.empty())
+        note += "\nThe mesh was stored as read, so without " + unkept + " of the file.";
     return CPlyFile::Write(stream, mesh, true, CProgressManager(), error);
 }
 

@@ -66,6 +66,8 @@ CMesh& CMesh::operator=(const CMesh& other)
     m_currentColorSet = other.m_currentColorSet;
     m_fileAttributes = other.m_fileAttributes;
     m_fileAttributesPositions = other.m_fileAttributesPositions;
+    m_fileFaceColors = other.m_fileFaceColors;
+    m_fileFaceColorsTriangles = other.m_fileFaceColorsTriangles;
     return *this;
 }
 
@@ -260,6 +262,7 @@ void CMesh::Clear()
     FreeRenderBuffers();
     m_currentColorSet = 0;
     m_fileAttributes.reset();
+    m_fileFaceColors.reset();
 }
 
 bool CMesh::IsTriangleSet(int i) const

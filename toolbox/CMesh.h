@@ -327,6 +327,18 @@ public:
     //      positions.
     const CVertexFileAttributes* GetFileAttributes(bool* stale = nullptr) const;
 
+    // Keeps the colour of each triangle a file gave (PLY face colours), in triangle order, for the writers.
+    // Copies share them; Clear and every reader's assignment drop them. Returns false, keeping nothing,
+    // unless there is one colour per triangle (an empty list keeps none).
+    bool SetFileFaceColors(ColorSet colors);
+
+    // The colours kept by SetFileFaceColors while the triangles are those they were kept for (same count,
+    // same corners): null when none are kept or the triangles have since changed (decimated, cut, pasted
+    // into). Positions may move: a face keeps its colour.
+    // Out: stale - when not null, whether colours are kept that no longer fit. Cost: one pass over the
+    //      triangles.
+    const ColorSet* GetFileFaceColors(bool* stale = nullptr) const;
+
     // ---- Self-check ----
 
     // Checks the invariants: knot and colour array sizes, knot i has index i, triangle j has index j, corners
@@ -627,6 +639,9 @@ private:
     // Kept by SetFileAttributes, with a checksum of the positions they were kept for.
     std::shared_ptr<const CVertexFileAttributes> m_fileAttributes;
     std::uint64_t m_fileAttributesPositions = 0;
+    // Kept by SetFileFaceColors, with a checksum of the triangles they were kept for.
+    std::shared_ptr<const ColorSet> m_fileFaceColors;
+    std::uint64_t m_fileFaceColorsTriangles = 0;
     CRenderSerial m_renderSerial;
     std::uint64_t m_renderRecordsVersion = CRenderSerial::Next();
     std::uint64_t m_renderIndicesVersion = CRenderSerial::Next();

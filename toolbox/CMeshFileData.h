@@ -22,6 +22,9 @@ struct CMeshFileData
     CVertexFileAttributes attributes;
     // Corners 0, 1, 2; every index lies in 0 .. vertices.size() - 1.
     std::vector<std::array<int, 3>> triangles;
+    // One red, green, blue triple per triangle (the colour of the face it was cut from), or empty when the
+    // file gave no face colours (the mesh keeps them for its writers).
+    std::vector<std::array<unsigned char, 3>> faceColors;
     // Faces with fewer than three vertices that the reader left out.
     std::size_t droppedFaces = 0;
     // Triangles and vertices left out because a position was not a finite number (NaN or infinite).
@@ -29,6 +32,8 @@ struct CMeshFileData
     std::size_t nonFiniteVertices = 0;
     // Vertices with a colour component that was not a number (NaN); each such component reads as 0.
     std::size_t nanColorVertices = 0;
+    // Faces with a colour component that was not a number (NaN); each such component reads as 0.
+    std::size_t nanColorFaces = 0;
     // Vertices far out of the rest of the mesh (FindStrayVertices); kept, and said. strayExample is the
     // first of them, at strayPosition (kept here: the note is written after the data went into a mesh).
     std::size_t strayVertices = 0;
@@ -37,6 +42,8 @@ struct CMeshFileData
     // Names of the vertex properties the file holds and the mesh does not keep (a quality, a confidence,
     // normals that are not finite ...), in the file's order.
     std::vector<std::string> unkeptVertexProperties;
+    // Names of the face properties the file holds besides the vertex list and the colours the mesh keeps.
+    std::vector<std::string> unkeptFaceProperties;
     // Why the reader did not keep normals or texture coordinates the file has, one phrase each ("the
     // normals (vn) are not kept: ..."), for the reader's note.
     std::vector<std::string> unkeptValueNotes;

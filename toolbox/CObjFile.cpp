@@ -16,10 +16,11 @@
 namespace
 {
 
-// Appends value as printf "%1.7f" would.
-char* AppendFixed(char* out, char* end, double value)
+// Appends the shortest text that reads back as exactly value ("0.1", "1e-05", "1234567.9"): a value is
+// written at the precision it is held, whatever its size.
+char* AppendShortest(char* out, char* end, float value)
 {
-    return std::to_chars(out, end, value, std::chars_format::fixed, 7).ptr;
+    return std::to_chars(out, end, value).ptr;
 }
 
 void WriteLine(Toolbox::CMemoryFile& file, const char* begin, char* end)
@@ -29,11 +30,11 @@ void WriteLine(Toolbox::CMemoryFile& file, const char* begin, char* end)
     file.WriteCharArray(begin, static_cast<unsigned>(end - begin));
 }
 
-// Appends one line of a keyword and fixed-point values.
+// Appends one line of a keyword and values.
 void WriteValues(Toolbox::CMemoryFile& file, const char* keyword, std::initializer_list<float> values)
 {
-    // Large enough for three fixed-point doubles of up to 309 integer digits.
-    char line[1024];
+    // A float's shortest form takes at most 15 characters ("-1.1754944e-38").
+    char line[128];
     char* const end = line + sizeof line - 2;
     char* out = line;
     while (*keyword != '\0')
@@ -41,7 +42,7 @@ void WriteValues(Toolbox::CMemoryFile& file, const char* keyword, std::initializ
     for (float value : values)
     {
         *out++ = ' ';
-        out = AppendFixed(out, end, value);
+        out = AppendShortest(out, end, value);
     }
     WriteLine(file, line, out);
 }

@@ -12,8 +12,9 @@ class CMesh;
 // mesh's file, and triangles are written. Reader and writer work on any stream.
 //
 // Written file (lines end in CR LF): "# Created Using Pembrick's OBJ Interface", "g default", one
-// "v x y z" line per vertex (printf "%1.7f" of each coordinate), for a mesh that keeps them from its file
-// one "vt u v" and one "vn x y z" line per vertex (the same format), and one "f a b c" line per triangle
+// "v x y z" line per vertex (each value in the shortest form that reads back as the same float: "0.25",
+// "1e-05", "1234567.9"), for a mesh that keeps them from its file one "vt u v" and one "vn x y z" line per
+// vertex (the same form), and one "f a b c" line per triangle
 // with the 1-based corner indices ("a/a/a", "a/a" or "a//a" when vt or vn lines were written).
 class CObjFile : public Toolbox::CFile
 {

@@ -33,6 +33,7 @@ struct CMeshSource
     const CMesh& mesh;
     const std::vector<int>& triangles;
     const CVertexFileAttributes* attributes; // null when there are none to write
+    const CMesh::ColorSet* faceColors;       // null when there are none to write
 
     std::size_t VertexCount() const { return static_cast<std::size_t>(mesh.GetVertexCount()); }
     std::size_t TriangleCount() const { return triangles.size(); }
@@ -41,6 +42,11 @@ struct CMeshSource
     const std::uint8_t* Color(std::size_t i) const { return mesh.GetVertexColor(static_cast<int>(i)); }
     int Corner(std::size_t k, int c) const { return mesh.GetTriangle(triangles[k]).GetVertex(c); }
     const CVertexFileAttributes* Attributes() const { return attributes; }
+    bool FaceColored() const { return faceColors != nullptr; }
+    const std::uint8_t* FaceColor(std::size_t k) const
+    {
+        return (*faceColors)[static_cast<std::size_t>(triangles[k])].data();
+    }
 };
 
 // What the writer takes from decoded data: everything it holds.
@@ -55,6 +61,8 @@ struct CDataSource
     const Toolbox::CPoint<float>& Vertex(std::size_t i) const { return data.vertices[i]; }
     const std::uint8_t* Color(std::size_t i) const { return data.colors[i].data(); }
     int Corner(std::size_t k, int c) const { return data.triangles[k][static_cast<std::size_t>(c)]; }
+    bool FaceColored() const { return !data.faceColors.empty(); }
+    const std::uint8_t* FaceColor(std::size_t k) const { return data.faceColors[k].data(); }
 };
 
 bool HasNormals(const CVertexFileAttributes* attributes)
@@ -72,6 +80,12 @@ template <typename Source> std::uint64_t VertexRecordSize(const Source& source)
 {
     return 12 + (source.Colored() ? 3 : 0) + (HasNormals(source.Attributes()) ? 12 : 0) +
            (HasTexture(source.Attributes()) ? 8 : 0);
+}
+
+// Bytes of one face record: the count, three corners and the colour.
+template <typename Source> std::uint64_t FaceRecordSize(const Source& source)
+{
+    return 13 + (source.FaceColored() ? 3 : 0);
 }
 
 template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const Source& source)
@@ -105,6 +119,12 @@ template <typename Source> void WriteHeader(Toolbox::CGenericFile& file, const S
     }
     Toolbox::WriteTextLine(file, "element face " + std::to_string(source.TriangleCount()));
     Toolbox::WriteTextLine(file, "property list uchar int vertex_indices");
+    if (source.FaceColored())
+    {
+        Toolbox::WriteTextLine(file, "property uchar red");
+        Toolbox::WriteTextLine(file, "property uchar green");
+        Toolbox::WriteTextLine(file, "property uchar blue");
+    }
     Toolbox::WriteTextLine(file, "end_header");
 }
 
@@ -134,12 +154,15 @@ template <typename Stream, typename Source> bool WriteBody(Stream& file, const S
             return false;
     }
     const unsigned char three = 3;
+    const bool faceColored = source.FaceColored();
     for (std::size_t k = 0; k < source.TriangleCount(); ++k)
     {
         const unsigned corners[3] = {static_cast<unsigned>(source.Corner(k, 0)),
                                      static_cast<unsigned>(source.Corner(k, 1)),
                                      static_cast<unsigned>(source.Corner(k, 2))};
         if (!file.WriteUChar(&three) || !file.WriteUIntArray(corners, 3))
+            return false;
+        if (faceColored && !file.WriteUCharArray(source.FaceColor(k), 3))
             return false;
     }
     return true;
@@ -148,7 +171,7 @@ template <typename Stream, typename Source> bool WriteBody(Stream& file, const S
 template <typename Source> bool WriteStaged(Toolbox::CGenericFile& file, const Source& source)
 {
     const std::uint64_t size = std::uint64_t(source.VertexCount()) * VertexRecordSize(source) +
-                               std::uint64_t(source.TriangleCount()) * 13;
+                               std::uint64_t(source.TriangleCount()) * FaceRecordSize(source);
     if (size >= 0xFFFFFFFFull)
         return false;
     Toolbox::CMemoryFile body;
@@ -223,6 +246,7 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
         layout.texU < 0 ? std::string()
                         : NameVertexProperties({properties[layout.texU].name, properties[layout.texV].name}));
     data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header, data.attributes);
+    data.unkeptFaceProperties = GetUnkeptPlyFaceProperties(header);
     return true;
 }
 
@@ -238,8 +262,8 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMesh& mesh, bool buffer
     if (RefuseNonFiniteMesh(mesh, GetStreamDisplayName(file, "PLY data"), error))
         return false;
     const std::vector<int> triangles = GetWritableTriangles(mesh);
-    return WriteSource(file, CMeshSource{mesh, triangles, mesh.GetFileAttributes()}, buffered, progress,
-                       error);
+    return WriteSource(file, CMeshSource{mesh, triangles, mesh.GetFileAttributes(), mesh.GetFileFaceColors()},
+                       buffered, progress, error);
 }
 
 bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, bool buffered,
@@ -251,6 +275,12 @@ bool CPlyFile::Write(Toolbox::CGenericFile& file, const CMeshFileData& data, boo
     {
         error = GetStreamDisplayName(file, "PLY data") +
                 ": the normals or texture coordinates are not one per vertex; the mesh was not written";
+        return false;
+    }
+    if (!data.faceColors.empty() && data.faceColors.size() != data.triangles.size())
+    {
+        error = GetStreamDisplayName(file, "PLY data") +
+                ": the face colours are not one per triangle; the mesh was not written";
         return false;
     }
     return WriteSource(file, CDataSource{data}, buffered, progress, error);
@@ -297,7 +327,8 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     progress.SetProgress(4, kProgressSteps);
     error = GetLeftOutNote(name, data);
     if (summary != nullptr)
-        *summary = {ReaderChangedContent(data), std::move(data.unkeptVertexProperties)};
+        *summary = {ReaderChangedContent(data), std::move(data.unkeptVertexProperties),
+                    std::move(data.unkeptFaceProperties)};
     mesh.Update(progress);
     return true;
 }

@@ -16,15 +16,17 @@ struct CMeshFileData;
 // "comment Created by Pembrick's PLY file interface", "element vertex V", float x, y, z, for a coloured
 // mesh uchar red, green, blue, for a mesh that keeps normals from its file float nx, ny, nz, for one that
 // keeps texture coordinates float s, t (or u, v or texture_u, texture_v, as the file named them),
-// "element face T", "property list uchar int vertex_indices", "end_header", each ending in CR LF; then per
-// vertex its values in that order (the colour bytes from the current colour set), per triangle the byte 3
-// and the three corner indices as 32-bit integers.
+// "element face T", "property list uchar int vertex_indices", for a mesh that keeps face colours from its
+// file uchar red, green, blue, "end_header", each ending in CR LF; then per vertex its values in that order
+// (the colour bytes from the current colour set), per triangle the byte 3, the three corner indices as
+// 32-bit integers and its colour bytes.
 //
 // Reading understands every PLY scalar type under both spellings, any further vertex properties and
 // elements (skipped by their sizes), face lists of any integer types named vertex_indices or vertex_index,
 // and polygons (split into a fan of triangles around their first vertex). Normals (nx, ny, nz) and texture
 // coordinates (s t, u v or texture_u texture_v) are kept in the mesh for its writers
-// (CMesh::SetFileAttributes).
+// (CMesh::SetFileAttributes), and so are face colours (red, green, blue of the face element, each triangle
+// of a polygon taking the polygon's; CMesh::SetFileFaceColors).
 class CPlyFile : public Toolbox::CFile
 {
 public:
@@ -35,7 +37,8 @@ public:
     // Writes the mesh as binary PLY at the stream's position. Triangles with a corner that is not a valid
     // vertex index are left out (the face count says how many were written). Any mesh is written: one
     // without triangles (a point cloud) or without vertices reads back as it was. The normals and texture
-    // coordinates kept from the mesh's file are written while they fit it (CMesh::GetFileAttributes).
+    // coordinates kept from the mesh's file are written while they fit it (CMesh::GetFileAttributes), and
+    // so are its face colours (CMesh::GetFileFaceColors).
     // In:  mesh; buffered - build the body in a memory file and move it in one transfer (otherwise the
     //      body goes straight to the stream); progress - "Writing PLY file..." and steps 1 to 4 of 4.
     // Out: error - "<name>: ..." when a write failed.
@@ -96,6 +99,9 @@ public:
         // Vertex properties of the file the mesh does not keep (a quality, a confidence, normals that are not
         // finite, ...).
         std::vector<std::string> unkeptVertexProperties;
+        // Face properties of the file the mesh does not keep (an alpha, a quality, ...): all but the vertex
+        // list and the face colours.
+        std::vector<std::string> unkeptFaceProperties;
     };
     const ReadSummary& GetReadSummary() const { return m_summary; }
 

@@ -71,23 +71,35 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
     return fileName;
 }
 
+namespace
+{
+
+bool FaceColorsFit(const CMeshFileData& data)
+{
+    return data.faceColors.empty() || data.faceColors.size() == data.triangles.size();
+}
+
+} // namespace
+
 bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh)
 {
-    if (!data.attributes.Fits(data.vertices.size()) ||
+    if (!data.attributes.Fits(data.vertices.size()) || !FaceColorsFit(data) ||
         !mesh.AssignGeometry(std::move(data.vertices), std::move(data.colors), data.triangles))
         return false;
     mesh.SetFileAttributes(std::move(data.attributes));
+    mesh.SetFileFaceColors(CMesh::ColorSet(data.faceColors.begin(), data.faceColors.end()));
     return true;
 }
 
 bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh)
 {
     CMesh::ColorSet colors(data.colors.begin(), data.colors.end());
-    if (!data.attributes.Fits(data.vertices.size()) ||
+    if (!data.attributes.Fits(data.vertices.size()) || !FaceColorsFit(data) ||
         !mesh.AssignGeometry(std::vector<Toolbox::CPoint<float>>(data.vertices), std::move(colors),
                              data.triangles))
         return false;
     mesh.SetFileAttributes(data.attributes);
+    mesh.SetFileFaceColors(CMesh::ColorSet(data.faceColors.begin(), data.faceColors.end()));
     return true;
 }
 
@@ -193,18 +205,25 @@ bool DropNonFiniteGeometry(CMeshFileData& data, const std::string& name, std::st
         renumbered[i] = static_cast<int>(kept++);
     }
     KeepVertices(data, kept);
+    const bool faceColors = data.faceColors.size() == data.triangles.size();
     std::size_t keptTriangles = 0;
-    for (const std::array<int, 3>& triangle : data.triangles)
+    for (std::size_t j = 0; j < data.triangles.size(); ++j)
     {
+        const std::array<int, 3>& triangle = data.triangles[j];
         const std::array<int, 3> corners = {renumbered[static_cast<std::size_t>(triangle[0])],
                                             renumbered[static_cast<std::size_t>(triangle[1])],
                                             renumbered[static_cast<std::size_t>(triangle[2])]};
-        if (corners[0] >= 0 && corners[1] >= 0 && corners[2] >= 0)
-            data.triangles[keptTriangles++] = corners;
+        if (corners[0] < 0 || corners[1] < 0 || corners[2] < 0)
+            continue;
+        if (faceColors)
+            data.faceColors[keptTriangles] = data.faceColors[j];
+        data.triangles[keptTriangles++] = corners;
     }
     data.nonFiniteTriangles += data.triangles.size() - keptTriangles;
     data.nonFiniteVertices += bad;
     data.triangles.resize(keptTriangles);
+    if (faceColors)
+        data.faceColors.resize(keptTriangles);
     return true;
 }
 
@@ -230,6 +249,9 @@ std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data)
     std::vector<std::string> lines;
     if (data.nanColorVertices > 0)
         lines.push_back(CountOf(data.nanColorVertices, "vertex has", "vertices have") +
+                        " a colour value that is not a number (NaN); such values were read as 0");
+    if (data.nanColorFaces > 0)
+        lines.push_back(CountOf(data.nanColorFaces, "face has", "faces have") +
                         " a colour value that is not a number (NaN); such values were read as 0");
     if (data.strayVertices > 0)
         lines.push_back(DescribeStrayVertices(data));
@@ -283,17 +305,33 @@ CKeptFileValues DropNonFiniteAttributes(CMeshFileData& data, const std::string& 
     return {badNormals == 0, badTexture == 0};
 }
 
-std::string NameVertexProperties(const std::vector<std::string>& names)
+namespace
+{
+
+std::string NameProperties(const char* element, const std::vector<std::string>& names)
 {
     std::string list;
     for (std::size_t i = 0; i < names.size(); ++i)
         list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return std::string(names.size() == 1 ? "the vertex property " : "the vertex properties ") + list;
+    return std::string("the ") + element + (names.size() == 1 ? " property " : " properties ") + list;
+}
+
+} // namespace
+
+std::string NameVertexProperties(const std::vector<std::string>& names)
+{
+    return NameProperties("vertex", names);
+}
+
+std::string NameFaceProperties(const std::vector<std::string>& names)
+{
+    return NameProperties("face", names);
 }
 
 bool ReaderChangedContent(const CMeshFileData& data)
 {
-    return data.droppedFaces > 0 || data.nonFiniteVertices > 0 || data.nanColorVertices > 0;
+    return data.droppedFaces > 0 || data.nonFiniteVertices > 0 || data.nanColorVertices > 0 ||
+           data.nanColorFaces > 0;
 }
 
 bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::string& error)

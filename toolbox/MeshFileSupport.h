@@ -44,9 +44,11 @@ std::string GetStreamDisplayName(const Toolbox::CGenericFile& file, const char* 
 
 // Replaces the mesh's content with decoded data (CMesh::AssignGeometry): positions, colours (into the
 // single colour set), triangles and knots. The mesh is coloured exactly when data has colours.
-// The normals and texture coordinates go to the mesh as values kept from the file (SetFileAttributes).
-// data must be consistent (one colour, normal, texture coordinate per vertex or none, every corner a valid
-// vertex index); inconsistent data leaves the mesh unchanged and returns false. The first form moves
+// The normals and texture coordinates go to the mesh as values kept from the file (SetFileAttributes), the
+// face colours as colours kept for its triangles (SetFileFaceColors).
+// data must be consistent (one colour, normal, texture coordinate per vertex or none, one face colour per
+// triangle or none, every corner a valid vertex index); inconsistent data leaves the mesh unchanged and
+// returns false. The first form moves
 // positions and colours out of data.
 bool StoreMeshFileData(CMeshFileData&& data, CMesh& mesh);
 bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
@@ -55,7 +57,8 @@ bool StoreMeshFileData(const CMeshFileData& data, CMesh& mesh);
 // store. Triangles left unset (a cut without compaction) are not written.
 std::vector<int> GetWritableTriangles(const CMesh& mesh);
 
-// Leaves out of decoded data every triangle with a corner whose position is not finite, then every vertex
+// Leaves out of decoded data every triangle (with its face colour) with a corner whose position is not
+// finite, then every vertex
 // whose position is not finite (with its colour, normal and texture coordinates; the remaining vertices are
 // renumbered in order). Counts
 // what it left out in data.nonFiniteTriangles and data.nonFiniteVertices.
@@ -83,17 +86,21 @@ CKeptFileValues DropNonFiniteAttributes(CMeshFileData& data, const std::string& 
 bool DropUnusedVertices(CMeshFileData& data, const std::string& name, std::string& error);
 
 // The note a reader leaves in error on success, one line per kind: faces of fewer than three vertices or
-// geometry that was not finite left out, colour values that were NaN, stray vertices (FindStrayVertices),
+// geometry that was not finite left out, colour values of vertices or faces that were NaN, stray vertices
+// (FindStrayVertices),
 // normals or texture coordinates not kept (data.unkeptValueNotes); empty when there is nothing to say.
 std::string GetLeftOutNote(const std::string& name, const CMeshFileData& data);
 
-// Whether the mesh read differs from the file's content: faces or vertices left out, NaN colour values read
-// as 0. Such a mesh written anew is what the user was told of; otherwise the file's own bytes are.
+// Whether the mesh read differs from the file's content: faces or vertices left out, NaN colour values (of
+// vertices or faces) read as 0. Such a mesh written anew is what the user was told of; otherwise the file's
+// own bytes are.
 bool ReaderChangedContent(const CMeshFileData& data);
 
 // "the vertex property nx" or "the vertex properties nx, ny, nz, s and t", for messages that say what a
 // mesh does not keep. names must not be empty.
 std::string NameVertexProperties(const std::vector<std::string>& names);
+// The same for face properties: "the face property alpha", "the face properties alpha and quality".
+std::string NameFaceProperties(const std::vector<std::string>& names);
 
 // Refuses to write a mesh that holds a vertex whose position is not finite (NaN or infinite): a file
 // must never carry such numbers. Returns true, with "<name>: ..." in error, when the mesh is refused.

@@ -185,6 +185,10 @@ bool AsciiDecoder::DecodeFaces(const PlyElement& element)
     triangles.reserve(static_cast<std::size_t>(element.count));
     std::vector<std::size_t> starts(element.properties.size());
     std::size_t dropped = 0;
+    const PlyLayout& layout = m_header.layout;
+    const int colorRoles[3] = {layout.faceRed, layout.faceGreen, layout.faceBlue};
+    const bool colored = layout.faceRed >= 0;
+    std::vector<std::array<unsigned char, 3>> colors;
 
     for (std::int64_t f = 0; f < element.count; ++f)
     {
@@ -197,6 +201,20 @@ bool AsciiDecoder::DecodeFaces(const PlyElement& element)
         {
             ++dropped;
             continue;
+        }
+        std::array<unsigned char, 3> color = {};
+        if (colored)
+        {
+            double rgb[3] = {};
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::string_view token = tokens[starts[colorRoles[c]]];
+                if (!CTextScanner::ParseDouble(token, rgb[c]))
+                    return FailLine("face " + std::to_string(f) + ": " + CTextScanner::Quote(token) +
+                                    " is not a number");
+                color[c] = PlyColorByte(rgb[c], element.properties[colorRoles[c]].type);
+            }
+            m_data.nanColorFaces += HasNanColor(rgb) ? 1 : 0;
         }
         int corners[2] = {0, 0};
         for (long long k = 0; k < n; ++k)
@@ -219,8 +237,11 @@ bool AsciiDecoder::DecodeFaces(const PlyElement& element)
             triangles.push_back({corners[0], corners[1], static_cast<int>(index)});
             corners[1] = static_cast<int>(index);
         }
+        if (colored)
+            colors.resize(triangles.size(), color);
     }
     m_data.triangles.swap(triangles);
+    m_data.faceColors.swap(colors);
     m_data.droppedFaces = dropped;
     return true;
 }

@@ -368,6 +368,23 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
     Toolbox::PopulatePages(triangles);
     std::vector<std::size_t> offsets(element.properties.size());
     std::size_t dropped = 0;
+    const PlyLayout& layout = m_header.layout;
+    const bool colored = layout.faceRed >= 0;
+    std::vector<std::array<unsigned char, 3>> colors;
+    colors.reserve(colored ? static_cast<std::size_t>(element.count) : 0);
+    // Gives the triangles of face record its colour (a polygon's fan shares it).
+    auto colorTriangles = [&](const unsigned char* record)
+    {
+        const auto value = [&](int property)
+        { return LoadNumber(record + offsets[property], element.properties[property].type, m_swap); };
+        const double rgb[3] = {value(layout.faceRed), value(layout.faceGreen), value(layout.faceBlue)};
+        m_data.nanColorFaces += HasNanColor(rgb) ? 1 : 0;
+        const std::array<unsigned char, 3> color = {
+            PlyColorByte(rgb[0], element.properties[layout.faceRed].type),
+            PlyColorByte(rgb[1], element.properties[layout.faceGreen].type),
+            PlyColorByte(rgb[2], element.properties[layout.faceBlue].type)};
+        colors.resize(triangles.size(), color);
+    };
 
     for (std::int64_t f = 0; f < element.count; ++f)
     {
@@ -400,13 +417,18 @@ bool BinaryDecoder::DecodeFaces(const PlyElement& element)
             {
                 triangles.push_back({static_cast<int>(corners[0]), static_cast<int>(corners[1]),
                                      static_cast<int>(corners[2])});
+                if (colored)
+                    colorTriangles(m_body);
                 continue;
             }
         }
         if (!AddFan(element, f, list, n, p, triangles))
             return false;
+        if (colored)
+            colorTriangles(m_body);
     }
     m_data.triangles.swap(triangles);
+    m_data.faceColors.swap(colors);
     m_data.droppedFaces = dropped;
     return true;
 }

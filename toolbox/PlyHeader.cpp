@@ -279,6 +279,7 @@ bool FindLayout(const std::string& name, PlyHeader& header, std::string& error)
         error = name + ": the vertex indices of the faces must have an integer type";
         return false;
     }
+    FindAllScalars(face, {"red", "green", "blue"}, {&layout.faceRed, &layout.faceGreen, &layout.faceBlue});
     return true;
 }
 
@@ -361,6 +362,20 @@ std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header,
                               (normals && (i == layout.nx || i == layout.ny || i == layout.nz)) ||
                               (texture && (i == layout.texU || i == layout.texV));
         if (!keptRole)
+            names.push_back(properties[static_cast<std::size_t>(i)].name);
+    }
+    return names;
+}
+
+std::vector<std::string> GetUnkeptPlyFaceProperties(const PlyHeader& header)
+{
+    const PlyLayout& layout = header.layout;
+    const std::vector<PlyProperty>& properties =
+        header.elements[static_cast<std::size_t>(layout.faceElement)].properties;
+    std::vector<std::string> names;
+    for (int i = 0; i < static_cast<int>(properties.size()); ++i)
+    {
+        if (i != layout.faceIndices && i != layout.faceRed && i != layout.faceGreen && i != layout.faceBlue)
             names.push_back(properties[static_cast<std::size_t>(i)].name);
     }
     return names;

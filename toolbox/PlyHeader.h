@@ -63,6 +63,7 @@ struct PlyLayout
     int texU = -1, texV = -1;            // texture coordinates s t, u v or texture_u texture_v: both or none
     int textureNaming = 0;               // which of those pairs (CVertexFileAttributes::TextureNaming)
     int faceIndices = -1;                // the vertex_indices (or vertex_index) list of the face element
+    int faceRed = -1, faceGreen = -1, faceBlue = -1; // colours of the face element: all three or none
 };
 
 // The whole header, parsed before any body byte is looked at.
@@ -96,11 +97,13 @@ const char* const* PlyTextureNames(int naming);
 // the normals and texture coordinates when kept says they were not kept (left out as not finite).
 std::vector<std::string> GetUnkeptPlyVertexProperties(const PlyHeader& header,
                                                       const CVertexFileAttributes& kept);
+// The names of the face element's properties other than its vertex list and the colours the reader keeps.
+std::vector<std::string> GetUnkeptPlyFaceProperties(const PlyHeader& header);
 // Whether any of a vertex's red, green and blue values is not a number (each then reads as 0).
 bool HasNanColor(const double* rgb);
 
 // Reads the header of a PLY file from the scanner's first line to "end_header" into a table and finds the
-// vertex positions, colours, normals, texture coordinates and face lists in it (see PlyLayout).
+// vertex positions, colours, normals, texture coordinates, face lists and face colours in it (see PlyLayout).
 // In:  scanner - positioned before the first line of the data; name - the file name for messages.
 // Out: header - the table; unchanged on failure. error - one sentence naming the file, the header line
 //      and what was expected, on failure.

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 
 wxIMPLEMENT_DYNAMIC_CLASS(CPlyDocument, OpenGL::COpenGLDocument);
 
@@ -59,9 +60,9 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
     }
 
     // Reads path into mesh with the reader of its format. Out: error - why it failed, or the reader's note;
-    // unkept - the vertex properties of a PLY file the mesh does not keep.
+    // opened - for a PLY file its vertex colours and the properties the mesh does not keep.
     bool LoadMeshFile(const std::string& path, MeshFormat format, CMesh& mesh,
-                      const CProgressManager& progress, std::string& error, std::vector<std::string>& unkept)
+                      const CProgressManager& progress, std::string& error, COpenedMeshFile& opened)
     {
         switch (format)
         {
@@ -69,7 +70,12 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
         {
             CPlyFile reader;
             const bool ok = reader.Load(path, mesh, progress, error);
-            unkept = reader.GetReadSummary().unkeptVertexProperties;
+            const CPlyFile::ReadSummary& summary = reader.GetReadSummary();
+            opened.vertexColors = ok && mesh.IsColored();
+            if (!summary.unkeptVertexProperties.empty())
+                opened.unkept.push_back(NameVertexProperties(summary.unkeptVertexProperties));
+            if (!summary.unkeptFaceProperties.empty())
+                opened.unkept.push_back(NameFaceProperties(summary.unkeptFaceProperties));
             return ok;
         }
         case MeshFormat::Stl:
@@ -100,6 +106,26 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
         return false;
     }
 
+    // The kind of file a save writes; a format other than the three has none.
+    bool KindOfFormat(MeshFormat format, SavedMeshKind & kind)
+    {
+        switch (format)
+        {
+        case MeshFormat::Ply:
+            kind = SavedMeshKind::Ply;
+            return true;
+        case MeshFormat::Stl:
+            kind = SavedMeshKind::Stl;
+            return true;
+        case MeshFormat::Obj:
+            kind = SavedMeshKind::Obj;
+            return true;
+        case MeshFormat::Unknown:
+            break;
+        }
+        return false;
+    }
+
     void ShowError(const std::string& text)
     {
         Platform::ShowMessage(text, std::string(), Platform::MessageButtons::Ok,
@@ -121,23 +147,22 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     std::string error;
     std::string fileName, folder;
     SplitMeshFilePath(file, fileName, folder);
-    std::vector<std::string> unkept;
+    COpenedMeshFile opened;
     const bool read = ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
-                                   { return LoadMeshFile(file, format, mesh, progress, why, unkept); },
-                                   fileName, error);
+                                   { return LoadMeshFile(file, format, mesh, progress, why, opened); },
+                                   fileName, error, opened);
     if (!read)
     {
         ShowError(error.empty() ? file + ": the mesh could not be read." : error);
         return false;
     }
-    m_unkeptProperties = std::move(unkept);
-    if (!m_unkeptProperties.empty())
-        error +=
-            (error.empty() ? "" : "\n") + fileName + ": " + NameVertexProperties(m_unkeptProperties) +
-            " of the file " + (m_unkeptProperties.size() == 1 ? "is" : "are") +
-            " not kept: the mesh keeps positions, colours, normals, texture coordinates and triangles, and a "
-            "Save writes only those.";
-    if (!error.empty()) // what the reader left out of the file or does not keep
+    m_opened = std::move(opened);
+    m_openedPath = file;
+    const std::string kept = SayOpenedFileValues(
+        m_opened, m_mesh->GetFileFaceColors() ? m_mesh->GetFileFaceColors()->size() : 0, fileName);
+    if (!kept.empty())
+        error += (error.empty() ? "" : "\n") + kept;
+    if (!error.empty()) // what the reader left out of the file, does not keep or does not draw
         Platform::ShowMessage(error, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);
     return true;
@@ -145,7 +170,7 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
 
 bool CPlyDocument::ReadOnWorker(
     const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read, const std::string& name,
-    std::string& error)
+    std::string& error, COpenedMeshFile& opened)
 {
     wxBusyCursor wait;
     CProgressManager progress;
@@ -160,7 +185,8 @@ bool CPlyDocument::ReadOnWorker(
     auto loaded = std::make_unique<CMesh>(kMeshUpdateMask);
     CPrincipalAxes axes;
     CMeshDrawingReport drawing;
-    CVertexFileAttributes opened;
+    CVertexFileAttributes keptValues;
+    bool faceColors = false;
     bool ok = false;
     m_loading = true;
     try
@@ -176,7 +202,8 @@ bool CPlyDocument::ReadOnWorker(
                     axes = ComputeAxes(*loaded);
                     drawing = DescribeMeshDrawing(*loaded, name);
                     if (const CVertexFileAttributes* kept = loaded->GetFileAttributes())
-                        opened = *kept;
+                        keptValues = *kept;
+                    faceColors = loaded->GetFileFaceColors() != nullptr;
                 }
                 progress.SetProgress(1, 1); // the strip goes back to rest
             });
@@ -190,8 +217,9 @@ bool CPlyDocument::ReadOnWorker(
     if (ok)
     {
         m_drawing = std::move(drawing);
-        m_openedNormals = !opened.normals.empty();
-        m_openedTexture = !opened.textureCoordinates.empty();
+        opened.normals = !keptValues.normals.empty();
+        opened.textureCoordinates = !keptValues.textureCoordinates.empty();
+        opened.faceColors = faceColors;
         AdoptMesh(std::move(loaded), axes);
         ReportDrawing();
     }
@@ -220,47 +248,96 @@ bool CPlyDocument::Close()
 bool CPlyDocument::DoSaveDocument(const wxString& path)
 {
     const std::string file = Platform::PathFromWx(path);
-    const MeshFormat format = FormatOfPath(file);
-    if (format == MeshFormat::Unknown)
+    SavedMeshKind kind = SavedMeshKind::Ply;
+    if (!KindOfFormat(FormatOfPath(file), kind))
     {
         ShowError(file + ": meshes are saved as PLY, STL or OBJ files.");
         return false;
     }
     wxBusyCursor wait;
     std::string error;
-    if (SaveMeshFile(file, format, *m_mesh, error))
+    if (!SaveMeshFile(file, FormatOfPath(file), *m_mesh, error))
     {
-        std::string fileName, folder;
-        SplitMeshFilePath(file, fileName, folder);
-        for (wxView* view : GetViewsVector())
-        {
-            if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
-                commonView->ShowStatusText("Saved " + std::to_string(m_mesh->GetVertexCount()) +
-                                           " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
-                                           " triangles as " + fileName + ".");
-        }
-        // What of the opened file this save does not hold: properties the mesh never kept, and normals or
-        // texture coordinates the format cannot hold or the changed mesh no longer fits.
-        std::string unwritten = SayUnwrittenFileValues(m_openedNormals, m_openedTexture, *m_mesh,
-                                                       format != MeshFormat::Stl, fileName);
-        if (!m_unkeptProperties.empty())
-            unwritten = fileName + " was written without " + NameVertexProperties(m_unkeptProperties) +
-                        " of the file the mesh was opened from: the mesh does not keep them." +
-                        (unwritten.empty() ? "" : "\n") + unwritten;
-        if (!unwritten.empty())
-            Platform::ShowMessage(unwritten, std::string(), Platform::MessageButtons::Ok,
-                                  Platform::MessageIcon::Warning);
-        return true;
+        ShowError(error.empty() ? file + ": the mesh could not be written." : error);
+        return false;
     }
-    ShowError(error.empty() ? file + ": the mesh could not be written." : error);
-    return false;
+    std::string fileName, folder;
+    SplitMeshFilePath(file, fileName, folder);
+    for (wxView* view : GetViewsVector())
+    {
+        if (auto* commonView = dynamic_cast<CQuorlCommonView*>(view))
+            commonView->ShowStatusText("Saved " + std::to_string(m_mesh->GetVertexCount()) +
+                                       " vertices and " + std::to_string(m_mesh->GetTriangleCount()) +
+                                       " triangles as " + fileName + ".");
+    }
+    // What of the opened file this save does not hold: properties the mesh never kept, values the format
+    // cannot hold or the changed mesh no longer fits, colours removed.
+    const std::string unwritten = SayUnwrittenFileValues(ListSaveLosses(m_opened, *m_mesh, kind), fileName);
+    if (!unwritten.empty() && !m_lossesConfirmed)
+        Platform::ShowMessage(unwritten, std::string(), Platform::MessageButtons::Ok,
+                              Platform::MessageIcon::Warning);
+    if (!m_openedPath.empty() && IsOpenedFile(file))
+        m_opened = KeptBySave(m_opened, *m_mesh, kind);
+    return true;
+}
+
+bool CPlyDocument::Save()
+{
+    const std::string file = Platform::PathFromWx(GetFilename());
+    SavedMeshKind kind = SavedMeshKind::Ply;
+    if (AlreadySaved() || file.empty() || !GetDocumentSaved() || !IsOpenedFile(file) ||
+        !KindOfFormat(FormatOfPath(file), kind))
+        return wxDocument::Save();
+    const std::vector<CSaveLoss> losses = ListSaveLosses(m_opened, *m_mesh, kind);
+    if (losses.empty())
+        return wxDocument::Save();
+    std::string fileName, folder;
+    SplitMeshFilePath(file, fileName, folder);
+    Platform::CMessage question;
+    question.text = AskBeforeLossySave(losses, fileName);
+    question.buttons = Platform::MessageButtons::YesNoCancel;
+    question.icon = Platform::MessageIcon::Question;
+    question.defaultNo = true; // Return keeps the file as it is
+    switch (Platform::ShowMessage(question))
+    {
+    case Platform::MessageAnswer::Yes:
+        break;
+    case Platform::MessageAnswer::No:
+        return SaveAs();
+    default:
+        return false;
+    }
+    m_lossesConfirmed = true;
+    const bool saved = wxDocument::Save();
+    m_lossesConfirmed = false;
+    return saved;
+}
+
+bool CPlyDocument::IsOpenedFile(const std::string& path) const
+{
+    if (m_openedPath.empty())
+        return false;
+    std::error_code error;
+    return path == m_openedPath || std::filesystem::equivalent(path, m_openedPath, error);
 }
 
 bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
 {
-    return ReadOnWorker([&](CMesh& mesh, const CProgressManager& progress, std::string& why)
-                        { return CPlyFile::ReadMesh(stream, mesh, false, progress, why); },
-                        GetUserReadableName().utf8_string(), error);
+    COpenedMeshFile opened;
+    const bool read = ReadOnWorker(
+        [&](CMesh& mesh, const CProgressManager& progress, std::string& why)
+        {
+            const bool ok = CPlyFile::ReadMesh(stream, mesh, false, progress, why);
+            opened.vertexColors = ok && mesh.IsColored();
+            return ok;
+        },
+        GetUserReadableName().utf8_string(), error, opened);
+    if (read)
+    {
+        m_opened = std::move(opened);
+        m_openedPath.clear();
+    }
+    return read;
 }
 
 bool CPlyDocument::LoadLandmarkPoints(const std::string& path, const std::string& missingValue)

@@ -5,6 +5,7 @@
 #include "toolbox/CPoint.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/DescribeMeshDrawing.h"
+#include "toolbox/SayUnwrittenFileValues.h"
 #include "toolbox/CVector.h"
 
 #include <array>
@@ -52,16 +53,30 @@ public:
     // repainting (RunKeepingUiLive) and the views' progress strips show the read; the new mesh replaces the
     // document's only on success; then extent = mesh bounds and the views are updated with
     // GetMeshLoadedHint(). On failure a message names the file and the reason, and the document is
-    // unchanged. A mesh that draws nothing (no vertices, no triangles, no finite vertex, no triangle with
-    // area) opens with a message saying why; one with vertices that are not finite says how many were left
-    // out, in the views' status field (see DescribeMeshDrawing).
-    // Returns false for another extension or a failed read.
+    // unchanged. What the reader left out or does not keep, and face colours kept but not drawn, are said
+    // in one message. A mesh that draws nothing (no vertices, no triangles, no finite vertex, no triangle
+    // with area) opens with a message saying why; one with vertices that are not finite says how many were
+    // left out, in the views' status field (see DescribeMeshDrawing). Returns false for another extension or
+    // a failed read.
     bool DoOpenDocument(const wxString& path) override;
 
     // Writes the mesh to path by its lower-cased extension (".ply", ".stl", ".obj") through a temporary
     // file that replaces path only when complete. Returns false with a message, writing nothing, for
     // another extension or when the writer fails (an existing file at path is then untouched).
+    // After a save that leaves out values of the opened file (ListSaveLosses) a message says which and why,
+    // unless Save asked about them first. A save over the opened file makes what it wrote the file's
+    // content for the next save's judgement.
     bool DoSaveDocument(const wxString& path) override;
+
+    // Save over the document's file. When that is the file the mesh was opened from and the save would
+    // leave out values it holds (a decimated mesh's normals, the face colours, properties never kept),
+    // asks first: Yes saves over it, No runs Save As instead, Cancel saves nothing (answers false).
+    // Otherwise the base's Save.
+    bool Save() override;
+    using COpenGLDocument::Save;
+
+    // What the file the mesh was opened from holds that a save can leave out.
+    const COpenedMeshFile& GetOpenedFileContent() const { return m_opened; }
 
     // Reads a PLY mesh from the stream's position (as a project model is handed over), on a worker as
     // DoOpenDocument does. On success the mesh is replaced, the extent and axes recomputed and every view
@@ -124,14 +139,17 @@ public:
 private:
     // Reads on a worker with the views' progress (see DoOpenDocument); read fills mesh and error.
     // name: how messages name the mesh.
+    // Out: opened - normals, texture coordinates and face colours the mesh kept (read fills the rest).
     bool ReadOnWorker(const std::function<bool(CMesh&, const CProgressManager&, std::string&)>& read,
-                      const std::string& name, std::string& error);
+                      const std::string& name, std::string& error, COpenedMeshFile& opened);
     // Tells the user what of the mesh just read cannot be drawn: the views' status fields, and a message
     // when nothing can be drawn.
     void ReportDrawing() const;
     // Takes a mesh read from a file with its principal axes: it replaces the document's, the extent follows
     // it, and the views are updated with GetMeshLoadedHint().
     void AdoptMesh(std::unique_ptr<CMesh> mesh, const CPrincipalAxes& axes);
+    // Whether path names the file the mesh was opened from.
+    bool IsOpenedFile(const std::string& path) const;
     // Recomputes extent and principal axes from the mesh.
     void UpdateFrame();
     // Sets the document extent from the mesh bounds, computing them first when they are stale.
@@ -152,12 +170,12 @@ private:
     std::vector<std::string> m_landmarkNames;
     CPrincipalAxes m_axes;
     CMeshDrawingReport m_drawing;
-    // Vertex properties of the opened file that the mesh does not keep, said at open and at each save.
-    std::vector<std::string> m_unkeptProperties;
-    // Whether the mesh last read kept normals or texture coordinates from its file: a save that does not
-    // write them says so.
-    bool m_openedNormals = false;
-    bool m_openedTexture = false;
+    // What the opened file holds that a save can leave out (properties the mesh never kept included),
+    // judged at each save; and the path it was opened from ("" for a mesh handed over as a stream).
+    COpenedMeshFile m_opened;
+    std::string m_openedPath;
+    // Set while Save writes after the user agreed to what it leaves out: no message after it.
+    bool m_lossesConfirmed = false;
 
     wxDECLARE_DYNAMIC_CLASS(CPlyDocument);
     wxDECLARE_EVENT_TABLE();

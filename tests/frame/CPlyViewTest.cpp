@@ -474,6 +474,10 @@ TEST_F(CPlyViewTest, SavedMeshOpensAgainAndCommandsAnswer)
     ASSERT_TRUE(document->OnSaveDocument(PathOf("copy.obj")));
     EXPECT_EQ("Saved 45 vertices and 64 triangles as copy.obj.", view->GetStatusText())
         << "the save says what it did";
+    EXPECT_EQ(std::vector<std::string>{"copy.obj was written without the vertex colours of the file the mesh "
+                                       "was opened from: this file type does not hold them."},
+              m_reporter.Texts());
+    m_reporter.Clear();
 
     Command(document, CPlyDocument::kPropertiesId);
     ASSERT_EQ(1u, m_reporter.Texts().size());

@@ -2,11 +2,16 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPlyFile.h"
 #include "MeshFileTestSupport.h"
 #include "StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -68,11 +73,87 @@ TEST(CObjFileTest, WrittenTextHasTheDocumentedLines)
         mesh.GetTriangle(0).SetCorner(k, &mesh.GetKnot(2 - k)); // triangle 1 stays unset and is left out
     EXPECT_EQ("# Created Using Pembrick's OBJ Interface\r\n"
               "g default\r\n"
-              "v 0.5000000 -1.0000000 0.0000000\r\n"
-              "v 0.3333333 1234.5000000 0.0039062\r\n"
-              "v -0.0000000 2.0000000 3.0000000\r\n"
+              "v 0.5 -1 1e-08\r\n"
+              "v 0.33333334 1234.5 0.00390625\r\n"
+              "v -0 2 3\r\n"
               "f 3 2 1\r\n",
               WriteObj(mesh));
+}
+
+// Every value reads back as the float it was written from, whatever its size: a tooth measured in metres
+// (the bunny scaled to about 1e-4) and a scan placed in survey coordinates (moved by 1e6), with normals and
+// texture coordinates, and floats of every exponent.
+TEST(CObjFileTest, ValuesReadBackAsTheSameFloat)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    const auto scaled = [](const Toolbox::CPoint<float>& p)
+    { return Toolbox::CPoint<float>(p.x * 1e-4f, p.y * 1e-4f, p.z * 1e-4f); };
+    const auto moved = [](const Toolbox::CPoint<float>& p)
+    { return Toolbox::CPoint<float>(p.x + 1e6f, p.y - 1e6f, p.z + 3e5f); };
+    std::mt19937 random(126);
+    CMesh everyExponent;
+    everyExponent.Allocate(30000, 0);
+    for (int i = 0; i < everyExponent.GetVertexCount(); ++i)
+    {
+        float v[3];
+        for (float& value : v)
+            do
+                value = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+            while (!std::isfinite(value));
+        everyExponent.GetVertex(i) = Toolbox::CPoint<float>(v[0], v[1], v[2]);
+    }
+    const struct
+    {
+        const char* name;
+        CMesh mesh;
+    } cases[] = {
+        {"tooth in metres", bunny}, {"survey coordinates", bunny}, {"every exponent", everyExponent}};
+    for (int c = 0; c < 3; ++c)
+    {
+        SCOPED_TRACE(cases[c].name);
+        CMesh mesh = cases[c].mesh;
+        if (c < 2)
+        {
+            CVertexFileAttributes values;
+            for (int i = 0; i < mesh.GetVertexCount(); ++i)
+            {
+                Toolbox::CPoint<float>& p = mesh.GetVertex(i);
+                p = c == 0 ? scaled(p) : moved(p);
+                values.normals.emplace_back(p.x * 1e-3f, 1.0f / 3.0f, -p.z);
+                values.textureCoordinates.push_back({p.x * 0.37f, 1e-4f + p.y});
+            }
+            ASSERT_TRUE(mesh.SetFileAttributes(values));
+        }
+        CMesh read;
+        ASSERT_TRUE(ReadObj(WriteObj(mesh), read, error)) << error;
+        ASSERT_EQ(mesh.GetVertexCount(), read.GetVertexCount());
+        int differing = 0;
+        const auto same = [&](float a, float b)
+        { differing += std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b) ? 0 : 1; };
+        for (int i = 0; i < mesh.GetVertexCount(); ++i)
+        {
+            same(mesh.GetVertex(i).x, read.GetVertex(i).x);
+            same(mesh.GetVertex(i).y, read.GetVertex(i).y);
+            same(mesh.GetVertex(i).z, read.GetVertex(i).z);
+        }
+        if (const CVertexFileAttributes* written = mesh.GetFileAttributes())
+        {
+            const CVertexFileAttributes* back = read.GetFileAttributes();
+            ASSERT_NE(nullptr, back);
+            for (std::size_t i = 0; i < written->normals.size(); ++i)
+            {
+                same(written->normals[i].x, back->normals[i].x);
+                same(written->normals[i].y, back->normals[i].y);
+                same(written->normals[i].z, back->normals[i].z);
+                same(written->textureCoordinates[i][0], back->textureCoordinates[i][0]);
+                same(written->textureCoordinates[i][1], back->textureCoordinates[i][1]);
+            }
+        }
+        EXPECT_EQ(0, differing);
+    }
 }
 
 TEST(CObjFileTest, ReadsFilesOfOtherProgramsWithTextureNormalAndRelativeReferences)

@@ -191,8 +191,8 @@ TEST(MeshFileValuesKeptTest, ObjTextureCoordinatesAndNormalsSurviveSaveAs)
     Toolbox::CMemoryFile written;
     ASSERT_TRUE(CObjFile::Write(written, mesh, false, CProgressManager(), note)) << note;
     const std::string text = MeshFileTest::Written(written);
-    EXPECT_NE(std::string::npos, text.find("vt 0.0000000 0.1250000\r\n")) << text;
-    EXPECT_NE(std::string::npos, text.find("vn 0.5000000 0.0000000 0.7500000\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("vt 0 0.125\r\n")) << text;
+    EXPECT_NE(std::string::npos, text.find("vn 0.5 0 0.75\r\n")) << text;
     EXPECT_NE(std::string::npos, text.find("f 1/1/1 3/3/3 4/4/4\r\n")) << text;
     CMesh reread;
     MeshFileTest::Fill(file, text);

@@ -140,7 +140,10 @@ TEST_F(CPlyDocumentTest, SavesEachFormatAndReadsItBack)
     ASSERT_TRUE(reread.OnOpenDocument(PathOf("copy.ply")));
     EXPECT_TRUE(reread.GetMesh().IsColored()) << "PLY keeps the colours";
     EXPECT_EQ(200, reread.GetMesh().GetVertexColor(3)[0]);
-    EXPECT_TRUE(m_reporter.Texts().empty());
+    // OBJ holds no colours, and the save says so.
+    EXPECT_EQ(std::vector<std::string>{"copy.obj was written without the vertex colours of the file the mesh "
+                                       "was opened from: this file type does not hold them."},
+              m_reporter.Texts());
 }
 
 // A PLY with normals, texture coordinates and a confidence: opening names the confidence as not kept; Save
@@ -297,6 +300,87 @@ TEST_F(CPlyDocumentTest, LandmarkPointsFileReplacesPointsOnlyWhenRead)
         EXPECT_EQ(2, document.GetLandmarkPoints().GetCount());
         EXPECT_EQ("bregma", document.GetLandmarkNames()[1]);
     }
+}
+
+// A scan with normals, texture coordinates, face colours and a face alpha: opening says what is not kept
+// and that the face colours are kept but not drawn. After a decimation, Save over it asks first: Cancel
+// leaves the file as it was, Yes writes it without a second message; the next Save over the file, which now
+// holds only what the mesh has, asks nothing. Save As to another file says what it leaves out afterwards.
+TEST_F(CPlyDocumentTest, ASaveOverTheOpenedFileAsksBeforeItLeavesValuesOut)
+{
+    const CMesh grid = MakeGridMesh(12, 12);
+    std::string text =
+        "ply\nformat ascii 1.0\nelement vertex " + std::to_string(grid.GetVertexCount()) +
+        "\nproperty float x\nproperty float y\nproperty float z\nproperty float nx\n"
+        "property float ny\nproperty float nz\nproperty float u\nproperty float v\nelement face " +
+        std::to_string(grid.GetTriangleCount()) +
+        "\nproperty list uchar int vertex_indices\nproperty uchar red\nproperty uchar green\n"
+        "property uchar blue\nproperty uchar alpha\nend_header\n";
+    for (int v = 0; v < grid.GetVertexCount(); ++v)
+    {
+        const auto& p = grid.GetVertex(v);
+        text += std::to_string(p.x) + " " + std::to_string(p.y) + " " + std::to_string(p.z) + " 0 0 1 " +
+                std::to_string(p.x) + " " + std::to_string(p.y) + "\n";
+    }
+    for (int t = 0; t < grid.GetTriangleCount(); ++t)
+        text += "3 " + std::to_string(grid.GetTriangle(t).GetVertex(0)) + " " +
+                std::to_string(grid.GetTriangle(t).GetVertex(1)) + " " +
+                std::to_string(grid.GetTriangle(t).GetVertex(2)) + " " + std::to_string(t) + " 7 9 255\n";
+    std::ofstream(PathOf("scan.ply"), std::ios::binary) << text;
+
+    CPlyDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const std::string opened = m_reporter.Texts()[0];
+    EXPECT_NE(std::string::npos, opened.find("scan.ply: the face property alpha of the file is not kept"))
+        << opened;
+    EXPECT_NE(std::string::npos, opened.find("the colours of its 242 triangles are kept")) << opened;
+    EXPECT_NE(std::string::npos, opened.find("they are not drawn")) << opened;
+
+    // Save As PLY keeps the face colours; Save As OBJ says it leaves them out, after the save.
+    ASSERT_TRUE(document.OnSaveDocument(PathOf("copy.obj")));
+    EXPECT_NE(std::string::npos,
+              m_reporter.Texts().back().find("copy.obj was written without the face colours"))
+        << m_reporter.Texts().back();
+    ASSERT_TRUE(document.OnSaveDocument(PathOf("scan.ply"))); // back to the opened file, unchanged
+    m_reporter.Clear();
+
+    CMesh half(document.GetMesh().GetEnabledUpdateFlags());
+    half.DecimateFrom(document.GetMesh(), document.GetMesh().GetTriangleCount() / 2, CProgressManager());
+    document.ReplaceMesh(half);
+    const std::string before = ReadText(PathOf("scan.ply"));
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Cancel);
+    EXPECT_FALSE(document.Save());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    const Platform::CMessage question = m_reporter.Messages()[0];
+    EXPECT_EQ(Platform::MessageButtons::YesNoCancel, question.buttons);
+    EXPECT_TRUE(question.defaultNo);
+    EXPECT_NE(std::string::npos,
+              question.text.find("Saving over scan.ply leaves out what the file now holds:\n"
+                                 "- the normals and texture coordinates: the mesh has changed"))
+        << question.text;
+    EXPECT_NE(std::string::npos, question.text.find("- the face colours: the mesh's triangles have changed"))
+        << question.text;
+    EXPECT_EQ(before, ReadText(PathOf("scan.ply"))) << "Cancel writes nothing";
+    EXPECT_TRUE(document.IsModified());
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    EXPECT_TRUE(document.Save());
+    EXPECT_EQ(2u, m_reporter.Texts().size()) << "no message after the question was answered";
+    EXPECT_FALSE(document.IsModified());
+    CPlyDocument reread;
+    ASSERT_TRUE(reread.OnOpenDocument(PathOf("scan.ply")));
+    EXPECT_EQ(document.GetMesh().GetTriangleCount(), reread.GetMesh().GetTriangleCount());
+    EXPECT_EQ(nullptr, reread.GetMesh().GetFileAttributes());
+    EXPECT_EQ(nullptr, reread.GetMesh().GetFileFaceColors());
+
+    m_reporter.Clear();
+    CMesh quarter(document.GetMesh().GetEnabledUpdateFlags());
+    quarter.DecimateFrom(document.GetMesh(), document.GetMesh().GetTriangleCount() / 2, CProgressManager());
+    document.ReplaceMesh(quarter);
+    EXPECT_TRUE(document.Save());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << "the file holds nothing more the mesh could lose";
 }
 
 TEST_F(CPlyDocumentTest, PropertiesCountVerticesAndTriangles)
