@@ -153,13 +153,15 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
            ")";
 }
 
-// The transfer fits poorly as a whole where the template's surface as laid on the target (by its pose or
-// its control landmarks) lies on average farther than kPoorSurfaceGap of the target's size from the
-// target's (a wrong pose, or a template of another shape), or where the transferred landmarks lie on
-// average farther than kPoorStray of it from where the laid template puts them (a template the passes
-// dragged over the target). A landmark farther
-// than kFarStray is named.
-constexpr float kPoorSurfaceGap = 0.05f;
+// The transfer fits poorly as a whole where the template's surface around more than kUnlikeShare of the
+// transferred landmarks (those not over missing surface) lies off the target's where they landed (a wrong
+// pose, or a template dragged over the target), or where both the template's surface as laid on the target
+// (by its pose or its control landmarks) lies on average farther than kPoorSurfaceGap of the target's size
+// from the target's and the transferred landmarks lie on average farther than kPoorStray of it from where
+// the laid template puts them. A target of another shape (stretched) may need either alone. Where it fits
+// poorly, landmarks farther than kFarStray are named.
+constexpr float kUnlikeShare = 0.25f;
+constexpr float kPoorSurfaceGap = 0.1f;
 constexpr float kPoorStray = 0.15f;
 constexpr float kFarStray = 0.3f;
 
@@ -183,23 +185,36 @@ std::vector<bool> OverMissingSurface(const std::vector<TransferEngineData::Landm
 // one unit of the fit's figures. transferred[i]: the landmark of fit.strays[i]; poorlyMatched[i]: it is
 // already named with its figures. Sets poorFit when the transfer fits poorly as a whole.
 std::string DescribeFit(const CTransferFit& fit, float unit, const std::vector<TransferLandmark>& transferred,
+                        const std::vector<TransferEngineData::LandmarkMatch>& matches,
                         const std::vector<bool>& poorlyMatched, bool& poorFit)
 {
     if (!(fit.size > 0))
         return "";
     const auto figure = [&](float value)
     { return Length(value * unit) + " (" + Percent(value / fit.size) + " of the target's size)"; };
-    std::string text;
-    const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : "; ") + part; };
+    std::size_t counted = 0, unlike = 0;
+    for (const TransferEngineData::LandmarkMatch& match : matches)
+        if (!match.overMissingSurface)
+            ++counted, unlike += match.neighbourhoodGap > kPoorNeighbourhood ? 1 : 0;
+    const bool unlikeSurface =
+        counted > 0 && static_cast<float>(unlike) > kUnlikeShare * static_cast<float>(counted);
     const bool offSurface = fit.placedGap > kPoorSurfaceGap * fit.size;
     const bool strayed = !fit.strays.empty() && fit.meanStray > kPoorStray * fit.size;
-    poorFit = offSurface || strayed;
+    poorFit = unlikeSurface || (offSurface && strayed);
+    if (!poorFit)
+        return "";
+    std::string text;
+    const auto add = [&text](const std::string& part)
+    { text += (text.empty() ? "poor fit: " : "; ") + part; };
     if (strayed)
-        add("poor fit: the transferred landmarks lie " + figure(fit.meanStray) +
+        add("the transferred landmarks lie " + figure(fit.meanStray) +
             " on average from where the template's shape puts them as laid on the target before the fit");
+    if (unlikeSurface)
+        add("the template's surface around " + std::to_string(unlike) + " of the " + std::to_string(counted) +
+            " transferred landmarks lies off the target's where they landed");
     if (offSurface)
-        add(std::string(strayed ? "" : "poor fit: ") + "the template's surface as laid on the target lies " +
-            figure(fit.placedGap) + " on average from the target's (a wrong pose, or another shape)");
+        add("the template's surface as laid on the target lies " + figure(fit.placedGap) +
+            " on average from the target's (a wrong pose, or another shape)");
     std::vector<std::size_t> far;
     for (std::size_t i = 0; i < fit.strays.size() && i < transferred.size(); ++i)
         if (!poorlyMatched[i] && fit.strays[i] > kFarStray * fit.size)
@@ -421,6 +436,6 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
             Relabelled(templateLandmarks[unmatched[u]], MapBack(data, projected[u]), normals[u]));
         transferred.push_back(outcome.landmarks.back());
     }
-    AddNote(outcome.notes, DescribeFit(fit, unit, transferred, poor, outcome.poorFit));
+    AddNote(outcome.notes, DescribeFit(fit, unit, transferred, matches, poor, outcome.poorFit));
     return outcome;
 }

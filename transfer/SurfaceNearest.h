@@ -9,7 +9,8 @@ class CMesh;
 // Nearest points on a mesh's surface: the closest point on the triangles around the vertex nearest to the
 // query (exact wherever the nearest vertex's triangles hold the nearest surface point, as on any surface
 // whose triangles are not far longer than the query's distance from it). The mesh must outlive the
-// object and keep its positions; queries are safe from several threads.
+// object and keep its positions, its vertex normals current (VertexOneRing); queries are safe from
+// several threads.
 class SurfaceNearest
 {
 public:

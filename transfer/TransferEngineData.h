@@ -49,10 +49,12 @@ public:
     void AlignRigidly();
 
     // AlignRigidly that moves the anchors too, then a thin-plate-spline warp from templateLandmarks to
-    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. The warp is skipped, and
-    // mesh, landmarks and anchors keep their rigidly aligned positions, with fewer than four usable pairs
-    // and when the warped template lies farther from the target (symmetric mean distance between the
-    // meshes' vertices) than the rigidly aligned one.
+    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. Without control pairs the
+    // template and anchors are laid on the target by the pose its surface fits best (FindTemplatePose;
+    // poseSearched and templatePose say what was found). The warp is skipped, and mesh, landmarks and
+    // anchors keep their rigidly aligned positions, with fewer than four usable pairs and when the warped
+    // template lies farther from the target (symmetric mean distance between the meshes' vertices) than
+    // the rigidly aligned one. placedTemplateMesh becomes a copy of the result.
     // Measures both edge lengths (the template's on workingMesh). Returns whether the warp was applied.
     bool AlignRigidlyAndWarp();
 
