@@ -2,7 +2,7 @@
 
 #include "transfer/FindLandmarkByName.h"
 #include "transfer/LandmarkWords.h"
-#include "transfer/MeasureLandmarkMisfit.h"
+#include "transfer/JudgeTransferFit.h"
 #include "transfer/TransferEngineData.h"
 
 #include <algorithm>
@@ -60,18 +60,29 @@ std::string Figure(float value)
     return text;
 }
 
-// The figures of a projected landmark that fall short of what the passes accept of a match, joined by
-// ", "; "" when none does: a spin-image correlation below the threshold (or none, on a flat
-// neighbourhood), more than kLargestMatchGap edge lengths between the fitted template and the target, or a
-// target that faces away.
-std::string DescribePoorMatch(const TransferEngineData::LandmarkMatch& match, float correlationThreshold)
+// A landmark's surroundings that lie farther than this share of their radius from the target's surface,
+// once moved as the fit moved them as a whole, are not the target's surroundings there.
+constexpr float kPoorNeighbourhood = 0.35f;
+
+std::string Percent(float share)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.0f%%", 100 * share);
+    return text;
+}
+
+// The figures of a projected landmark that fall short of what a right match shows, joined by ", "; ""
+// when none does: surroundings that do not lie on the target's surface, more than kLargestMatchGap edge
+// lengths between the fitted template and the target, or a target that faces away. (The spin-image
+// correlation is not among them: images of two tessellations of one shape correlate poorly wherever the
+// landmark lies, so it named landmarks of right transfers.)
+std::string DescribePoorMatch(const TransferEngineData::LandmarkMatch& match)
 {
     std::string text;
     const auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
-    if (!(match.correlation >= correlationThreshold))
-        add("spin-image correlation " +
-            (std::isnan(match.correlation) ? std::string("undefined") : Figure(match.correlation)) +
-            ", below " + Figure(correlationThreshold));
+    if (match.neighbourhoodGap > kPoorNeighbourhood)
+        add("the template's surface around it lies " + Percent(match.neighbourhoodGap) +
+            " of its radius off the target's, more than " + Percent(kPoorNeighbourhood));
     if (match.gap > kLargestMatchGap)
         add(Figure(match.gap) + " template edge lengths off the target, more than " +
             Figure(kLargestMatchGap));
@@ -114,12 +125,12 @@ constexpr std::size_t kPoorMatchesOneByOne = 5;
 std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
                                 const std::vector<int>& unmatched,
                                 const std::vector<TransferEngineData::LandmarkMatch>& matches,
-                                const std::vector<std::size_t>& poor, float correlationThreshold)
+                                const std::vector<std::size_t>& poor)
 {
     const auto describe = [&](std::size_t u)
     {
         return LandmarkWords(landmarks[unmatched[u]].name) + " matched poorly (" +
-               DescribePoorMatch(matches[u], correlationThreshold) + ")";
+               DescribePoorMatch(matches[u]) + ")";
     };
     std::string text;
     if (poor.size() <= kPoorMatchesOneByOne)
@@ -138,15 +149,21 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
     }
     return std::to_string(poor.size()) + " landmark points matched poorly, of " +
            PrimitiveNames(landmarks, names) + " (the farthest, " +
-           LandmarkWords(landmarks[unmatched[farthest]].name) + ": " +
-           DescribePoorMatch(matches[farthest], correlationThreshold) + ")";
+           LandmarkWords(landmarks[unmatched[farthest]].name) + ": " + DescribePoorMatch(matches[farthest]) +
+           ")";
 }
 
-// A transferred landmark lies far from where the template's shape puts it when its misfit exceeds this
-// share of the landmarks' size (their root-mean-square distance from their centroid); the transfer fits
-// poorly as a whole when the root-mean-square misfit of the transferred landmarks does.
-constexpr float kFarMisfit = 0.15f;
-constexpr float kPoorFit = 0.08f;
+// The transfer fits poorly as a whole where the template's surface around more than kUnlikeShare of the
+// transferred landmarks (those not over missing surface) lies off the target's where they landed (a wrong
+// pose, or a template dragged over the target), or where both the template's surface as laid on the target
+// (by its pose or its control landmarks) lies on average farther than kPoorSurfaceGap of the target's size
+// from the target's and the transferred landmarks lie on average farther than kPoorStray of it from where
+// the laid template puts them. A target of another shape (stretched) may need either alone. Where it fits
+// poorly, landmarks farther than kFarStray are named.
+constexpr float kUnlikeShare = 0.25f;
+constexpr float kPoorSurfaceGap = 0.1f;
+constexpr float kPoorStray = 0.15f;
+constexpr float kFarStray = 0.3f;
 
 std::string Length(float value)
 {
@@ -155,75 +172,91 @@ std::string Length(float value)
     return text;
 }
 
-std::string Percent(float share)
+// Per landmark, whether it lies over surface the target lacks.
+std::vector<bool> OverMissingSurface(const std::vector<TransferEngineData::LandmarkMatch>& matches)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.0f%%", 100 * share);
-    return text;
+    std::vector<bool> over;
+    for (const TransferEngineData::LandmarkMatch& match : matches)
+        over.push_back(match.overMissingSurface);
+    return over;
 }
 
-// The note on where the transferred landmarks lie against the template's shape, measured by
-// MeasureLandmarkMisfit over the placed landmarks (templatePoints: the template's place of each) less the
-// poorly matched ones, already named with their figures, which would bend the fit and make good landmarks
-// look far; "" when they fit it. transferred: indices into placed of the transferred landmarks that count.
-// Sets poorFit when they fit it poorly as a whole.
-std::string DescribeMisfit(const std::vector<Toolbox::CPoint<float>>& allTemplatePoints,
-                           const std::vector<TransferLandmark>& allPlaced,
-                           const std::vector<std::size_t>& allTransferred,
-                           const std::vector<bool>& poorlyMatched, bool& poorFit)
+// The note on how the transfer fits (see JudgeTransferFit); "" when it fits. unit: the target's length of
+// one unit of the fit's figures. transferred[i]: the landmark of fit.strays[i]; poorlyMatched[i]: it is
+// already named with its figures. Sets poorFit when the transfer fits poorly as a whole.
+std::string DescribeFit(const CTransferFit& fit, float unit, const std::vector<TransferLandmark>& transferred,
+                        const std::vector<TransferEngineData::LandmarkMatch>& matches,
+                        const std::vector<bool>& poorlyMatched, bool& poorFit)
 {
-    std::vector<Toolbox::CPoint<float>> templatePoints, positions;
-    std::vector<TransferLandmark> placed;
-    std::vector<std::size_t> transferred;
-    std::vector<bool> isTransferred(allPlaced.size(), false);
-    for (const std::size_t i : allTransferred)
-        isTransferred[i] = true;
-    for (std::size_t i = 0; i < allPlaced.size(); ++i)
-        if (!poorlyMatched[i])
-        {
-            if (isTransferred[i])
-                transferred.push_back(placed.size());
-            templatePoints.push_back(allTemplatePoints[i]);
-            positions.push_back(allPlaced[i].position);
-            placed.push_back(allPlaced[i]);
-        }
-    const CLandmarkMisfit misfit = MeasureLandmarkMisfit(templatePoints, positions);
-    if (misfit.residuals.empty() || transferred.empty() || !(misfit.size > 0))
+    if (!(fit.size > 0))
         return "";
-    double sum = 0;
-    std::vector<std::size_t> far;
-    for (const std::size_t i : transferred)
-    {
-        sum += double(misfit.residuals[i]) * misfit.residuals[i];
-        if (misfit.residuals[i] > kFarMisfit * misfit.size)
-            far.push_back(i);
-    }
-    const float rms = static_cast<float>(std::sqrt(sum / static_cast<double>(transferred.size())));
-    poorFit = rms > kPoorFit * misfit.size;
-    std::sort(far.begin(), far.end(),
-              [&](std::size_t a, std::size_t b) { return misfit.residuals[a] > misfit.residuals[b]; });
-    const auto figure = [&](std::size_t i)
-    { return Length(misfit.residuals[i]) + " (" + Percent(misfit.residuals[i] / misfit.size) + ")"; };
+    const auto figure = [&](float value)
+    { return Length(value * unit) + " (" + Percent(value / fit.size) + " of the target's size)"; };
+    std::size_t counted = 0, unlike = 0;
+    for (const TransferEngineData::LandmarkMatch& match : matches)
+        if (!match.overMissingSurface)
+            ++counted, unlike += match.neighbourhoodGap > kPoorNeighbourhood ? 1 : 0;
+    const bool unlikeSurface =
+        counted > 0 && static_cast<float>(unlike) > kUnlikeShare * static_cast<float>(counted);
+    const bool offSurface = fit.placedGap > kPoorSurfaceGap * fit.size;
+    const bool strayed = !fit.strays.empty() && fit.meanStray > kPoorStray * fit.size;
+    poorFit = unlikeSurface || (offSurface && strayed);
+    if (!poorFit)
+        return "";
     std::string text;
-    if (poorFit)
-        text = "poor fit: the transferred landmarks lie " + Length(rms) + " (" + Percent(rms / misfit.size) +
-               " of the landmarks' size) on average from where the template's shape puts them";
+    const auto add = [&text](const std::string& part)
+    { text += (text.empty() ? "poor fit: " : "; ") + part; };
+    if (strayed)
+        add("the transferred landmarks lie " + figure(fit.meanStray) +
+            " on average from where the template's shape puts them as laid on the target before the fit");
+    if (unlikeSurface)
+        add("the template's surface around " + std::to_string(unlike) + " of the " + std::to_string(counted) +
+            " transferred landmarks lies off the target's where they landed");
+    if (offSurface)
+        add("the template's surface as laid on the target lies " + figure(fit.placedGap) +
+            " on average from the target's (a wrong pose, or another shape)");
+    std::vector<std::size_t> far;
+    for (std::size_t i = 0; i < fit.strays.size() && i < transferred.size(); ++i)
+        if (!poorlyMatched[i] && fit.strays[i] > kFarStray * fit.size)
+            far.push_back(i);
     if (far.empty())
         return text;
-    text += text.empty() ? "" : "; ";
+    std::sort(far.begin(), far.end(),
+              [&](std::size_t a, std::size_t b) { return fit.strays[a] > fit.strays[b]; });
+    std::string named;
     if (far.size() <= kPoorMatchesOneByOne)
     {
         for (std::size_t k = 0; k < far.size(); ++k)
-            text += (k == 0 ? "" : ", ") + LandmarkWords(placed[far[k]].name) + " lies " + figure(far[k]);
-        return text + " from where the template's shape puts " + (far.size() == 1 ? "it" : "them");
+            named += (k == 0 ? "" : ", ") + LandmarkWords(transferred[far[k]].name) + " lies " +
+                     figure(fit.strays[far[k]]);
+        add(named + " from where the template's shape puts " + (far.size() == 1 ? "it" : "them"));
+        return text;
     }
     std::vector<std::string> names;
     for (const std::size_t i : far)
-        names.push_back(placed[i].name);
-    return text + std::to_string(far.size()) +
-           " landmark points lie far from where the template's shape puts them, of " +
-           LandmarkListWords(names) + " (the farthest, " + LandmarkWords(placed[far.front()].name) + ", " +
-           figure(far.front()) + ")";
+        names.push_back(transferred[i].name);
+    add(std::to_string(far.size()) +
+        " landmark points lie far from where the template's shape puts them, of " + LandmarkListWords(names) +
+        " (the farthest, " + LandmarkWords(transferred[far.front()].name) + ", " +
+        figure(fit.strays[far.front()]) + ")");
+    return text;
+}
+
+// The note on a pose the shape does not decide ("" where it does): the other pose's turn and fit.
+std::string DescribeUndecidedPose(const TransferEngineData& data, float unit)
+{
+    if (!data.poseSearched || data.templatePose.decided)
+        return "";
+    const CTemplatePose& pose = data.templatePose;
+    char axis[96];
+    std::snprintf(axis, sizeof axis, "(%.2f, %.2f, %.2f)", pose.otherAxis.x, pose.otherAxis.y,
+                  pose.otherAxis.z);
+    return "the target's shape does not decide the template's pose: turned " +
+           std::to_string(static_cast<int>(std::lround(pose.otherTurn))) + " degrees about " + axis +
+           " it fits the target about as well (its surface " + Length(pose.otherGap * unit) +
+           " on average from the target's, against " + Length(pose.gap * unit) +
+           "), so its landmarks may land turned: three or more control landmarks on the target, paired with "
+           "the template's in Edit > Correspondences, fix the pose";
 }
 
 } // namespace
@@ -352,14 +385,24 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     const CDeformationEngine engine(data, 9, folder, progress);
     if (EngineStopped(engine, outcome))
         return outcome;
-    Points projected, control;
+    Points projected, control, placed;
     std::vector<Toolbox::CVector<float>> normals;
     std::vector<TransferEngineData::LandmarkMatch> matches;
     data.ProjectLandmarksOntoTarget(projected, normals, &matches);
     data.GetLandmarkPositions(control);
+    data.GetPlacedLandmarkPositions(placed);
+    const CTransferFit fit =
+        JudgeTransferFit(data.placedTemplateMesh, data.committedMesh ? *data.committedMesh : data.workingMesh,
+                         data.targetMesh, placed, projected, OverMissingSurface(matches));
+    for (std::size_t u = 0; u < matches.size() && u < fit.neighbourhoodGaps.size() && fit.size > 0; ++u)
+        matches[u].neighbourhoodGap = fit.neighbourhoodGaps[u] / (kNeighbourhoodShare * fit.size);
+    const float unit = std::sqrt(data.targetSpread);
     outcome.status = TransferOutcome::Status::Done;
     outcome.notes = DescribeUnusedTargetLandmarks(targetLandmarks, matched);
     AddNote(outcome.notes, data.report.Describe());
+    const std::string undecided = DescribeUndecidedPose(data, unit);
+    outcome.poseUndecided = !undecided.empty();
+    AddNote(outcome.notes, undecided);
     const int uncovered = data.CountUncoveredVertices();
     if (uncovered > 0)
         AddNote(outcome.notes, "the target lacks part of the template's surface (" + std::to_string(uncovered) +
@@ -367,15 +410,15 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
                                    " template points lie over no target surface)");
     std::vector<int> shapeAlone;
     std::vector<std::size_t> poorlyMatched;
+    std::vector<bool> poor(unmatched.size(), false);
     for (std::size_t u = 0; u < unmatched.size() && u < matches.size(); ++u)
     {
-        if (!DescribePoorMatch(matches[u], data.correlationThreshold).empty())
-            poorlyMatched.push_back(u);
+        if (!DescribePoorMatch(matches[u]).empty())
+            poorlyMatched.push_back(u), poor[u] = true;
         else if (matched.empty() && uncovered > 0)
             shapeAlone.push_back(unmatched[u]);
     }
-    AddNote(outcome.notes, DescribePoorMatches(templateLandmarks, unmatched, matches, poorlyMatched,
-                                               data.correlationThreshold));
+    AddNote(outcome.notes, DescribePoorMatches(templateLandmarks, unmatched, matches, poorlyMatched));
     // Without control points nothing holds the fit where the target's surface is missing: its pull may
     // shift the landmarks on intact surface too, by more than any figure of the match shows.
     if (!shapeAlone.empty())
@@ -383,25 +426,16 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
                 "the places of " + PrimitiveNames(templateLandmarks, shapeAlone) +
                     " are in doubt (no control points held the fit on a target that lacks part "
                     "of the template's surface): check them");
-    std::vector<Toolbox::CPoint<float>> templatePoints;
-    std::vector<std::size_t> transferred;
-    std::vector<bool> poor;
     for (std::size_t k = 0; k < matched.size() && k < control.size(); ++k)
-    {
         outcome.landmarks.push_back(Relabelled(templateLandmarks[matched[k].first], MapBack(data, control[k]),
                                                targetLandmarks[matched[k].second].normal));
-        templatePoints.push_back(templateLandmarks[matched[k].first].position);
-        poor.push_back(false);
-    }
+    std::vector<TransferLandmark> transferred;
     for (std::size_t u = 0; u < unmatched.size() && u < projected.size(); ++u)
     {
-        transferred.push_back(outcome.landmarks.size());
         outcome.landmarks.push_back(
             Relabelled(templateLandmarks[unmatched[u]], MapBack(data, projected[u]), normals[u]));
-        templatePoints.push_back(templateLandmarks[unmatched[u]].position);
-        poor.push_back(std::find(poorlyMatched.begin(), poorlyMatched.end(), u) != poorlyMatched.end());
+        transferred.push_back(outcome.landmarks.back());
     }
-    AddNote(outcome.notes,
-            DescribeMisfit(templatePoints, outcome.landmarks, transferred, poor, outcome.poorFit));
+    AddNote(outcome.notes, DescribeFit(fit, unit, transferred, matches, poor, outcome.poorFit));
     return outcome;
 }

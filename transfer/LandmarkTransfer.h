@@ -38,6 +38,9 @@ struct TransferOutcome
     // The transferred landmarks as a whole lie far from where the template's shape puts them (the notes
     // say how far and name the farthest): the target is done, but with a poor fit.
     bool poorFit = false;
+    // Another pose of the template fits the target's surface about as well as the one taken (no control
+    // landmarks decided it): the notes say so and how to fix it.
+    bool poseUndecided = false;
 };
 
 // Why a mesh cannot take part in a transfer ("" when it can): no points, no triangles, a triangle corner

@@ -66,9 +66,11 @@ bool MeasureSurfaceMoments(const CMesh& mesh, CSurfaceMoments& moments)
     if (!(area > 0) || !std::isfinite(area))
         return false;
     const Corner centroid = {sum[0] / area, sum[1] / area, sum[2] / area};
-    // The mean of |x|^2 over a triangle with corners a, b, c (relative to the centroid) is
+    // The mean of x x^T over a triangle with corners a, b, c (relative to the centroid) is
+    // (a a^T + b b^T + c c^T + s s^T) / 12 with s = a + b + c; its trace is
     // (|a|^2 + |b|^2 + |c|^2 + a.b + b.c + c.a) / 6.
     double second = 0;
+    double covariance[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
     ForEachTriangle(mesh,
                     [&](const std::array<Corner, 3>& corners, double a)
                     {
@@ -77,7 +79,18 @@ bool MeasureSurfaceMoments(const CMesh& mesh, CSurfaceMoments& moments)
                                   (Dot(c[0], c[0]) + Dot(c[1], c[1]) + Dot(c[2], c[2]) + Dot(c[0], c[1]) +
                                    Dot(c[1], c[2]) + Dot(c[2], c[0])) /
                                   6;
+                        const Corner s = {c[0][0] + c[1][0] + c[2][0], c[0][1] + c[1][1] + c[2][1],
+                                          c[0][2] + c[1][2] + c[2][2]};
+                        for (int i = 0; i < 3; ++i)
+                            for (int j = 0; j < 3; ++j)
+                                covariance[i][j] += a *
+                                                    (c[0][i] * c[0][j] + c[1][i] * c[1][j] +
+                                                     c[2][i] * c[2][j] + s[i] * s[j]) /
+                                                    12;
                     });
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            moments.covariance[i][j] = covariance[i][j] / area;
     moments.centroid = Toolbox::CPoint<float>(
         static_cast<float>(centroid[0]), static_cast<float>(centroid[1]), static_cast<float>(centroid[2]));
     moments.spread = static_cast<float>(second / area);

@@ -11,6 +11,9 @@ struct CSurfaceMoments
 {
     Toolbox::CPoint<float> centroid;
     float spread = 0; // mean squared distance of the surface's points from the centroid
+    // The mean of (p - centroid)(p - centroid)^T over the surface: its eigenvectors are the surface's
+    // principal axes, its trace is spread.
+    double covariance[3][3] = {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}};
 };
 
 // Returns false, moments unchanged, for a mesh whose triangles have no area (or none at all).

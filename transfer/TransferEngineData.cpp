@@ -125,6 +125,7 @@ void TransferEngineData::AlignRigidly()
     }
     alignedTemplateMesh = workingMesh;
     alignedTemplateMesh.ComputeVertexNormals();
+    placedTemplateMesh = alignedTemplateMesh;
 }
 
 bool TransferEngineData::AlignRigidlyAndWarp()
@@ -176,18 +177,29 @@ bool TransferEngineData::AlignRigidlyAndWarp()
         templateLandmarks = warpedLandmarks;
         SetAnchorPositions(warpedAnchors);
     }
+    placedTemplateMesh = workingMesh;
     targetEdgeLength = AverageEdgeLength(targetMesh);
     templateEdgeLength = AverageEdgeLength(workingMesh);
     return warped;
 }
 
 // Without control pairs nothing says where the template lies on the target but the surfaces themselves:
-// the template is moved so that its surface centroid (area-weighted, the same for any tessellation of one
-// shape) lies on the target's. Left where it was, a template made elsewhere (a study's average, in the
-// atlas's place, against a scan moved away from it) starts a part of its size beside the target, and the
-// passes drag it across the surface, so that its landmarks land slid. anchors moves with the template.
+// the template is laid onto the target by the rigid motion that fits the two surfaces best, whatever the
+// turn between them and whatever their triangles (FindTemplatePose); where the surfaces have no area, only
+// its surface centroid is moved onto the target's. Left where it was, a template made elsewhere, or a
+// target scanned in another pose, starts beside or across the target, and the passes drag it over the
+// surface, so that its landmarks land slid. anchors moves with the template.
 void TransferEngineData::PlaceOverTarget(CSimplePointSet& anchors)
 {
+    poseSearched = FindTemplatePose(workingMesh, targetMesh, templatePose);
+    if (poseSearched)
+    {
+        for (int i = 0; i < workingMesh.GetVertexCount(); ++i)
+            workingMesh.GetVertex(i) = templatePose.pose.Apply(workingMesh.GetVertex(i));
+        for (int i = 0; i < anchors.GetCount(); ++i)
+            *anchors.GetPoint(i) = templatePose.pose.Apply(*anchors.GetPoint(i));
+        return;
+    }
     CSurfaceMoments templateSurface, targetSurface;
     if (!MeasureSurfaceMoments(workingMesh, templateSurface) ||
         !MeasureSurfaceMoments(targetMesh, targetSurface))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "transfer/COpenMeshWrapper.h"
+#include "transfer/FindTemplatePose.h"
 #include "transfer/KdTree.h"
 #include "transfer/LandmarkAnchor.h"
 #include "transfer/MatchRecord.h"
@@ -48,10 +49,12 @@ public:
     void AlignRigidly();
 
     // AlignRigidly that moves the anchors too, then a thin-plate-spline warp from templateLandmarks to
-    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. The warp is skipped, and
-    // mesh, landmarks and anchors keep their rigidly aligned positions, with fewer than four usable pairs
-    // and when the warped template lies farther from the target (symmetric mean distance between the
-    // meshes' vertices) than the rigidly aligned one.
+    // targetLandmarks applied to workingMesh, templateLandmarks and the anchors. Without control pairs the
+    // template and anchors are laid on the target by the pose its surface fits best (FindTemplatePose;
+    // poseSearched and templatePose say what was found). The warp is skipped, and mesh, landmarks and
+    // anchors keep their rigidly aligned positions, with fewer than four usable pairs and when the warped
+    // template lies farther from the target (symmetric mean distance between the meshes' vertices) than
+    // the rigidly aligned one. placedTemplateMesh becomes a copy of the result.
     // Measures both edge lengths (the template's on workingMesh). Returns whether the warp was applied.
     bool AlignRigidlyAndWarp();
 
@@ -178,6 +181,9 @@ public:
     void GetTargetMeshAndLandmarks(CMesh& mesh, Points& landmarks) const;
     void GetWorkingMesh(CMesh& mesh) const { mesh = workingMesh; }
     void GetLandmarkPositions(Points& positions) const;
+    // Every anchor evaluated on placedTemplateMesh: where the template as laid on the target puts each
+    // landmark.
+    void GetPlacedLandmarkPositions(Points& positions) const;
 
     // How well one projected landmark found its place, in the figures the passes judge matches by: the
     // correlation of the spin image of the landmark's template vertex (on alignedTemplateMesh) with that of
@@ -191,6 +197,9 @@ public:
         float gap = 0;
         bool facing = true;
         bool overMissingSurface = false;
+        // The mean distance of the template's surface around the landmark, moved as the fit moved it as a
+        // whole, from the target's surface, as a share of that neighbourhood's radius (JudgeTransferFit).
+        float neighbourhoodGap = 0;
     };
 
     // Every anchor evaluated on the deformed template, then projected onto the target: the closest point
@@ -237,9 +246,17 @@ public:
     };
     PhaseTimes timings;
 
+    // Where the template was laid on the target without control pairs (poseSearched), and whether the
+    // shape decided it (see FindTemplatePose).
+    bool poseSearched = false;
+    CTemplatePose templatePose;
+
     CMesh workingMesh;
     std::unique_ptr<CMesh> committedMesh;
     CMesh alignedTemplateMesh;
+    // The template as laid on the target before any pass: rigidly by its pose or its control points, and
+    // warped by them where the warp was taken (AlignRigidly, AlignRigidlyAndWarp).
+    CMesh placedTemplateMesh;
     CMesh& targetMesh;
     // Per target vertex, 1 on an open rim of the target (MarkRimVertices), refreshed with the kd-tree. A
     // template vertex whose nearest target vertex facing it lies on a rim, aside of its normal, is over

@@ -224,6 +224,21 @@ TransferEngineData::RateLandmarkMatch(const LandmarkAnchor& anchor, const Toolbo
     return match;
 }
 
+void TransferEngineData::GetPlacedLandmarkPositions(Points& positions) const
+{
+    positions.clear();
+    for (const LandmarkAnchor& anchor : transferAnchors)
+    {
+        Toolbox::CPoint<float> p = anchor.position;
+        Toolbox::CVector<float> normal;
+        if (anchor.triangle >= 0)
+            Evaluate(placedTemplateMesh, anchor.triangle, anchor.weights, p, normal);
+        else if (anchor.nearestVertex >= 0 && anchor.nearestVertex < placedTemplateMesh.GetVertexCount())
+            p = placedTemplateMesh.GetVertex(anchor.nearestVertex);
+        positions.push_back(p);
+    }
+}
+
 bool TransferEngineData::TransferLandmarksBijective(Points& positions,
                                                     std::vector<Toolbox::CVector<float>>& normals) const
 {

@@ -168,10 +168,12 @@ public:
     }
 
     // poorFit: its landmarks lie far from where the template's shape puts them (its note says where).
-    void Done(bool poorFit = false)
+    // undecided: its shape does not decide the template's pose (its note says how to fix it).
+    void Done(bool poorFit = false, bool undecided = false)
     {
         ++m_done;
         m_poorFits += poorFit ? 1 : 0;
+        m_undecided += undecided ? 1 : 0;
     }
     // A target done whose result went into a file: the summary names the file and its folder.
     void Wrote(const std::string& folder, const std::string& fileName)
@@ -206,7 +208,11 @@ public:
         std::string text =
             "Plugin Result:\r\n" + m_title + "\r\n" + std::to_string(m_done) + " of " +
             std::to_string(m_targets) + " targets done" +
-            (m_poorFits > 0 ? ", " + std::to_string(m_poorFits) + " of them with a poor fit" : "") + "\r\n";
+            (m_poorFits > 0 ? ", " + std::to_string(m_poorFits) + " of them with a poor fit" : "") +
+            (m_undecided > 0
+                 ? ", " + std::to_string(m_undecided) + " of them in a pose their shape does not decide"
+                 : "") +
+            "\r\n";
         if (m_cancelled)
             text += "Cancelled; nothing is stored.\r\n";
         if (!m_files.empty())
@@ -235,6 +241,7 @@ private:
     std::int32_t m_targets;
     std::int32_t m_done = 0;
     std::int32_t m_poorFits = 0;
+    std::int32_t m_undecided = 0;
     std::vector<std::string> m_nothingNew, m_refused, m_failed, m_notes, m_files;
     std::string m_folder;
     bool m_cancelled = false;
@@ -388,7 +395,7 @@ bool RunLandmarkTransfer(std::int32_t operation, const Vector<MESH>* meshes,
                       else if (lacking.empty())
                           run.NothingNew(name, held.size());
                       else
-                          run.Done(outcome.poorFit);
+                          run.Done(outcome.poorFit, outcome.poseUndecided);
                   });
     // The summary says what became of every target, refusals and failures included: the operation answers
     // true unless it was cancelled, so that no second message follows it.

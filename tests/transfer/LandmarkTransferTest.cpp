@@ -313,8 +313,9 @@ namespace
 {
 
 // The study's bunny scan, 0.15 units tall, as the template of the test bunny, 9.66 units tall and turned
-// upside down, without control points: nothing tells the fit which way up the target is, it fails and
-// every landmark matches poorly. The summary names each of them once in
+// upside down, with three control points placed wrongly (the template's first three landmarks paired with
+// points of the target's other end): the pose they give is wrong, the fit fails and most landmarks match
+// poorly. The summary names each of them once in
 // one note with the farthest landmark's figures, so the closing box stays readable instead of repeating the
 // figures of every landmark in a box taller than the screen.
 TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
@@ -334,8 +335,27 @@ TEST_F(LandmarkTransferTest, ManyPoorlyMatchedLandmarksAreNamedInOneNote)
             CPoint<float>(target.GetVertex(v).x, -target.GetVertex(v).y, -target.GetVertex(v).z);
     target.ComputeVertexNormals();
 
+    std::vector<CPoint<float>> wrong; // the lowest three template landmarks, paired with the target's top
+    for (int k = 0; k < 3; ++k)
+        wrong.push_back(target.GetVertex(0));
+    for (int v = 0; v < target.GetVertexCount(); ++v)
+        for (int k = 0; k < 3; ++k)
+            if (target.GetVertex(v).y < wrong[static_cast<std::size_t>(k)].y)
+            {
+                wrong.insert(wrong.begin() + k, target.GetVertex(v));
+                wrong.pop_back();
+                break;
+            }
+    std::vector<TransferLandmark> control = Named(wrong);
+    std::vector<TransferLandmark> templateSet = Named(points);
+    std::sort(templateSet.begin(), templateSet.end(),
+              [](const TransferLandmark& a, const TransferLandmark& b)
+              { return a.position.y < b.position.y; });
+    for (std::size_t k = 0; k < 3; ++k)
+        control[k].name = templateSet[k].name;
+
     const TransferOutcome outcome =
-        TransferLandmarks(9, small, Named(points), target, {}, {"small", "bunny"}, folder.string());
+        TransferLandmarks(9, small, Named(points), target, control, {"small", "bunny"}, folder.string());
 
     ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << outcome.why;
     // "<N> landmark points matched poorly, of landmarks "1", "2", ... (the farthest, ...)": one note naming

@@ -76,9 +76,11 @@ TEST(MeasureLandmarkMisfitTest, SetsAnAffineMapFitsAnywayAreNotMeasured)
 namespace
 {
 
-// The scan as its own target, landmark-free and tessellated again: moved, the transfer fits and says nothing of a misfit; turned
-// half-way over (nothing tells a landmark-free transfer which way up the target is) it fits poorly, and the
-// notes say so and name the landmarks that lie far from where the template's shape puts them.
+// The scan as its own target, tessellated again: moved, or turned half-way over, and landmark-free, the
+// transfer finds the pose and says nothing of a misfit; turned over with three control landmarks paired the
+// wrong way round (each name placed where the next landmark belongs), the pose they give is wrong, and the
+// notes say that it fits poorly and name the landmarks that lie far from where the template's shape puts
+// them.
 TEST(TransferMisfitTest, APoorFitIsSaidAndItsFarLandmarksNamedAGoodOneIsNot)
 {
     const CMesh scan = TransferTestBunny::Load();
@@ -87,13 +89,17 @@ TEST(TransferMisfitTest, APoorFitIsSaidAndItsFarLandmarksNamedAGoodOneIsNot)
     for (int v = 0; v < scan.GetVertexCount(); v += 90)
         landmarks.push_back({std::to_string(landmarks.size() + 1), 0, 0, scan.GetVertex(v), {0, 0, 0}});
     StreamTest::TempFolder folder;
+    const auto moved = [](const Point& p) { return Point(p.x + 30, p.y - 20, p.z + 10); };
+    const auto turnedOver = [](const Point& p) { return Point(p.x + 30, -p.y, -p.z); };
     const struct
     {
         const char* name;
         Point (*shape)(const Point&);
+        bool mislabelled;
         bool poor;
-    } cases[] = {{"moved", [](const Point& p) { return Point(p.x + 30, p.y - 20, p.z + 10); }, false},
-                 {"turned over", [](const Point& p) { return Point(p.x + 30, -p.y, -p.z); }, true}};
+    } cases[] = {{"moved", moved, false, false},
+                 {"turned over", turnedOver, false, false},
+                 {"turned over, control landmarks paired wrongly", turnedOver, true, true}};
     for (const auto& c : cases)
     {
         CMesh shaped = scan;
@@ -101,8 +107,12 @@ TEST(TransferMisfitTest, APoorFitIsSaidAndItsFarLandmarksNamedAGoodOneIsNot)
             shaped.GetVertex(v) = c.shape(scan.GetVertex(v));
         // Other triangles, so that no vertex pairs with the template's by its number.
         CMesh target = TransferTestBunny::Resplit(shaped);
+        std::vector<TransferLandmark> control;
+        for (std::size_t k = 0; k < 3 && c.mislabelled; ++k)
+            control.push_back(
+                {landmarks[k * 6].name, 0, 0, c.shape(landmarks[(k + 1) % 3 * 6].position), {0, 0, 0}});
         const TransferOutcome outcome =
-            TransferLandmarks(9, scan, landmarks, target, {}, {"bunny", "copy"}, folder.File(""));
+            TransferLandmarks(9, scan, landmarks, target, control, {"bunny", "copy"}, folder.File(""));
         ASSERT_EQ(outcome.status, TransferOutcome::Status::Done) << c.name << ": " << outcome.why;
         EXPECT_EQ(c.poor, outcome.poorFit) << c.name << ": " << outcome.notes;
         EXPECT_EQ(c.poor, outcome.notes.find("poor fit: the transferred landmarks lie ") != std::string::npos)

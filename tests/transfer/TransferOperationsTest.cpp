@@ -345,9 +345,11 @@ TEST_F(TransferOperationsTest, VerticesNoTriangleUsesChangeNoTransferredLandmark
     }
 }
 
-// The bunny scan, tessellated again and turned over, as a landmark-free target of operation 9: nothing
-// says which way up it is, the landmarks land bent out of the template's shape, and the summary counts the
-// target as done with a poor fit (the note says how poor and where); the copy only moved is done plainly.
+// The bunny scan, tessellated again and turned over, as a target of operation 9: landmark-free, the
+// transfer finds which way up it is and the summary says plainly that it is done; with three control
+// landmarks paired the wrong way round (each name placed where the next landmark belongs), the landmarks
+// land bent out of the template's shape, and the summary counts the target as done with a poor fit (the
+// note says how poor and where).
 TEST_F(TransferOperationsTest, ATargetWhoseLandmarksFitPoorlyIsDoneWithAPoorFit)
 {
     const CMesh bunny = TransferTestBunny::Load();
@@ -355,25 +357,29 @@ TEST_F(TransferOperationsTest, ATargetWhoseLandmarksFitPoorlyIsDoneWithAPoorFit)
     std::vector<CPoint<float>> landmarks;
     for (int v = 0; v < bunny.GetVertexCount(); v += 90)
         landmarks.push_back(bunny.GetVertex(v));
-    for (const bool turned : {false, true})
+    const auto turnedOver = [](const CPoint<float>& p) { return CPoint<float>(p.x + 30, -p.y, -p.z); };
+    for (const bool mislabelled : {false, true})
     {
         CMesh shaped = bunny;
         for (int v = 0; v < shaped.GetVertexCount(); ++v)
-        {
-            const CPoint<float>& p = bunny.GetVertex(v);
-            shaped.GetVertex(v) =
-                turned ? CPoint<float>(p.x + 30, -p.y, -p.z) : CPoint<float>(p.x + 30, p.y, p.z);
-        }
+            shaped.GetVertex(v) = turnedOver(bunny.GetVertex(v));
+        std::vector<CPoint<float>> control; // named "1", "2", "3"
+        for (std::size_t k = 0; k < 3 && mislabelled; ++k)
+            control.push_back(turnedOver(landmarks[(k + 1) % 3 * 6]));
+        if (mislabelled)
+            for (const std::size_t k : {1u, 2u})
+                std::swap(landmarks[k], landmarks[k * 6]); // the template's "1" to "3" at the same places
         RecordingApp host;
-        Load({{bunny, "bunny", landmarks}, {TransferTestBunny::Resplit(shaped), "copy", {}}});
+        Load({{bunny, "bunny", landmarks}, {TransferTestBunny::Resplit(shaped), "copy", control}});
         ASSERT_TRUE(RunLandmarkTransfer(9, &meshes, &sets, &host)) << host.messages.at(0);
         const std::string& summary = host.messages.at(0);
-        EXPECT_EQ(turned,
+        EXPECT_EQ(mislabelled,
                   summary.find("1 of 1 targets done, 1 of them with a poor fit\r\n") != std::string::npos)
             << summary;
-        EXPECT_EQ(!turned, summary.find("1 of 1 targets done\r\n") != std::string::npos) << summary;
-        EXPECT_EQ(turned, summary.find("Note \"copy\": ") != std::string::npos &&
-                              summary.find("poor fit: the transferred landmarks lie ") != std::string::npos)
+        EXPECT_EQ(!mislabelled, summary.find("1 of 1 targets done\r\n") != std::string::npos) << summary;
+        EXPECT_EQ(mislabelled,
+                  summary.find("Note \"copy\": ") != std::string::npos &&
+                      summary.find("poor fit: the transferred landmarks lie ") != std::string::npos)
             << summary;
     }
 }
