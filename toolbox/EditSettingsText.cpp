@@ -23,6 +23,20 @@ std::string Lower(std::string text)
     return text;
 }
 
+// A group or key name as the reader takes it: lower case, a backslash taking the next character as it is
+// ("Recent\ File\ List" is "recent file list").
+std::string NameOf(const std::string& text)
+{
+    std::string name;
+    for (std::size_t i = 0; i < text.size(); ++i)
+    {
+        if (text[i] == '\\' && i + 1 < text.size())
+            ++i;
+        name += text[i];
+    }
+    return Lower(name);
+}
+
 // What a line of a settings file is: a group header (its path), an entry (its key) or neither (a comment,
 // a blank line, a line the reader skips).
 struct CLine
@@ -43,12 +57,12 @@ CLine Classify(const std::string& text, bool hasEnd)
     {
         const std::size_t close = trimmed.rfind(']');
         if (close != std::string::npos)
-            line.header = Lower(trimmed.substr(1, close - 1));
+            line.header = NameOf(trimmed.substr(1, close - 1));
         return line;
     }
     const std::size_t equals = trimmed.find('=');
     if (equals != std::string::npos && equals > 0)
-        line.key = Lower(Trim(trimmed.substr(0, equals)));
+        line.key = NameOf(Trim(trimmed.substr(0, equals)));
     return line;
 }
 

@@ -52,6 +52,11 @@ TEST(EditSettingsTextTest, EntriesOfNoGroupAndANewFile)
     EXPECT_EQ("[Settings]\nUnits=2\n", EditSettingsText("", "[Settings]\nUnits=2\n", ""));
     // Nothing to do leaves every byte, a last line without its end too.
     EXPECT_EQ("x\n# c\n[S]\nk=1", EditSettingsText("x\n# c\n[S]\nk=1", "", ""));
+    // Names are compared as the reader takes them: a backslash escape is the character it escapes.
+    EXPECT_EQ("[Recent File List]\nFrom\\ Address=b\n",
+              EditSettingsText("[Recent File List]\nfile1=/a.ply\nFrom Address=a\n",
+                               "[Recent\\ File\\ List]\nFrom\\ Address=b\n",
+                               "[Recent\\ File\\ List]\nfile1=\n"));
     // A nested group is a group of its own path; a comment that looks like an entry is never taken for one.
     EXPECT_EQ("[A/B]\nk=2\n# k=1\n", EditSettingsText("[A/B]\nk=1\n# k=1\n", "[A/B]\nk=2\n", ""));
 }
