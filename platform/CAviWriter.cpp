@@ -3,6 +3,7 @@
 #include "platform/RemoveOnTerminate.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -123,7 +124,11 @@ bool CAviWriter::Open(const std::string& path, const CFormat& format, std::strin
     }
     errno = 0;
     const int descriptor = ::dup(m_lockDescriptor);
-    m_file = descriptor < 0 || ::ftruncate(m_lockDescriptor, 0) != 0 ? nullptr : ::fdopen(descriptor, "w+b");
+    // An earlier take's bytes go; a name that leads to a device (not a file) has nothing to cut.
+    struct stat status{};
+    const bool emptied = ::fstat(m_lockDescriptor, &status) == 0 &&
+                         (!S_ISREG(status.st_mode) || ::ftruncate(m_lockDescriptor, 0) == 0);
+    m_file = descriptor < 0 || !emptied ? nullptr : ::fdopen(descriptor, "w+b");
     if (!m_file)
     {
         error = CannotWrite(m_path, errno);
