@@ -38,13 +38,16 @@ void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibr
     wxMenu* popup = new wxMenu;
     for (std::size_t i = 0; i < plugins.size(); ++i)
     {
+        // A plug-in that was not loaded offers nothing: the start box and the Plugin Manager say why.
+        if (!plugins[i]->IsLoaded())
+            continue;
         const int base = PluginMenuBaseId(i);
         wxMenu* pluginMenu = new wxMenu;
         for (std::size_t j = 0; j < plugins[i]->GetOperationCount(); ++j)
             pluginMenu->Append(base + static_cast<int>(j) + 1, MenuText(plugins[i]->GetOperationName(j)));
         pluginMenu->Append(base, "&Information...");
         // '&' in a display name is shown, not taken as an access key.
-        // A library that did not load has no name of its own; its file label stands in.
+        // A library without a name of its own has its file label stand in.
         const std::string& displayName = plugins[i]->GetDisplayName();
         wxString name = wxString::FromUTF8(displayName.empty() ? plugins[i]->GetFileLabel() : displayName);
         name.Replace("&", "&&");

@@ -12,6 +12,7 @@ class wxMenu;
 int PluginMenuBaseId(std::size_t pluginIndex);
 
 // Replaces the "Custom &Plugins" item (id 2134) of `menu` by a popup of the same text that holds one
-// sub-popup per plug-in, named with its display name: its operations, then "&Information...". A menu
-// without item 2134 is left as it is, so a menu is filled once. An empty list gives an empty popup.
+// sub-popup per loaded plug-in, named with its display name: its operations, then "&Information...". A
+// plug-in that was not loaded gets none. A menu without item 2134 is left as it is, so a menu is filled
+// once. An empty list gives an empty popup.
 void BuildPluginMenu(wxMenu& menu, const std::vector<std::unique_ptr<CPluginLibrary>>& plugins);

@@ -2,13 +2,12 @@
 #ifndef WX_PRECOMP
 #include <wx/wx.h>
 #endif
-#include <wx/log.h>
-#include <wx/mstream.h>
 #include <wx/sstream.h>
 
 #include "frame/CMergingFileConfig.h"
 
 #include "platform/Reporter.h"
+#include "toolbox/EditSettingsText.h"
 #include "toolbox/ReadWholeFile.h"
 #include "toolbox/WriteWholeFile.h"
 
@@ -36,18 +35,14 @@ void CollectEntries(wxFileConfig& config, const wxString& group, SettingsEntries
         CollectEntries(config, group + "/" + child, entries);
 }
 
-// The entries of the file at path now; none when it does not exist or cannot be read.
-SettingsEntries ReadEntriesOnDisk(const std::string& path)
+// The text of the file at path now; "" when it does not exist or cannot be read.
+std::string ReadTextOnDisk(const std::string& path)
 {
     std::vector<std::uint8_t> bytes;
     std::string ignored;
     if (!std::filesystem::exists(path) || !ReadWholeFile(path, bytes, ignored))
         return {};
-    wxLogNull quiet; // repeated keys and stray lines are the reader's worry at start-up, not here
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxFileConfig config(stream);
-    config.SetExpandEnvVars(false);
-    return CMergingFileConfig::GetEntries(config);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // The text of a configuration file holding entries, one group after another.
@@ -107,8 +102,18 @@ bool CMergingFileConfig::Flush(bool /*currentOnly*/)
     if (current == m_baseline)
         return true;
     const std::string target = WrittenPath(m_path);
+    // Only this copy's changes go into the file as it is on disk now: another copy's changes, the user's
+    // comments, blank lines and keys this program does not know stay as they are.
+    SettingsEntries changed;
+    SettingsEntries removed;
+    for (const auto& [key, value] : current)
+        if (const auto before = m_baseline.find(key); before == m_baseline.end() || before->second != value)
+            changed[key] = value;
+    for (const auto& [key, value] : m_baseline)
+        if (current.find(key) == current.end())
+            removed[key] = std::string();
     const std::string text =
-        FormatEntries(MergeSettingsChanges(m_baseline, current, ReadEntriesOnDisk(target)));
+        EditSettingsText(ReadTextOnDisk(target), FormatEntries(changed), FormatEntries(removed));
     std::string error;
     const bool written = WriteWholeFile(
         target,

@@ -7,8 +7,9 @@
 #include <string>
 
 // The program's configuration file, written so that several copies of the program and hand edits can
-// share it: Flush writes only the entries this copy changed since it last wrote, merged into the file as
-// it is on disk at that moment (MergeSettingsChanges), and nothing when it changed none. A file reached
+// share it: Flush writes only the entries this copy changed since it last wrote, into the file's text as
+// it is on disk at that moment (EditSettingsText: the lines of other entries, comments and blank lines stay
+// as they are), and nothing when it changed none. A file reached
 // through a symbolic link is written at the link's target, so the link stays. The file is replaced as a
 // whole (WriteWholeFile): a failed write leaves it as it was, and says so once, until a write succeeds
 // again. The destructor flushes like wx's own file configuration.

@@ -2,6 +2,7 @@
 
 #include "platform/wx/ChosenFilePaths.h"
 
+#include <wx/config.h>
 #include <wx/filename.h>
 
 CRecentFiles::CRecentFiles(std::size_t maxFiles, wxWindowID firstId) : wxFileHistory(maxFiles, firstId)
@@ -12,12 +13,31 @@ void CRecentFiles::AddFileToHistory(const wxString& file)
 {
     wxFileHistory::AddFileToHistory(file);
     Relabel();
+    WriteToConfig();
 }
 
 void CRecentFiles::RemoveFileFromHistory(std::size_t i)
 {
     wxFileHistory::RemoveFileFromHistory(i);
     Relabel();
+    WriteToConfig();
+}
+
+void CRecentFiles::KeepWrittenIn(wxConfigBase* config, const wxString& group)
+{
+    m_config = config;
+    m_group = group;
+}
+
+void CRecentFiles::WriteToConfig()
+{
+    if (m_config == nullptr)
+        return;
+    const wxString path = m_config->GetPath();
+    m_config->SetPath(m_group);
+    Save(*m_config);
+    m_config->SetPath(path.empty() ? wxString("/") : path);
+    m_config->Flush();
 }
 
 void CRecentFiles::AddFilesToMenu()

@@ -9,6 +9,8 @@
 
 #include "frame/CTessorelApp.h"
 
+#include "frame/CRecentFiles.h"
+
 #include "views/BuildMeshColorsMenu.h"
 #include "frame/BuildPluginMenu.h"
 #include "frame/CAboutDlg.h"
@@ -121,6 +123,9 @@ bool CTessorelApp::StartUp(const std::vector<std::string>& arguments)
     m_config->SetPath("/Recent File List");
     m_docManager->FileHistoryLoad(*m_config);
     m_config->SetPath("/");
+    // The list reaches the file whenever it changes, not only at exit.
+    if (auto* recent = dynamic_cast<CRecentFiles*>(m_docManager->GetFileHistory()))
+        recent->KeepWrittenIn(m_config.get(), "/Recent File List");
     LoadSettings();
     // Every setting this copy holds goes to the file now (only keys the file lacks are new to it), so that
     // later writes carry only what the user changes and never another copy's change undone by a default.
@@ -183,6 +188,8 @@ void CTessorelApp::ShutDown()
         m_config->SetPath("/Recent File List");
         m_docManager->FileHistorySave(*m_config);
         m_config->SetPath("/");
+        if (auto* recent = dynamic_cast<CRecentFiles*>(m_docManager->GetFileHistory()))
+            recent->KeepWrittenIn(nullptr, {});
         m_docManager->Unbind(wxEVT_MENU, &CTessorelApp::OnFileNew, this, CommandId::FileNew);
         m_docManager.reset();
     }

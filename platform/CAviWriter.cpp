@@ -3,6 +3,7 @@
 #include "platform/RemoveOnTerminate.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -106,13 +107,36 @@ bool CAviWriter::Open(const std::string& path, const CFormat& format, std::strin
     m_largestFrame = 0;
     m_streamLost = false;
     m_index.clear();
-    // Read and write: a SIGTERM reads the frame chunks back to write the index.
+    // Read and write: a SIGTERM reads the frame chunks back to write the index. The temporary file is
+    // locked while the movie is written, so that no second recording, of this program or another, writes
+    // into it; the lock goes with the program, whatever ends it.
+    CLockHolder holder;
+    int reason = 0;
+    m_lockDescriptor = OpenLockedForWriting(m_temporaryPath, holder, reason);
+    if (m_lockDescriptor < 0)
+    {
+        error = holder.held
+                    ? DescribeTargetInUse(m_path, holder)
+                    : "Cannot create " + m_path +
+                          (reason != 0 ? " (" + std::string(std::strerror(reason)) + ")" : std::string()) +
+                          ".";
+        return false;
+    }
     errno = 0;
-    m_file = std::fopen(m_temporaryPath.c_str(), "w+b");
+    const int descriptor = ::dup(m_lockDescriptor);
+    // An earlier take's bytes go; a name that leads to a device (not a file) has nothing to cut.
+    struct stat status{};
+    const bool emptied = ::fstat(m_lockDescriptor, &status) == 0 &&
+                         (!S_ISREG(status.st_mode) || ::ftruncate(m_lockDescriptor, 0) == 0);
+    m_file = descriptor < 0 || !emptied ? nullptr : ::fdopen(descriptor, "w+b");
     if (!m_file)
     {
-        error = "Cannot create " + m_path +
-                (errno != 0 ? " (" + std::string(std::strerror(errno)) + ")" : std::string()) + ".";
+        error = CannotWrite(m_path, errno);
+        if (descriptor >= 0)
+            ::close(descriptor);
+        std::error_code code;
+        std::filesystem::remove(m_temporaryPath, code);
+        CloseLockedFile(std::exchange(m_lockDescriptor, -1));
         return false;
     }
     if (!WriteHeaders() || std::fflush(m_file) != 0)
@@ -160,7 +184,8 @@ bool PutUInt32At(int fd, long offset, std::uint32_t value)
 // file size after it, or 0 on failure. Signal-safe: pread and pwrite on a buffer of the stack.
 std::uint64_t WriteIndexFromFile(int fd, std::uint64_t end, std::uint32_t frames, const char* chunkId)
 {
-    if (!PutAt(fd, static_cast<long>(end), "idx1", 4) || !PutUInt32At(fd, static_cast<long>(end) + 4, 16 * frames))
+    if (!PutAt(fd, static_cast<long>(end), "idx1", 4) ||
+        !PutUInt32At(fd, static_cast<long>(end) + 4, 16 * frames))
         return 0;
     unsigned char entries[16 * 64];
     std::size_t held = 0;
@@ -401,6 +426,7 @@ bool CAviWriter::Close(std::string& error)
         finished = FinishKeepingFrames(fd);
     if (fd >= 0)
         ::close(fd);
+    // Renamed or removed while still locked: no other recording can take the file in between.
     if (finished)
         std::filesystem::rename(m_temporaryPath, m_path, code);
     if (!finished || code)
@@ -411,8 +437,10 @@ bool CAviWriter::Close(std::string& error)
                                : std::string()) +
                 ".";
         std::filesystem::remove(m_temporaryPath, code);
+        CloseLockedFile(std::exchange(m_lockDescriptor, -1));
         return false;
     }
+    CloseLockedFile(std::exchange(m_lockDescriptor, -1));
     return true;
 }
 
@@ -425,6 +453,18 @@ void CAviWriter::Abort()
     m_file = nullptr;
     std::error_code code;
     std::filesystem::remove(m_temporaryPath, code);
+    CloseLockedFile(std::exchange(m_lockDescriptor, -1));
+}
+
+std::string CAviWriter::DescribeTargetInUse(const std::string& path, const CLockHolder& holder)
+{
+    return "The movie " + path + " is being recorded now by " + DescribeLockHolder(holder) +
+           ": a second recording cannot be written into it.";
+}
+
+CLockHolder CAviWriter::FindRecordingOf(const std::string& path)
+{
+    return FindLockHolder(path + ".partial");
 }
 
 bool CAviWriter::WriteBytes(const void* data, std::size_t size)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileWriteLock.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -15,8 +17,8 @@ namespace Platform
 // a temporary name beside the target and renamed onto it by Close. While a movie is open, a SIGTERM (a
 // logout, a shutdown) finishes it as a movie of the frames added so far: the handler completes the
 // headers, cuts off a frame half written and renames the file onto the target (a file without an index,
-// which players read by its chunks). Any other interruption leaves the target untouched. Layout: RIFF 'AVI ' { LIST 'hdrl' { avih, LIST 'strl' { strh, strf } },
-// LIST 'movi' { frames }, idx1 }.
+// which players read by its chunks). Any other interruption leaves the target untouched. Layout: RIFF 'AVI '
+// { LIST 'hdrl' { avih, LIST 'strl' { strh, strf } }, LIST 'movi' { frames }, idx1 }.
 class CAviWriter
 {
 public:
@@ -47,11 +49,15 @@ public:
     // Returns 0 for a width or height below 1, or when the frame would not fit in 32 bits.
     static std::uint32_t GetUncompressedFrameSize(int width, int height);
 
-    // Starts a movie: creates the temporary file and writes the headers.
+    // Starts a movie: creates the temporary file and writes the headers. The temporary file stays locked
+    // (OpenLockedForWriting) until the movie is finished or dropped, so that one target takes one
+    // recording at a time, of this program or another on the machine.
     // In:  path - the target file; format - frame size, rate and codec.
-    // Out: error - on failure, one sentence naming the file or the bad value.
+    // Out: error - on failure, one sentence naming the file or the bad value (DescribeTargetInUse when
+    //      another recording writes to path).
     // Returns false when a movie is already open, the size or rate is out of range (width or height below
-    // 1, frame rate below 1, an uncompressed frame above 32 bits) or the temporary file cannot be written.
+    // 1, frame rate below 1, an uncompressed frame above 32 bits), another recording writes to path or
+    // the temporary file cannot be written.
     bool Open(const std::string& path, const CFormat& format, std::string& error);
 
     // Appends one key frame.
@@ -74,6 +80,11 @@ public:
 
     // Drops an unfinished movie: closes and removes the temporary file. Nothing when none is open.
     void Abort();
+
+    // Who records into path now (the lock of its temporary file); nothing held when no one does.
+    static CLockHolder FindRecordingOf(const std::string& path);
+    // "The movie <path> is being recorded now by <holder>: a second recording cannot be written into it."
+    static std::string DescribeTargetInUse(const std::string& path, const CLockHolder& holder);
 
     bool IsOpen() const { return m_file != nullptr; }
     int GetFrameCount() const { return static_cast<int>(m_index.size()); }
@@ -111,6 +122,7 @@ private:
 
     std::FILE* m_file = nullptr;
     int m_descriptor = -1;
+    int m_lockDescriptor = -1; // holds the temporary file's lock; m_file writes through a copy of it
     int m_terminateEntry = -1;
     CCommitted m_committed[2];
     std::atomic<int> m_committedSlot{0};

@@ -18,12 +18,17 @@ std::string WithSlash(const std::string& folder)
 
 std::string ListLine(const CPluginLibrary& plugin)
 {
+    if (!plugin.IsLoaded())
+        return plugin.GetFileLabel() + " (not loaded)";
     const char* errors = plugin.GetErrorText().empty() ? "" : " with errors";
     return plugin.GetPluginName() + " (" + plugin.GetFileLabel() + errors + ")";
 }
 
 std::string Information(const CPluginLibrary& plugin)
 {
+    if (!plugin.IsLoaded())
+        return "Plugin file: " + plugin.GetFileLabel() + "\r\nNot loaded, so Custom Plugins offers nothing of it:\r\n" +
+               plugin.GetErrorText();
     char version[32];
     std::snprintf(version, sizeof version, "0x%x", static_cast<unsigned>(plugin.GetVersion()));
     const std::string errors =

@@ -10,13 +10,15 @@ class CPluginLibrary;
 namespace PluginManagerTexts
 {
 
-// One line of the plug-in list: "<name> (<file label>)", " with errors" before the ")" when the load
-// found problems. The name is what the plug-in answers now.
+// One line of the plug-in lists: "<name> (<file label>)", " with errors" before the ")" when the load
+// found problems. The name is what the plug-in answers now. A plug-in that was not loaded has no name:
+// "<file label> (not loaded)".
 std::string ListLine(const CPluginLibrary& plugin);
 
 // The information shown for a plug-in: its version in hexadecimal, display name, information text, the
 // helper libraries it runs from their own files (CPluginLibrary::GetHelperFiles) and, when there are any,
-// its load errors.
+// its load errors. For a plug-in that was not loaded: "Plugin file: <file label>", that it was not loaded
+// and its load errors (the reason).
 std::string Information(const CPluginLibrary& plugin);
 
 // What the plug-in's "Information..." menu entry shows: its information text; for one that offers no

@@ -62,6 +62,28 @@ bool ReadExtraBytes(Toolbox::CGenericFile& file, int extraLength, bool wanted,
     return true;
 }
 
+bool IsOrientationMark(const unsigned char* mark)
+{
+    static const unsigned char little[4] = {1, 2, 3, 4};
+    static const unsigned char big[4] = {4, 3, 2, 1};
+    return std::memcmp(mark, little, 4) == 0 || std::memcmp(mark, big, 4) == 0;
+}
+
+// What the file's first bytes show it to be, as " (it begins as a PLY mesh does)", or "".
+std::string DescribeOtherFile(const unsigned char* mark)
+{
+    const std::string start(reinterpret_cast<const char*>(mark), 4);
+    if (start.rfind("ply", 0) == 0)
+        return " (it begins as a PLY mesh file does)";
+    if (start == "soli")
+        return " (it begins as an STL mesh file does)";
+    if (start == "RIFF")
+        return " (it begins as a movie or other RIFF file does)";
+    if (start.rfind("BM", 0) == 0)
+        return " (it begins as a BMP picture does)";
+    return "";
+}
+
 } // namespace
 
 bool ReadOrientation(Toolbox::CGenericFile& file, CViewOrientation& orientation, Toolbox::CMemoryFile* extra,
@@ -72,7 +94,28 @@ bool ReadOrientation(Toolbox::CGenericFile& file, CViewOrientation& orientation,
         error = "the orientation record cannot be read from its start.";
         return false;
     }
-    if (!file.ReadByteOrderMark())
+    // An orientation record begins with its byte-order mark in either order; anything else is another kind
+    // of file.
+    unsigned char mark[4] = {0, 0, 0, 0};
+    const long size = file.GetRemaining();
+    if (size == 0)
+    {
+        error = "the file is empty (an orientation file holds at least 148 bytes).";
+        return false;
+    }
+    if (!file.ReadUCharArray(mark, 4))
+    {
+        error = "the file holds only " + std::to_string(size < 0 ? 0 : size) +
+                " bytes, too few for an orientation (at least 148).";
+        return false;
+    }
+    if (!IsOrientationMark(mark))
+    {
+        error = "this is not an orientation file" + DescribeOtherFile(mark) +
+                "; an orientation file is saved with File > Save orientation.";
+        return false;
+    }
+    if (!file.Seek(0, Toolbox::CGenericFile::kSeekSet) || !file.ReadByteOrderMark())
     {
         error = "the orientation record ends before the end of the byte-order mark.";
         return false;

@@ -12,6 +12,7 @@
 #include "views/CAviRecorder.h"
 #include "views/CQuorlCommonView.h"
 #include "platform/Reporter.h"
+#include "toolbox/WriteNewFile.h"
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/WxPlatform.h"
@@ -22,14 +23,15 @@ namespace
 const Platform::CAviWriter::Codec kCodecs[] = {Platform::CAviWriter::Codec::Uncompressed,
                                                Platform::CAviWriter::Codec::MotionJpeg};
 
-// What a finished take holds, and whether the view kept the rate asked.
-std::string DescribeTake(const std::string& file, int rate, const Platform::CMovieFramePacer& pacer)
+// What a finished take holds (frames: those its file holds), and whether the view kept the rate asked.
+std::string DescribeTake(const std::string& file, int rate, int frames,
+                         const Platform::CMovieFramePacer& pacer)
 {
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(pacer.GetFramesWritten()) / rate);
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(frames) / rate);
     std::string text = wxFileName(wxString::FromUTF8(file)).GetFullName().utf8_string() + ": " +
-                       std::to_string(pacer.GetFramesWritten()) + " frames, " + seconds + " s at " +
-                       std::to_string(rate) + " frames per second.";
+                       std::to_string(frames) + " frames, " + seconds + " s at " + std::to_string(rate) +
+                       " frames per second.";
     if (pacer.RateNotKept())
     {
         char drawn[32];
@@ -165,6 +167,10 @@ bool CCaptureDialog::StartRecording()
     {
         recorder->SetFileName(m_settings.fileName);
         recorder->EnsureAviExtension();
+        std::string target = recorder->GetFileName();
+        if (!MayRecordInto(target))
+            return false;
+        recorder->SetFileName(target);
         if (!MayReplace(recorder->GetFileName()))
             return false;
         recorder->SetFramesPerSecond(
@@ -197,6 +203,39 @@ bool CCaptureDialog::StartRecording()
     return true;
 }
 
+bool CCaptureDialog::MayRecordInto(std::string& path)
+{
+    const Platform::CLockHolder holder = Platform::CAviWriter::FindRecordingOf(path);
+    if (!holder.held)
+        return true;
+    // The first numbered name that holds no file and no recording is offered.
+    std::string offered;
+    std::error_code error;
+    for (int k = 2; k < 1000 && offered.empty(); ++k)
+    {
+        const std::string name = NumberedFileName(path, k);
+        if (!std::filesystem::exists(std::filesystem::path(name), error) &&
+            !Platform::CAviWriter::FindRecordingOf(name).held)
+            offered = name;
+    }
+    const std::string said = Platform::CAviWriter::DescribeTargetInUse(path, holder);
+    if (offered.empty())
+    {
+        Platform::ShowMessage(said + "\n\nChoose another file name for this take.", "Capture to AVI",
+                              Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        return false;
+    }
+    if (Platform::ShowMessage(said + "\n\nRecord this take as \"" + offered +
+                                  "\" instead? Answer No to choose another file name yourself.",
+                              "Capture to AVI", Platform::MessageButtons::YesNo,
+                              Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+        return false;
+    path = offered;
+    m_settings.fileName = offered;
+    m_fileName->ChangeValue(Platform::PathToWx(offered));
+    return true;
+}
+
 bool CCaptureDialog::MayReplace(const std::string& path)
 {
     std::error_code error;
@@ -218,13 +257,14 @@ void CCaptureDialog::StopRecording()
         m_view->StopMovieCapture();
     // The movie lasts until Stop: the view's last picture is still in the buffer.
     m_recorder->HoldLastPictureUntilNow(m_frameBuffer.data());
-    std::string said =
-        DescribeTake(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(), m_recorder->GetPacer());
     const bool failed = m_recorder->HasFailed();
     const bool closed = m_recorder->Close();
-    if (failed && m_recorder->GetFramesKept() > 0)
-        said = DescribeKeptFrames(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(),
-                                  m_recorder->GetFramesKept());
+    // The take's figures are those of the file it finished.
+    const std::string said =
+        failed ? DescribeKeptFrames(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(),
+                                    m_recorder->GetFramesKept())
+               : DescribeTake(m_recorder->GetFileName(), m_recorder->GetFramesPerSecond(),
+                              m_recorder->GetFramesKept(), m_recorder->GetPacer());
     if (closed || failed)
     {
         m_result->SetLabel(wxString::FromUTF8(failed && m_recorder->GetFramesKept() == 0
@@ -253,14 +293,16 @@ bool CCaptureDialog::StopIfSourceResized()
         return false;
     const int frames = m_recorder->GetFrameCounter();
     const std::string file = m_recorder->GetFileName();
-    const std::string was = std::to_string(m_recorder->GetWidth()) + " x " + std::to_string(m_recorder->GetHeight());
+    const std::string was =
+        std::to_string(m_recorder->GetWidth()) + " x " + std::to_string(m_recorder->GetHeight());
     StopRecording();
     const Platform::CScopedMessageOwner owner(this);
-    Platform::ShowMessage("The view changed its size while it was being recorded, so the recording was stopped. "
-                          "The movie \"" + file + "\" holds the " + std::to_string(frames) + " frame" +
-                              (frames == 1 ? "" : "s") + " taken before, all of " + was +
-                              " pixels. Keep the view's size while recording.",
-                          "AVI Error", Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+    Platform::ShowMessage(
+        "The view changed its size while it was being recorded, so the recording was stopped. "
+        "The movie \"" +
+            file + "\" holds the " + std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") +
+            " taken before, all of " + was + " pixels. Keep the view's size while recording.",
+        "AVI Error", Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     return true;
 }
 

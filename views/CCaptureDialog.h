@@ -42,9 +42,10 @@ public:
     bool TransferDataFromWindow() override;
 
     // "&Start": takes the values from the controls and starts recording; a failure shows the reason and
-    // "Error creating AVI file.  Check filename and fps." (caption "AVI Error"). A file of that name (the
-    // last take) is replaced only when the user answers Yes to a question, unless it was just chosen with
-    // Browse, whose file dialog asked. Answers whether it records.
+    // "Error creating AVI file.  Check filename and fps." (caption "AVI Error"). A movie another recording
+    // writes now is never a target: the user is offered a free numbered name or chooses another. A file of
+    // that name (the last take) is replaced only when the user answers Yes to a question, unless it was just
+    // chosen with Browse, whose file dialog asked. Answers whether it records.
     bool StartRecording();
     // "S&top": stops the view's frames and finishes the file; the dialog then says what the take holds and
     // whether the view kept the rate asked.
@@ -70,6 +71,10 @@ private:
     void OnBrowse(wxCommandEvent& event);
     void OnCloseButton(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
+    // Whether a take may be recorded into path: yes when no recording (of another window or another program
+    // on the machine) writes to it, or when the user takes the free name offered instead, which path then
+    // holds (as does the file name box).
+    bool MayRecordInto(std::string& path);
     // Whether the movie may be written to path: yes when no file is there or the user agrees to replace it.
     bool MayReplace(const std::string& path);
 

@@ -26,6 +26,7 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CRGBImage.h"
 #include "toolbox/CSGIImage.h"
+#include "toolbox/DescribeOrientationSize.h"
 #include "toolbox/EqualNoCase.h"
 #include "toolbox/WriteBMPFile.h"
 #include "toolbox/WriteSGIImage.h"
@@ -601,6 +602,16 @@ bool CQuorlCommonView::OpenOrientationFile(const std::string& path)
         return false;
     }
     ResizeFrame(width, height);
+    // A window that cannot take the saved size (a tab, a maximised window) shows the view at its own: said.
+    if (GetFrame() != nullptr)
+    {
+        const wxSize size = GetFrame()->GetSize();
+        const std::size_t slash = path.find_last_of('/');
+        const std::string said = DescribeOrientationSize(slash == std::string::npos ? path : path.substr(slash + 1),
+                                                         width, height, size.GetWidth(), size.GetHeight());
+        if (!said.empty())
+            ShowStatusText(said);
+    }
     return true;
 }
 

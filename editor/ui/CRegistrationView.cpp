@@ -113,6 +113,13 @@ void CRegistrationView::CreatePanes(wxWindow* client)
     {
         GetPane(pane)->SetOpacity(m_opacity);
         GetPane(pane)->SetClipboardMesh(&m_clipboardMesh);
+        // A pane takes the focus when the user clicks it (or its caption button): orientation files act on it.
+        GetPane(pane)->Bind(wxEVT_SET_FOCUS,
+                            [this, pane](wxFocusEvent& event)
+                            {
+                                m_chosenPane = pane;
+                                event.Skip();
+                            });
     }
     // The panes may go before this view (with the main frame): the view then forgets them.
     m_paneA->Bind(wxEVT_DESTROY, &CRegistrationView::OnPaneDestroyed, this);

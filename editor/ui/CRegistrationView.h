@@ -230,9 +230,13 @@ public:
     // ---- Capture and recording (CRegistrationViewRecording.cpp) ----
     // The picture of the pane in the main slot, drawn afresh.
     void CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* rgb) override;
-    // Orientation files act on the pane in the main slot, as capture does; the window keeps its size.
+    // Orientation files act on the pane the user clicked last (GetOrientationPane), and the status line
+    // says which pane; the window keeps its size.
     bool LoadOrientation(const std::string& path, int& width, int& height, std::string& error) override;
     bool SaveOrientation(const std::string& path, int width, int height, std::string& error) override;
+    // The pane orientation files act on: 0 A, 1 B, 2 C. The pane the user clicked last (or whose caption
+    // button was pressed) while it is shown, else the pane in the main slot.
+    int GetOrientationPane() const;
     // Starts the recording (StartRecording), then hands frames of the capture dialog's source pane (the main
     // pane when "Capture movie" showed the dialog) to the writer on every tick.
     void StartMovieCapture(CAviRecorder* writer, int framesPerSecond, std::vector<std::uint8_t>* buffer,
@@ -402,6 +406,8 @@ private:
     wxWeakRef<wxWindow> m_client;
     wxWeakRef<wxSlider> m_morphSlider;
     CPaneLayout m_layout;
+    // The pane that took the focus last (0 A, 1 B, 2 C), -1 before any did.
+    int m_chosenPane = -1;
     std::array<float, 6> m_combinedExtent = {-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f};
     float m_opacity = 0.8f;
     CMesh m_clipboardMesh;

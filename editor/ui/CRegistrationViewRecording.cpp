@@ -1,5 +1,6 @@
-// The project view's capture: pictures, movie frames and orientation files of the pane in the main slot,
-// and the recording (record lock, render lock and record thread) that runs while a movie is captured.
+// The project view's capture: pictures and movie frames of the pane in the main slot, orientation files of
+// the pane clicked last, and the recording (record lock, render lock and record thread) that runs while a
+// movie is captured.
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -22,12 +23,42 @@ void CRegistrationView::CaptureImage(wxImage* image, CSGIImage* sgi, CRGBImage* 
         pane->CaptureImage(image, sgi, rgb);
 }
 
+int CRegistrationView::GetOrientationPane() const
+{
+    if (m_chosenPane >= 0 && m_chosenPane < 3 && m_layout.IsShown(m_layout.GetSlotOf(m_chosenPane)) &&
+        GetPane(m_chosenPane) != nullptr)
+        return m_chosenPane;
+    return m_layout.GetPane(CPaneLayout::kMain);
+}
+
+namespace
+{
+// "pane A", for the words of the orientation commands.
+std::string NamePane(int pane)
+{
+    return std::string("pane ") + "ABC"[pane];
+}
+
+// What the words add for a pane that is not the main one.
+const char* SmallPaneWords(bool inMainSlot)
+{
+    return inMainSlot ? "" : ", the small pane clicked last";
+}
+
+std::string FileNameOf(const std::string& path)
+{
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+} // namespace
+
 bool CRegistrationView::LoadOrientation(const std::string& path, int& width, int& height, std::string& error)
 {
-    CRegistrationWindow* pane = GetPane(m_layout.GetPane(CPaneLayout::kMain));
+    const int chosen = GetOrientationPane();
+    CRegistrationWindow* pane = GetPane(chosen);
     if (pane == nullptr)
     {
-        error = "The project window shows no pane in its main place to apply the orientation to.";
+        error = "The project window shows no pane to apply the orientation to.";
         return false;
     }
     // The main pane, not the project window, takes the view: the window keeps its size.
@@ -37,18 +68,29 @@ bool CRegistrationView::LoadOrientation(const std::string& path, int& width, int
     pane->UnlockContext();
     width = 0;
     height = 0;
+    const bool main = chosen == m_layout.GetPane(CPaneLayout::kMain);
     if (loaded)
+    {
         pane->Refresh(false);
+        ShowStatusText("The orientation " + FileNameOf(path) + " was applied to " + NamePane(chosen) +
+                       SmallPaneWords(main) + ".");
+    }
+    else
+    {
+        error += (error.empty() ? "" : " ") + std::string("Open orientation acts on ") + NamePane(chosen) +
+                 SmallPaneWords(main) + ".";
+    }
     return loaded;
 }
 
 bool CRegistrationView::SaveOrientation(const std::string& path, int /*width*/, int /*height*/,
                                         std::string& error)
 {
-    CRegistrationWindow* pane = GetPane(m_layout.GetPane(CPaneLayout::kMain));
+    const int chosen = GetOrientationPane();
+    CRegistrationWindow* pane = GetPane(chosen);
     if (pane == nullptr)
     {
-        error = "The project window shows no pane in its main place whose view could be saved.";
+        error = "The project window shows no pane whose view could be saved.";
         return false;
     }
     const wxSize size = pane->GetSize();
@@ -56,6 +98,10 @@ bool CRegistrationView::SaveOrientation(const std::string& path, int /*width*/, 
     const bool saved =
         pane->GetContext().SaveOrientation(path, size.GetWidth(), size.GetHeight(), nullptr, error);
     pane->UnlockContext();
+    const bool main = chosen == m_layout.GetPane(CPaneLayout::kMain);
+    if (saved)
+        ShowStatusText("The orientation of " + NamePane(chosen) + SmallPaneWords(main) + (main ? "" : ",") +
+                       " was saved to " + FileNameOf(path) + ".");
     return saved;
 }
 

@@ -35,6 +35,11 @@ CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
     m_list = new wxListBox(this, kPluginsId, wxDefaultPosition, wxSize(300, 160));
     left->Add(new wxStaticText(this, wxID_ANY, "Loaded &plugins:"));
     left->Add(m_list, 1, wxEXPAND);
+    // The plug-ins the start refused or could not load, as the start box lists them; shown only when any.
+    m_notLoadedLabel = new wxStaticText(this, wxID_ANY, "Plugins not loade&d:");
+    m_notLoaded = new wxListBox(this, kNotLoadedId, wxDefaultPosition, wxSize(300, 70));
+    left->Add(m_notLoadedLabel, 0, wxTOP, 6);
+    left->Add(m_notLoaded, 0, wxEXPAND);
     auto* right = new wxBoxSizer(wxVERTICAL);
     m_information = new wxTextCtrl(this, kInformationId, "", wxDefaultPosition, wxSize(420, 160),
                                    wxTE_MULTILINE | wxTE_READONLY);
@@ -77,20 +82,23 @@ CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
     buttons->AddButton(new wxButton(this, wxID_CANCEL, "Cancel"));
     buttons->Realize();
     top->Add(buttons, 0, wxEXPAND | wxALL, 10);
-    SetSizerAndFit(top);
-
     for (std::size_t i = 0; i < m_plugins.size(); ++i)
-        m_list->Append(wxString::FromUTF8(PluginManagerTexts::ListLine(*m_plugins[i])),
-                       reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
-    if (!m_plugins.empty())
-    {
+        (m_plugins[i]->IsLoaded() ? m_list : m_notLoaded)
+            ->Append(wxString::FromUTF8(PluginManagerTexts::ListLine(*m_plugins[i])),
+                     reinterpret_cast<void*>(static_cast<std::intptr_t>(i)));
+    m_notLoadedLabel->Show(!m_notLoaded->IsEmpty());
+    m_notLoaded->Show(!m_notLoaded->IsEmpty());
+    SetSizerAndFit(top);
+    if (!m_list->IsEmpty())
         m_list->SetSelection(0);
-        ShowSelectedInformation();
-    }
+    else if (!m_notLoaded->IsEmpty())
+        m_notLoaded->SetSelection(0);
+    ShowSelectedInformation();
     UpdateTargetFolder();
     FindWindow(kCreateId)->Enable(false);
 
     Bind(wxEVT_LISTBOX, &CPluginManagerDialog::OnSelchangePlugins, this, kPluginsId);
+    Bind(wxEVT_LISTBOX, &CPluginManagerDialog::OnSelchangePlugins, this, kNotLoadedId);
     Bind(wxEVT_TEXT, &CPluginManagerDialog::OnChangeText, this, kNameId);
     Bind(wxEVT_TEXT, &CPluginManagerDialog::OnChangeText, this, kProjectsFolderId);
     Bind(wxEVT_BUTTON, &CPluginManagerDialog::OnBrowse, this, kBrowseId);
@@ -99,17 +107,20 @@ CPluginManagerDialog::CPluginManagerDialog(wxWindow* parent,
 
 void CPluginManagerDialog::ShowSelectedInformation()
 {
-    const int selection = m_list->GetSelection();
+    wxListBox* list = m_list->GetSelection() != wxNOT_FOUND ? m_list : m_notLoaded;
+    const int selection = list->GetSelection();
     if (selection == wxNOT_FOUND)
         return;
     const auto index =
-        static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(m_list->GetClientData(selection)));
+        static_cast<std::size_t>(reinterpret_cast<std::intptr_t>(list->GetClientData(selection)));
     if (index < m_plugins.size())
         m_information->SetValue(wxString::FromUTF8(PluginManagerTexts::Information(*m_plugins[index])));
 }
 
-void CPluginManagerDialog::OnSelchangePlugins(wxCommandEvent&)
+void CPluginManagerDialog::OnSelchangePlugins(wxCommandEvent& event)
 {
+    // One plug-in is selected at a time, in either list.
+    (event.GetId() == kPluginsId ? m_notLoaded : m_list)->SetSelection(wxNOT_FOUND);
     ShowSelectedInformation();
 }
 

@@ -13,8 +13,8 @@ class wxListBox;
 class wxStaticText;
 class wxTextCtrl;
 
-// "Plugin Manager": the plug-in folder, one line per plug-in with the selected one's information and
-// load errors, and "Create New Plugin Project" (name, projects folder, type, where it will be created).
+// "Plugin Manager": the plug-in folder, one line per loaded plug-in ("Loaded plugins:") and, when any, one per
+// plug-in that was not loaded ("Plugins not loaded:"), with the selected one's information and load errors, and "Create New Plugin Project" (name, projects folder, type, where it will be created).
 // Create runs the given function and leaves the dialog open. Reads the plug-in list, changes nothing.
 class CPluginManagerDialog : public wxDialog
 {
@@ -28,6 +28,8 @@ public:
     static constexpr int kTargetId = 1098;
     static constexpr int kCreateId = 1099;
     static constexpr int kBrowseId = 1013;
+    // The plug-ins that were not loaded, with the reason shown as their information.
+    static constexpr int kNotLoadedId = 1100;
 
     // Creates a project: (projects folder, project name as typed, project type 0 or 2).
     using CreateFunction = std::function<void(const std::string&, const std::string&, int)>;
@@ -49,6 +51,8 @@ private:
     const std::vector<std::unique_ptr<CPluginLibrary>>& m_plugins;
     CreateFunction m_create;
     wxListBox* m_list = nullptr;
+    wxStaticText* m_notLoadedLabel = nullptr;
+    wxListBox* m_notLoaded = nullptr;
     wxTextCtrl* m_information = nullptr;
     wxTextCtrl* m_name = nullptr;
     wxTextCtrl* m_projectsFolder = nullptr;

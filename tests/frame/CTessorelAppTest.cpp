@@ -19,6 +19,7 @@
 #include "pluginhost/CPluginLibrary.h"
 #include "pluginhost/PluginBundle.h"
 #include "pluginhost/PluginManagerTexts.h"
+#include "pluginhost/ui/CPluginManagerDialog.h"
 #include "project/ui/CNewProjectDialog.h"
 #include "toolbox/gl/CMeshDetailLevels.h"
 #include "trees/ui/Screenshot.h"
@@ -31,6 +32,7 @@
 #include <wx/config.h>
 #include <wx/docview.h>
 #include <wx/evtloop.h>
+#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 
@@ -202,16 +204,7 @@ TEST_F(CTessorelAppTest, DebugPluginThatFailsToLoadIsReportedAndKept)
               "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
               plugin.GetErrorText())
         << "the system loader's reason follows";
-    wxMenuItem* information = ProjectMenu().FindItem(CommandId::PluginCommandFirst);
-    ASSERT_NE(nullptr, information) << "the plug-in's submenu is there for its information";
-    wxMenuItem* entry = nullptr;
-    for (wxMenuItem* item : ProjectMenu().GetMenuItems())
-    {
-        if (item->IsSubMenu() && item->GetItemLabel() == "Custom &Plugins")
-            entry = item->GetSubMenu()->FindItemByPosition(0);
-    }
-    ASSERT_NE(nullptr, entry);
-    EXPECT_EQ("/nonexistent/broken.so (Debugging)", entry->GetItemLabelText()) << "named by its file label";
+    EXPECT_EQ(nullptr, ProjectMenu().FindItem(CommandId::PluginCommandFirst)) << "a plug-in not loaded gets no menu";
     EXPECT_TRUE(m_app->GetDocManager()->GetDocumentsVector().empty()) << "file names open nothing";
 }
 
@@ -238,8 +231,34 @@ TEST_F(CTessorelAppTest, APluginTheRuleRefusesIsSaidAtStartWithItsReason)
     EXPECT_NE(std::string::npos, said.find("\r\n\r\nTools > Plugin Manager... keeps these details.")) << said;
     ASSERT_EQ(1u, m_app->GetPlugins().size());
     EXPECT_FALSE(m_app->GetPlugins()[0]->IsLoaded());
-    EXPECT_NE(std::string::npos, PluginManagerTexts::Information(*m_app->GetPlugins()[0]).find(reason))
-        << "the Plugin Manager keeps the details";
+    // The Plugin Manager agrees with the start box: not among the loaded plug-ins, listed as not loaded
+    // with the rule's reason; and Custom Plugins offers nothing of it.
+    wxArrayString loaded;
+    wxArrayString notLoaded;
+    std::string information;
+    bool notLoadedShown = false;
+    CModalDialogActor act(
+        [&](wxDialog& dialog)
+        {
+            loaded = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId))->GetStrings();
+            auto* list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kNotLoadedId));
+            notLoaded = list->GetStrings();
+            notLoadedShown = list->IsShown();
+            information =
+                static_cast<wxTextCtrl*>(dialog.FindWindow(CPluginManagerDialog::kInformationId))->GetValue().utf8_string();
+            Screenshot(dialog, "plugin-manager-not-loaded");
+            dialog.EndModal(wxID_OK);
+        });
+    SendCommand(CommandId::PluginManager);
+    ASSERT_TRUE(act.HasActed());
+    EXPECT_TRUE(loaded.empty());
+    ASSERT_EQ(1u, notLoaded.size());
+    EXPECT_EQ(open + " (Debugging) (not loaded)", notLoaded[0].utf8_string());
+    EXPECT_TRUE(notLoadedShown);
+    EXPECT_EQ(0u, information.find("Plugin file: " + open + " (Debugging)\r\nNot loaded")) << information;
+    EXPECT_NE(std::string::npos, information.find(reason)) << information;
+    EXPECT_EQ(std::string::npos, information.find("Plugin Version")) << information;
+    EXPECT_EQ(nullptr, ProjectMenu().FindItem(CommandId::PluginCommandFirst)) << "no menu for it";
 }
 
 TEST_F(CTessorelAppTest, DebugPluginJoinsThePluginMenu)
@@ -579,4 +598,27 @@ TEST_F(CTessorelAppTest, UnreadableSettingsFileIsSaidKeptAsideAndReplaced)
     ASSERT_TRUE(Start());
     DrainEvents();
     EXPECT_EQ(1, boxes.Seen());
+}
+
+// The recent-file list reaches the settings file when it changes, so a program ended by kill -9 (no exit
+// at all) still offers the files at its next start.
+TEST_F(CTessorelAppTest, RecentFilesReachTheSettingsFileWhenTheyChange)
+{
+    ASSERT_TRUE(Start());
+    const std::string mesh = ScratchFile("skull.ply");
+    {
+        std::ofstream(mesh) << "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                               "property float z\nelement face 1\nproperty list uchar int vertex_indices\n"
+                               "end_header\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    }
+    ASSERT_NE(nullptr, m_app->GetDocManager()->CreateDocument(mesh, wxDOC_SILENT));
+    DrainEvents();
+    // Before any exit: the file on disk already lists it.
+    EXPECT_NE(std::string::npos, ReadConfig().find("\nfile1=" + mesh + "\n")) << ReadConfig();
+    // A second copy started now (as after a kill) offers it.
+    wxConfigBase* first = wxConfigBase::Get(false);
+    wxFileConfig second(wxEmptyString, wxEmptyString, wxString::FromUTF8((m_folder / "Osvo" / "Tessorel.conf").string()),
+                        wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
+    EXPECT_EQ(mesh, second.Read("/Recent File List/file1", "").utf8_string());
+    EXPECT_EQ(first, wxConfigBase::Get(false));
 }

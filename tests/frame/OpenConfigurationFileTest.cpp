@@ -189,3 +189,46 @@ TEST(OpenConfigurationFileTest, AFailedWriteIsSaidOnce)
     EXPECT_EQ("5", ReadFresh(path, "/Settings/MissingValue"));
     std::filesystem::remove_all(folder);
 }
+
+// A settings file edited by hand keeps the user's lines when the program writes a setting: comments ("#",
+// ";"), blank lines, keys the program does not know, in their order; only the changed entry's line
+// changes, and a setting new to the file joins its group.
+TEST(OpenConfigurationFileTest, AHandEditedFileKeepsTheUsersLines)
+{
+    const std::filesystem::path folder = FreshFolder("hand");
+    const std::string path = (folder / "Tessorel.conf").string();
+    const std::string edited = "# Tessorel settings of the imaging lab\n"
+                               "; Units: 2 is millimetres\n"
+                               "\n"
+                               "[Settings]\n"
+                               "Units=1\n"
+                               "# the export default we agreed on\n"
+                               "ExportPrimitives=7\n"
+                               "LabPrinter=room 2.14\n"
+                               "\n"
+                               "[Recent File List]\n"
+                               "file1=/data/a.ply\n";
+    std::ofstream(path, std::ios::binary) << edited;
+    {
+        const COpenedConfiguration opened = OpenConfigurationFile(path);
+        EXPECT_EQ("", opened.notice);
+        opened.config->Write("/Settings/Units", "2");
+        opened.config->Write("/Settings/MissingValue", "-999");
+        ASSERT_TRUE(opened.config->Flush());
+    }
+    EXPECT_EQ("# Tessorel settings of the imaging lab\n"
+              "; Units: 2 is millimetres\n"
+              "\n"
+              "[Settings]\n"
+              "Units=2\n"
+              "# the export default we agreed on\n"
+              "ExportPrimitives=7\n"
+              "LabPrinter=room 2.14\n"
+              "MissingValue=-999\n"
+              "\n"
+              "[Recent File List]\n"
+              "file1=/data/a.ply\n",
+              ReadFile(path));
+    EXPECT_EQ("room 2.14", ReadFresh(path, "/Settings/LabPrinter"));
+    std::filesystem::remove_all(folder);
+}

@@ -363,3 +363,83 @@ TEST_F(CAviWriterTest, DiskThatFillsUpKeepsTheFramesWrittenBefore)
 }
 
 } // namespace
+
+// One movie file takes one recording at a time: a second writer of the same name, in this program (another
+// window) or in another program on the machine, is refused with words naming who records, and the first
+// movie keeps exactly its own frames. The lock goes with its holder: a recorder killed with SIGKILL blocks
+// nothing, and a finished movie can be recorded again.
+TEST_F(CAviWriterTest, OneMovieFileTakesOneRecordingAtATime)
+{
+    const fs::path path = m_folder / "same.avi";
+    const Platform::CAviWriter::CFormat format{8, 4, 20, Platform::CAviWriter::Codec::Uncompressed};
+    const std::uint32_t frameSize = Platform::CAviWriter::GetUncompressedFrameSize(8, 4);
+    std::string error;
+    Platform::CAviWriter first;
+    ASSERT_TRUE(first.Open(path.string(), format, error)) << error;
+    EXPECT_TRUE(Platform::CAviWriter::FindRecordingOf(path.string()).held);
+    EXPECT_TRUE(Platform::CAviWriter::FindRecordingOf(path.string()).thisProcess);
+    // The same file by another spelling of its path is the same target.
+    const std::string otherSpelling = (m_folder / "." / "same.avi").string();
+    Platform::CAviWriter second;
+    EXPECT_FALSE(second.Open(otherSpelling, format, error));
+    EXPECT_NE(std::string::npos, error.find("is being recorded now by another window of this program")) << error;
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::vector<std::uint8_t> frame = MakeFrame(frameSize, static_cast<std::uint8_t>(i));
+        ASSERT_TRUE(first.AddFrame(frame.data(), frame.size(), error)) << error;
+        EXPECT_FALSE(second.AddFrame(frame.data(), frame.size(), error)) << "the refused writer writes nothing";
+    }
+    ASSERT_TRUE(first.Close(error)) << error;
+    const CParsedAvi avi = ParseAvi(ReadBytes(path));
+    ASSERT_TRUE(avi.ok) << avi.why;
+    ASSERT_EQ(3u, avi.frames.size());
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(MakeFrame(frameSize, static_cast<std::uint8_t>(i)), avi.frames[i]);
+    EXPECT_FALSE(Platform::CAviWriter::FindRecordingOf(path.string()).held);
+    // Finished, the name is free for the next take.
+    ASSERT_TRUE(second.Open(path.string(), format, error)) << error;
+    second.Abort();
+    EXPECT_TRUE(fs::exists(path)) << "a dropped take leaves the finished movie";
+
+    // Another program records: refused with its process named; killed, it blocks nothing.
+    int ready[2];
+    ASSERT_EQ(0, ::pipe(ready));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::close(ready[0]);
+        Platform::CAviWriter writer;
+        std::string childError;
+        const char go = writer.Open(path.string(), format, childError) ? 1 : 0;
+        if (::write(ready[1], &go, 1) != 1)
+            ::_exit(4);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char go = 0;
+    ASSERT_EQ(1, ::read(ready[0], &go, 1));
+    ::close(ready[0]);
+    ASSERT_EQ(1, go) << "the other program records";
+    const Platform::CLockHolder holder = Platform::CAviWriter::FindRecordingOf(path.string());
+    EXPECT_TRUE(holder.held);
+    EXPECT_FALSE(holder.thisProcess);
+    EXPECT_EQ(child, holder.processId);
+    Platform::CAviWriter third;
+    EXPECT_FALSE(third.Open(path.string(), format, error));
+    EXPECT_NE(std::string::npos, error.find("by another program on this machine (")) << error;
+    EXPECT_NE(std::string::npos, error.find("process " + std::to_string(child) + ")")) << error;
+    ASSERT_EQ(0, ::kill(child, SIGKILL));
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(fs::exists(path.string() + ".partial")) << "kill -9 leaves its temporary file";
+    EXPECT_FALSE(Platform::CAviWriter::FindRecordingOf(path.string()).held);
+    ASSERT_TRUE(third.Open(path.string(), format, error)) << "a killed recorder's lock is gone: " << error;
+    const std::vector<std::uint8_t> frame = MakeFrame(frameSize, 9);
+    ASSERT_TRUE(third.AddFrame(frame.data(), frame.size(), error)) << error;
+    ASSERT_TRUE(third.Close(error)) << error;
+    const CParsedAvi again = ParseAvi(ReadBytes(path));
+    ASSERT_TRUE(again.ok) << again.why;
+    EXPECT_EQ(1u, again.frames.size());
+}

@@ -116,10 +116,12 @@ TEST(PluginManagerTextsTest, ListLinesInformationAndTargetFolder)
 
     CPluginLibrary broken;
     EXPECT_FALSE(broken.Load("/nonexistent/broken.so", "broken.so", false));
-    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", PluginManagerTexts::ListLine(broken));
-    EXPECT_NE(std::string::npos,
-              PluginManagerTexts::Information(broken).find(
-                  "Loading errors:\r\nThe plug-in file /nonexistent/broken.so was not loaded:"));
+    // Not loaded, it is listed as not loaded, with its reason and no version or name it never gave.
+    EXPECT_EQ("broken.so (not loaded)", PluginManagerTexts::ListLine(broken));
+    EXPECT_EQ("Plugin file: broken.so\r\nNot loaded, so Custom Plugins offers nothing of it:\r\n"
+              "The plug-in file /nonexistent/broken.so was not loaded:\r\n"
+              "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",
+              PluginManagerTexts::Information(broken));
     // Its "Information..." entry says why it has no information.
     EXPECT_EQ("The plug-in file /nonexistent/broken.so was not loaded:\r\n"
               "/nonexistent/broken.so: cannot open shared object file: No such file or directory\r\n",

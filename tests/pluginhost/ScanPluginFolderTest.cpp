@@ -142,8 +142,8 @@ TEST(ScanPluginFolderTest, TheStartBoxNamesEveryPluginThatDidNotLoadCleanly)
         "\r\nTools > Plugin Manager... keeps these details.",
         PluginManagerTexts::NotLoadedAtStart(plugins));
     EXPECT_FALSE(plugins[0]->IsLoaded());
-    EXPECT_EQ("(Error with this plugin) (a.so with errors)", PluginManagerTexts::ListLine(*plugins[0]))
-        << "the Plugin Manager lists a refused entry";
+    EXPECT_EQ("a.so (not loaded)", PluginManagerTexts::ListLine(*plugins[0]))
+        << "the Plugin Manager lists a refused entry as not loaded";
 }
 
 } // namespace

@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstring>
+
+#include <sys/resource.h>
 
 namespace
 {
@@ -106,4 +110,58 @@ TEST(LoadOrientationFileTest, TruncatedOrMissingFilesFailAndLeaveTheOutputs)
     EXPECT_FALSE(SaveOrientationFile("", orientation, nullptr, error));
     EXPECT_FALSE(SaveOrientationFile(folder.File("no-folder/a.ori"), orientation, nullptr, error));
     EXPECT_EQ(0, orientation.width);
+}
+
+// The words of a failed open or save give what is wrong with the file or the system's reason: a missing
+// file, an empty one, a mesh given for an orientation, a disk that takes no more (a size limit of the
+// process stands in for a full disk).
+TEST(LoadOrientationFileTest, FailuresSayWhatIsWrongWithTheFile)
+{
+    CScratchFolder folder;
+    std::string ply = "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+                      "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n";
+    ply += "0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n";
+    ply += std::string(200, ' '); // as long as an orientation, so that its length alone does not give it away
+    WriteFileForTest(folder.File("skull.ply"), std::vector<std::uint8_t>(ply.begin(), ply.end()));
+    WriteFileForTest(folder.File("empty.ori"), {});
+    const struct
+    {
+        const char* file;
+        const char* words;
+    } cases[] = {
+        {"missing.ori", ": cannot be opened for reading (No such file or directory)."},
+        {"empty.ori", ": the file is empty (an orientation file holds at least 148 bytes)."},
+        {"skull.ply", ": this is not an orientation file (it begins as a PLY mesh file does); an orientation file "
+                      "is saved with File > Save orientation."},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        CViewOrientation orientation;
+        std::string error;
+        EXPECT_FALSE(LoadOrientationFile(folder.File(c.file), orientation, nullptr, error));
+        EXPECT_EQ(folder.File(c.file) + c.words, error);
+    }
+    // The nearest valid file: a whole orientation written in the other byte order loads.
+    std::string error;
+    ASSERT_TRUE(SaveOrientationFile(folder.File("whole.ori"), SampleOrientation(), nullptr, error)) << error;
+    std::vector<std::uint8_t> swapped = ReadFileForTest(folder.File("whole.ori"));
+    for (std::size_t at = 0; at + 4 <= swapped.size(); at += 4)
+        std::reverse(swapped.begin() + static_cast<std::ptrdiff_t>(at), swapped.begin() + static_cast<std::ptrdiff_t>(at) + 4);
+    WriteFileForTest(folder.File("big-endian.ori"), swapped);
+    CViewOrientation loaded;
+    ASSERT_TRUE(LoadOrientationFile(folder.File("big-endian.ori"), loaded, nullptr, error)) << error;
+    ExpectSameOrientation(SampleOrientation(), loaded);
+
+    rlimit limit{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = limit;
+    small.rlim_cur = 100;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    const bool saved = SaveOrientationFile(folder.File("full.ori"), SampleOrientation(), nullptr, error);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previous);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(std::string::npos, error.find("File too large")) << "the system's reason: " << error;
 }

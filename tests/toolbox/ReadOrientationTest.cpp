@@ -94,8 +94,8 @@ TEST(ReadOrientationTest, DamagedRecordsFailAndLeaveTheOutputs)
         std::vector<std::uint8_t> bytes;
         const char* why;
     } cases[] = {
-        {"Empty", {}, "byte-order mark"},
-        {"InMark", cut(3), "byte-order mark"},
+        {"Empty", {}, "the file is empty"},
+        {"InMark", cut(3), "holds only 3 bytes"},
         {"InVersion", cut(6), "the version"},
         {"InSize", cut(10), "the window size"},
         {"InModelView", cut(60), "the model-view matrix"},

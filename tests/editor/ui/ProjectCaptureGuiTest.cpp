@@ -418,3 +418,42 @@ TEST_F(ProjectOrientationGuiTest, OrientationFromAMeshWindowOpensInTheProjectWin
         << "the whole skull is in the main pane's view";
     EXPECT_EQ(windowSize, view->GetFrame()->GetSize());
 }
+
+// Pane A clicked in its small slot (a real click), pane C in the main slot: Save and Open orientation act
+// on pane A, the pane clicked last, and the status line says so; pane C keeps its view.
+TEST_F(ProjectOrientationGuiTest, OrientationFilesActOnThePaneClickedLast)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "skull", kLoadIntoA);
+    ASSERT_EQ(2, view->GetLayout().GetPane(CPaneLayout::kMain));
+    CRegistrationWindow& paneA = *view->GetPaneA();
+    CRegistrationWindow& paneC = *view->GetPaneC();
+    wxUIActionSimulator mouse;
+    const wxPoint centre = paneA.GetScreenRect().GetPosition() + paneA.GetSize() / 2;
+    mouse.MouseMove(centre);
+    PumpUiEventsUntilSeen([&] { return paneA.GetScreenRect().Contains(wxGetMousePosition()); }, 3000);
+    mouse.MouseClick();
+    PumpUiEvents([&] { return view->GetOrientationPane() == 0; }, 3000);
+    ASSERT_EQ(0, view->GetOrientationPane()) << "the click chose pane A";
+
+    const std::string path = ScratchFile("small-a.ori");
+    const std::array<float, 16> saved = PaneModelView(paneA);
+    ASSERT_EQ(1, ChooseWithFile(kSaveOrientation, path));
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    EXPECT_EQ("The orientation of pane A, the small pane clicked last, was saved to small-a.ori.",
+              view->GetStatusText());
+    CViewOrientation written;
+    std::string error;
+    ASSERT_TRUE(LoadOrientationFile(path, written, nullptr, error)) << error;
+    ExpectSameMatrix(saved, written.modelView);
+
+    Turn(paneA, 40.0f);
+    const std::array<float, 16> paneCBefore = PaneModelView(paneC);
+    ASSERT_EQ(1, ChooseWithFile(kOpenOrientation, path));
+    ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
+    ExpectSameMatrix(saved, PaneModelView(paneA));
+    ExpectSameMatrix(paneCBefore, PaneModelView(paneC));
+    EXPECT_EQ("The orientation small-a.ori was applied to pane A, the small pane clicked last.",
+              view->GetStatusText());
+}

@@ -378,8 +378,12 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
             auto* list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kPluginsId));
             for (unsigned i = 0; i < list->GetCount(); ++i)
                 lines.push_back(list->GetString(i).utf8_string());
-            list->SetSelection(2);
-            wxCommandEvent selected(wxEVT_LISTBOX, CPluginManagerDialog::kPluginsId);
+            // The plug-in that was not loaded is listed apart from the loaded ones.
+            list = static_cast<wxListBox*>(dialog.FindWindow(CPluginManagerDialog::kNotLoadedId));
+            for (unsigned i = 0; i < list->GetCount(); ++i)
+                lines.push_back(list->GetString(i).utf8_string());
+            list->SetSelection(0);
+            wxCommandEvent selected(wxEVT_LISTBOX, CPluginManagerDialog::kNotLoadedId);
             selected.SetEventObject(list);
             dialog.ProcessWindowEvent(selected);
             brokenInformation =
@@ -411,8 +415,10 @@ TEST_F(PluginHostGuiTest, PluginManagerListsEveryPluginAndCreatesOnlyWithAName)
     ASSERT_EQ(3u, lines.size());
     EXPECT_EQ("TessorelTransfer (" + std::string(TESSOREL_TRANSFER_PLUGIN) + " (Debugging))", lines[0]);
     EXPECT_EQ("Host Services Test (HostServicesPlugin.so)", lines[1]);
-    EXPECT_EQ("(Error with this plugin) (broken.so with errors)", lines[2]);
-    EXPECT_NE(std::string::npos, brokenInformation.find("Loading errors:\r\nThe plug-in file "));
+    EXPECT_EQ("broken.so (not loaded)", lines[2]);
+    EXPECT_EQ(0u, brokenInformation.find("Plugin file: broken.so\r\nNot loaded, so Custom Plugins offers nothing "
+                                         "of it:\r\nThe plug-in file "))
+        << brokenInformation;
     EXPECT_FALSE(createBefore);
     // New projects go among the user's documents, not into the program's plug-in folder.
     EXPECT_EQ(wxStandardPaths::Get().GetDocumentsDir().utf8_string(), offeredFolder);
