@@ -604,6 +604,11 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
 std::string CSpecimenSet::DescribeMissingDeclaration(const std::string& value) const
 {
     const std::string again = " and import the file again, answering Replace.";
+    // Declared already, but written another way where a landmark holds it ("9999.0"): only the text itself
+    // marks a landmark missing.
+    if (EqualNoCase(value, m_missingText))
+        return "Only the text \"" + m_missingText +
+               "\" itself marks a missing landmark: if such a value marks one, write it so" + again;
     if (m_missingFromSetting)
         return "If " + value +
                " marks a missing landmark, set \"Missing value\" under Tools > Options... to " + value +

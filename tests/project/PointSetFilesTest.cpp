@@ -676,6 +676,9 @@ TEST(CSpecimenSetTest, AnUndeclaredMissingCodeSaysHowToDeclareIt)
          "-999 was read as coordinates, not as missing landmarks: the file marks missing landmarks with "
          "\"NA\". If -999 marks a missing landmark, declare it in place of \"NA\", as in \"1 2 6 1 -999 "
          "Dim=3\", and import the file again, answering Replace."},
+        {"declared.dta", "1 1L 6 1 9999 Dim=3\na\n1 2 3 9999.0 2 3\n",
+         "Only the text \"9999\" itself marks a missing landmark: if such a value marks one, write it so and "
+         "import the file again, answering Replace."},
         {"cast.pts", "Version 1.0\n2\na 1 2 3\nb -999 -999 -999\n",
          "If -999 marks a missing landmark, set \"Missing value\" under Tools > Options... to -999 and "
          "import the file again, answering Replace."},
