@@ -32,6 +32,14 @@ bool IsBlobPart(const CModelDatabase& database, int id)
                 return true;
     return false;
 }
+
+// Whether the document is the project's own record rather than a file of the user's: a blob's storage or
+// a specimen's former names.
+bool IsProjectRecord(const CModelDatabase& database, int id)
+{
+    return EqualIgnoringCase(database.GetItem(id).GetName(), CModelDatabase::kFormerNamesName) ||
+           IsBlobPart(database, id);
+}
 } // namespace
 
 void CExportSelection::AddWithNamedDescendants(const std::vector<int>& selected)
@@ -91,7 +99,7 @@ void CExportSelection::Initialize(const CModelDatabase* database, const std::vec
         const std::string extension = database->GetItemExtension(id);
         if (EqualIgnoringCase(extension, ".corr"))
             m_flags |= kFlagCorrespondences | kFlagNtsys | kFlagPoints | kFlagDimensions;
-        else if (extension.size() > 1 && !IsBlobPart(*database, id))
+        else if (extension.size() > 1 && !IsProjectRecord(*database, id))
         {
             m_flags |= kFlagDataFile;
             m_extensions.push_back(extension);
@@ -173,7 +181,7 @@ bool CExportSelection::Qualifies(int code, int id) const
     const std::size_t index = static_cast<std::size_t>(code - kDataFileBase);
     return code >= kDataFileBase && index < m_extensions.size() && document &&
            EqualIgnoringCase(m_database->GetItemExtension(id), m_extensions[index]) &&
-           !IsBlobPart(*m_database, id);
+           !IsProjectRecord(*m_database, id);
 }
 
 std::vector<std::pair<int, int>> CExportSelection::BuildJobs(const std::vector<int>& selectedCodes) const

@@ -44,8 +44,9 @@ public:
 
     // Collects the export items of the selected ids (0 stands for the project: only its children) and the
     // formats they allow. database may be null: then only the project copy is offered. The documents of a
-    // blob kept in the project (a tree's or a pair's morph) are its storage: they offer no data-file entry
-    // and get no data-file job (the project copy still takes them).
+    // blob kept in the project (a tree's or a pair's morph) are its storage, and a specimen's former names
+    // the project's own record: they offer no data-file entry and get no data-file job (the project copy
+    // still takes them).
     void Initialize(const CModelDatabase* database, const std::vector<int>& selected);
 
     // The selected items with every descendant that has a name (an unnamed item and a model's

@@ -507,6 +507,9 @@ bool CModelDatabase::IsHiddenItem(int id) const
         if (EqualNoCase(item.GetName(), hidden))
             return true;
     }
+    // A specimen's former names; a specimen the user called so stays shown.
+    if (item.GetType() == kTypeDocument && EqualNoCase(item.GetName(), kFormerNamesName))
+        return true;
     if (item.GetParent() == 0)
         return false;
     if (item.GetType() == kTypeDocument && EqualNoCase(GetFileExtension(item.GetFileName()), ".corr"))

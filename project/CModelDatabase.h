@@ -6,6 +6,7 @@
 #include "toolbox/CFile.h"
 #include "toolbox/CPoint.h"
 
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <functional>
@@ -213,8 +214,9 @@ public:
     // The file-name extension (dot included) of a model, points or document item; empty otherwise.
     std::string GetItemExtension(int id) const;
     // True for the items the project tree does not show: those named "Correspondences", "LowRes90K" or
-    // "MeshColors" (ignoring case), the landmark children (document children of an item whose file name
-    // ends in ".corr") and the low-resolution child models (FindLowResModel).
+    // "MeshColors" and documents named "FormerNames" (ignoring case), the landmark children (document
+    // children of an item whose file name ends in ".corr") and the low-resolution child models
+    // (FindLowResModel).
     bool IsHiddenItem(int id) const;
 
     // ---- Locked queries ---------------------------------------------------------------------------------
@@ -283,9 +285,18 @@ public:
     // closed or read-only, or the copy could not be stored.
     bool AddCopy(const CDataItem& source, CModelDatabase& sourceDatabase, int& id);
 
-    // Gives the item a new name and writes its header at once. Returns false for unknown ids, read-only or
-    // a failed write.
+    // Gives the item a new name and writes its header at once. A model or point set keeps the name it had
+    // among its former names (GetFormerNames), so that a file that names it so is merged into it.
+    // Returns false for unknown ids, read-only or a failed write (the item is renamed all the same and
+    // its header stays dirty; a former name that could not be stored is not kept).
     bool RenameItem(int id, const std::string& name);
+    // The names a model or point set had before it was renamed, oldest first, none of them its present
+    // name: those the project keeps for it (a hidden document child "FormerNames" with the file name
+    // ".names", one UTF-8 name a line), and for a specimen an earlier version renamed after it was paired,
+    // the name all its pairing records carry as their own. Empty for other items.
+    std::vector<std::string> GetFormerNames(int id);
+    // The item name of the hidden document that keeps a specimen's former names.
+    static constexpr const char* kFormerNamesName = "FormerNames";
     // Moves an item under parent (0: the top), writing its parent id in place.
     // Returns false for unknown ids, read-only or a failed write.
     bool SetParent(int id, int parent);
@@ -670,11 +681,26 @@ private:
     // model or point set, a name held by another kind of item giving way to "name (n)" (KeptApartName).
     // In:  fileName - as the user knows it, for the notes. Out: set - names changed.
     CPointSetPlace PlacePointSet(CSpecimenSet& set, int parent, const std::string& fileName) const;
-    // The specimens renamed after they were paired under one of names (their pairing records all carry
-    // that name as their own): (name, present name) pairs. Reads the landmarks of every specimen not named
-    // in names; takes no lock.
-    std::vector<std::pair<std::string, std::string>>
-    FindFormerNamesUnlocked(const std::vector<std::string>& names);
+    // The former names of a point-set file's specimens (MatchFormerNamesUnlocked).
+    struct CFormerNames
+    {
+        // (the file's name, present name): the file's specimen is the renamed one and takes its name.
+        std::vector<std::pair<std::string, std::string>> merged;
+        // (the file's name, present name, why): a former name that stays a specimen of its own, because
+        // several specimens were called so or the file also gives the present name.
+        std::vector<std::array<std::string, 3>> apart;
+    };
+    // The specimens of set (named as they will be stored, under under) that no model or point set of the
+    // project carries but that a specimen was called before it was renamed (GetFormerNames). Reads the
+    // landmarks of every specimen when there are such names; takes no lock.
+    CFormerNames MatchFormerNamesUnlocked(const CSpecimenSet& set, int under);
+    // Gives each specimen of set merged by a former name its present name.
+    static void UsePresentNames(CSpecimenSet& set, const CFormerNames& former);
+    // The former names of specimen id (GetFormerNames) without the lock.
+    std::vector<std::string> GetFormerNamesUnlocked(int id);
+    // Stores the former names of specimen id: its present name added to those it had, newName and
+    // repeats (by file title) left out. Returns false when the store failed.
+    bool KeepFormerNameUnlocked(int id, const std::string& newName);
     // True when the landmark child holds a point or a correspondence, or cannot be read. Out: loss - when
     // not null and it holds landmarks, what Replace with file (when not null; its tolerances within and
     // row names rowNames, FindReplaceLoss) would remove from it.

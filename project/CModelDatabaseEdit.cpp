@@ -92,18 +92,6 @@ int CModelDatabase::CreateCorrespondenceItem(int modelId)
     return item ? item->GetId() : 0;
 }
 
-bool CModelDatabase::RenameItem(int id, const std::string& name)
-{
-    if (!CanWrite())
-        return false;
-    CDatabaseLock lock(*this, "CModelDatabase::RenameItem");
-    CDataItem& item = GetItem(id);
-    if (item.GetId() == 0 || item.GetType() == kTypeHole)
-        return false;
-    item.SetName(name);
-    return UpdateFileUnlocked();
-}
-
 bool CModelDatabase::SetParent(int id, int parent)
 {
     if (!CanWrite())

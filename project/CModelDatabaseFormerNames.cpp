@@ -1,7 +1,10 @@
-// Finding the specimens of the project that were renamed after they were paired: their own pairing
-// records still carry the name they had.
+// The names specimens had before they were renamed: kept in a hidden document under the specimen, and
+// found for the specimens of a point-set file that name no specimen of the project.
 
 #include "project/CModelDatabase.h"
+
+#include "project/CDatabaseLock.h"
+#include "project/CSpecimenSet.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/FileTitleKey.h"
@@ -9,47 +12,206 @@
 
 #include "toolbox/CMemoryFile.h"
 
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
-std::vector<std::pair<std::string, std::string>>
-CModelDatabase::FindFormerNamesUnlocked(const std::vector<std::string>& names)
+namespace
 {
-    std::vector<std::pair<std::string, std::string>> found;
-    if (names.empty())
-        return found;
-    // The specimens of names themselves were just made: their landmarks are not read.
-    std::unordered_set<std::string> made;
+
+constexpr const char* kFormerNamesFile = ".names";
+
+bool IsSpecimen(int type)
+{
+    return type == CModelDatabase::kTypeModel || type == CModelDatabase::kTypePoints;
+}
+
+// The names of the stored text, one a line (empty lines and a carriage return before a line end dropped).
+std::vector<std::string> SplitLines(const Toolbox::CMemoryFile& stored)
+{
+    const std::string text(reinterpret_cast<const char*>(stored.GetBuffer()), stored.GetSize());
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (!line.empty())
+            names.push_back(std::move(line));
+        start = end + 1;
+    }
+    return names;
+}
+
+// Adds name to names unless it is there already or names the same specimen as now (by file title).
+void AddName(std::vector<std::string>& names, const std::string& name, const std::string& now)
+{
+    if (name.empty() || SameFileTitle(name, now))
+        return;
+    if (std::none_of(names.begin(), names.end(),
+                     [&](const std::string& known) { return SameFileTitle(known, name); }))
+        names.push_back(name);
+}
+
+} // namespace
+
+std::vector<std::string> CModelDatabase::GetFormerNames(int id)
+{
+    if (GetAccess() == kAccessClosed)
+        return {};
+    CDatabaseLock lock(*this, "CModelDatabase::GetFormerNames");
+    return GetFormerNamesUnlocked(id);
+}
+
+std::vector<std::string> CModelDatabase::GetFormerNamesUnlocked(int id)
+{
+    const CDataItem& item = GetItem(id);
+    if (item.GetId() == 0 || !IsSpecimen(item.GetType()))
+        return {};
+    const std::string& now = item.GetName();
+    std::vector<std::string> names;
+    Toolbox::CMemoryFile stored;
+    if (const int kept = FindChildByExtension(id, kFormerNamesFile);
+        kept != 0 && GetFileDataUnlocked(kept, stored))
+        for (const std::string& name : SplitLines(stored))
+            AddName(names, name, now);
+    // A specimen renamed after it was paired, by a version that kept no former names: all its pairing
+    // records carry the name it had as their own (name A); one under its present name shows it was paired
+    // since, under that name.
+    const int child = FindChildByExtension(id, ".corr");
+    Toolbox::CMemoryFile landmarks;
+    CLandmarkData data;
+    bool newerVersion = false;
+    if (child == 0 || !GetFileDataUnlocked(child, landmarks) || !data.Read(landmarks, newerVersion))
+        return names;
+    std::string former;
+    for (int c = 0; c < data.GetNumberOfCorrespondences(); ++c)
+    {
+        const std::string& own = data.GetCorrespondence(c)->GetNameA();
+        if (own.empty())
+            continue;
+        if (SameFileTitle(own, now) || (!former.empty() && !SameFileTitle(own, former)))
+            return names;
+        former = own;
+    }
+    AddName(names, former, now);
+    return names;
+}
+
+bool CModelDatabase::KeepFormerNameUnlocked(int id, const std::string& newName)
+{
+    const CDataItem& item = GetItem(id);
+    if (SameFileTitle(item.GetName(), newName))
+        return true;
+    std::vector<std::string> names = GetFormerNamesUnlocked(id);
+    AddName(names, item.GetName(), newName);
+    std::erase_if(names, [&](const std::string& name) { return SameFileTitle(name, newName); });
+    std::string text;
     for (const std::string& name : names)
-        made.insert(FileTitleKey(name));
+        text += name + "\n";
+    Toolbox::CMemoryFile stream;
+    stream.WriteUCharArray(reinterpret_cast<const unsigned char*>(text.data()),
+                           static_cast<unsigned>(text.size()));
+    if (const int kept = FindChildByExtension(id, kFormerNamesFile); kept != 0)
+        return SetFileDataUnlocked(kept, stream);
+    int made = 0;
+    return CreateFileItem(kTypeDocument, kFormerNamesName, kFormerNamesFile, id, stream, 0, true, made);
+}
+
+bool CModelDatabase::RenameItem(int id, const std::string& name)
+{
+    if (!CanWrite())
+        return false;
+    CDatabaseLock lock(*this, "CModelDatabase::RenameItem");
+    if (GetItem(id).GetId() == 0 || GetItem(id).GetType() == kTypeHole)
+        return false;
+    bool kept = true;
+    if (IsSpecimen(GetItem(id).GetType()))
+    {
+        // A former name that cannot be stored leaves the project as it was; the rename itself is kept in
+        // memory (a project whose file was lost is saved elsewhere with it).
+        CUndoScope undo(*this, true);
+        kept = KeepFormerNameUnlocked(id, name);
+        if (kept)
+            undo.Keep();
+        else
+            undo.RollBack();
+    }
+    GetItem(id).SetName(name);
+    return UpdateFileUnlocked() && kept;
+}
+
+CModelDatabase::CFormerNames CModelDatabase::MatchFormerNamesUnlocked(const CSpecimenSet& set, int under)
+{
+    CFormerNames found;
+    // The file's names that no specimen of the project carries; the others are met by their names.
+    std::unordered_set<std::string> given;
+    std::vector<std::string> unknown;
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+    {
+        const std::string& name = set.GetSpecimen(i).name;
+        given.insert(FileTitleKey(name));
+        if (FindNamedItem(name, under, false) == 0)
+            unknown.push_back(name);
+    }
+    if (unknown.empty())
+        return found;
+    std::unordered_map<std::string, std::vector<int>> owners; // by the former name's file title
     for (const auto& item : m_items)
     {
-        const int type = item->GetType();
-        if ((type != kTypeModel && type != kTypePoints) || made.count(FileTitleKey(item->GetName())) != 0)
+        if (!IsSpecimen(item->GetType()))
             continue;
-        const std::string& now = item->GetName();
-        const int child = FindChildByExtension(item->GetId(), ".corr");
-        Toolbox::CMemoryFile stored;
-        CLandmarkData data;
-        bool newerVersion = false;
-        if (child == 0 || !GetFileDataUnlocked(child, stored) || !data.Read(stored, newerVersion))
+        for (const std::string& former : GetFormerNamesUnlocked(item->GetId()))
+            owners[FileTitleKey(former)].push_back(item->GetId());
+    }
+    std::unordered_map<int, int> taken; // how many of the file's names go to a specimen
+    for (const std::string& name : unknown)
+        if (const auto it = owners.find(FileTitleKey(name)); it != owners.end() && it->second.size() == 1)
+            ++taken[it->second.front()];
+    for (const std::string& name : unknown)
+    {
+        const auto it = owners.find(FileTitleKey(name));
+        if (it == owners.end())
             continue;
-        // The records of a renamed specimen all carry its former name as their own (name A); a record
-        // under its present name shows it was paired since, under that name.
-        std::string former;
-        bool one = true;
-        for (int c = 0; c < data.GetNumberOfCorrespondences() && one; ++c)
+        std::vector<std::string> nowNames;
+        for (const int owner : it->second)
+            nowNames.push_back(GetItem(owner).GetName());
+        const std::string& now = nowNames.front();
+        if (nowNames.size() > 1)
         {
-            const std::string& own = data.GetCorrespondence(c)->GetNameA();
-            if (own.empty())
-                continue;
-            one = !SameFileTitle(own, now) && (former.empty() || SameFileTitle(own, former));
-            former = own;
+            std::string list;
+            for (std::size_t k = 0; k < nowNames.size(); ++k)
+                list += (k == 0                     ? ""
+                         : k + 1 == nowNames.size() ? " and "
+                                                    : ", ") +
+                        ("\"" + nowNames[k] + "\"");
+            found.apart.push_back({name, now, list + " were all called so before they were renamed"});
         }
-        if (!one || former.empty())
-            continue;
-        for (const std::string& name : names)
-            if (SameFileTitle(former, name))
-                found.emplace_back(name, now);
+        else if (given.count(FileTitleKey(now)) != 0)
+            found.apart.push_back({name, now, "the file also gives \"" + now + "\""});
+        else if (taken[it->second.front()] > 1)
+            found.apart.push_back({name, now, "the file gives it under more than one of its former names"});
+        else
+            found.merged.emplace_back(name, now);
     }
     return found;
+}
+
+void CModelDatabase::UsePresentNames(CSpecimenSet& set, const CFormerNames& former)
+{
+    if (former.merged.empty())
+        return;
+    std::vector<CSpecimenSet::CSpecimen> specimens;
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+    {
+        specimens.push_back(set.GetSpecimen(i));
+        for (const auto& [name, now] : former.merged)
+            if (specimens.back().name == name)
+                specimens.back().name = now;
+    }
+    set.SetSpecimens(specimens);
 }

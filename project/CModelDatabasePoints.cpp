@@ -43,13 +43,20 @@ constexpr const char* kMergeText = "Do you want to merge new points into existin
 // a label of their own.
 std::string MergeQuestionText(const std::vector<std::string>& names, const std::string& source,
                               const std::vector<std::string>& lossLines, const CReplaceLoss& loss,
-                              const std::vector<std::string>& given)
+                              const std::vector<std::string>& given,
+                              const std::vector<std::pair<std::string, std::string>>& former = {})
 {
-    std::string text = (names.size() == 1 ? "The specimen " : "The specimens ") + ListNames(names, 3);
-    if (!source.empty())
-        text += " from " + source;
-    text += names.size() == 1 ? " already has" : " already have";
-    text += " landmarks in the project.";
+    std::string text;
+    if (!names.empty())
+    {
+        text = (names.size() == 1 ? "The specimen " : "The specimens ") + ListNames(names, 3);
+        if (!source.empty())
+            text += " from " + source;
+        text += names.size() == 1 ? " already has" : " already have";
+        text += " landmarks in the project.";
+    }
+    if (const std::string renamed = DescribeFormerNamesQuestion(former); !renamed.empty())
+        text += (text.empty() ? "" : "\n\n") + renamed;
     if (!given.empty())
         text += "\n\n" + std::string(given.size() == 1 ? "The name " : "The names ") + ListNames(given, 3) +
                 (given.size() == 1 ? " is a name" : " are names") +
@@ -198,6 +205,10 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     KeepRepeatedLabelsApart(set, kNameFieldSize - 1, notes);
     const CSpecimenSet named = set;
     CPointSetPlace place = PlacePointSet(set, parent, fileName + extension);
+    // A specimen the file gives under a name it had before it was renamed is that specimen: the file's
+    // rows go to it, after the question has named both names.
+    const CFormerNames former = MatchFormerNamesUnlocked(set, place.target != 0 ? place.target : parent);
+    UsePresentNames(set, former);
     // The merge question is asked once, before anything of the file is stored, so that the file is
     // stored under one lock and a failure can take all of it back.
     std::vector<bool> keptApart;
@@ -206,20 +217,24 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     const CMeeting meeting = FindMeeting(set, keptApart, place.target != 0 ? place.target : parent);
     // An answer kept from an earlier file of the run covers neither names the program gave nor what
     // Replace removes from this file's specimens: the question is asked again for them.
+    // Nor does it cover specimens the file gives under their former names.
     const bool askAgain = (questions.mergeAnswer == CImportQuestions::kMerge && !meeting.given.empty()) ||
-                          (questions.mergeAnswer == CImportQuestions::kReplace && !meeting.loss.IsEmpty());
-    if (!meeting.names.empty() &&
+                          (questions.mergeAnswer == CImportQuestions::kReplace && !meeting.loss.IsEmpty()) ||
+                          !former.merged.empty();
+    const bool meets = !meeting.names.empty() || !former.merged.empty();
+    if (meets &&
         (questions.mergeAnswer == CImportQuestions::kMergeAsk || (askAgain && questions.mergeQuestion)))
     {
         lock.Release();
         AskMergeQuestion(MergeQuestionText(meeting.names, fileName + extension, meeting.lossLines,
-                                           meeting.loss, meeting.given),
+                                           meeting.loss, meeting.given, former.merged),
                          questions);
         lock.Take("CModelDatabase::ImportPoints (merge)");
         set = named;
         place = PlacePointSet(set, parent, fileName + extension);
+        UsePresentNames(set, former);
     }
-    if (!meeting.names.empty() && questions.mergeAnswer == CImportQuestions::kMergeCancel)
+    if (meets && questions.mergeAnswer == CImportQuestions::kMergeCancel)
     {
         questions.cancelled = true;
         UpdateFileUnlocked();
@@ -231,6 +246,7 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     {
         set = named;
         place = PlacePointSet(set, parent, fileName + extension);
+        UsePresentNames(set, former);
     }
     notes.insert(notes.end(), place.notes.begin(), place.notes.end());
     const std::string what = "The points of " + fileName + extension;
@@ -287,12 +303,14 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     undo.Keep();
     const std::vector<int> storedItems = stored.items;
     // New specimens are counted where the file also met stored ones (a merge says all it did) or where a
-    // specimen of the project was renamed since it was paired under a name the file gives a new specimen,
+    // specimen of the project was called so before it was renamed but the file's rows could not go to it,
     // whichever file brings it: that specimen is named.
-    const auto renamed = FindFormerNamesUnlocked(stored.created);
     lock.Release();
-    if ((!meeting.names.empty() || !renamed.empty()) && !stored.created.empty())
-        notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(renamed));
+    if ((meets || !former.apart.empty()) && !stored.created.empty())
+        notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(former.apart));
+    if (const std::string renamed = DescribeFormerNamesMerged(former.merged, !stored.replaced.empty());
+        !renamed.empty())
+        notes.push_back(renamed);
     for (const std::string& paragraph :
          {DescribeSampleRowsLeftOut(stored.sampleRows, stored.sampled),
           DescribeChangedSampleRowsNote(stored.changedSamples), DescribeAddedLandmarksNote(stored.added),

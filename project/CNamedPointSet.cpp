@@ -1,6 +1,7 @@
 #include "project/CNamedPointSet.h"
 
 #include "project/CTextScanner.h"
+#include "project/DescribeNumberLayout.h"
 #include "project/ParseNumber.h"
 
 #include "toolbox/CFile.h"
@@ -16,17 +17,6 @@ const std::string& MissingText(const std::string& missingValue)
 {
     static const std::string kDefault = CNamedPointSet::kDefaultMissingValue;
     return missingValue.empty() ? kDefault : missingValue;
-}
-
-// Whether word is a number once its one comma is read as a decimal point ("1,5").
-bool IsDecimalCommaNumber(std::string word)
-{
-    const std::size_t comma = word.find(',');
-    if (comma == std::string::npos || word.find(',', comma + 1) != std::string::npos)
-        return false;
-    word[comma] = '.';
-    float value = 0;
-    return ParseNumber(word, value);
 }
 
 // R's text for a missing value, which no number is read as.
@@ -65,6 +55,9 @@ bool ReadCoordinates(CTextScanner& scanner, const std::string& missing, int inde
         }
         else if (!ParseNumber(word, value, tolerances[k]))
         {
+            error = DescribeNumberLayout(word, scanner.GetLine());
+            if (!error.empty())
+                return false;
             error = "line " + std::to_string(scanner.GetLine()) + ": point " + std::to_string(index + 1) +
                     " has \"" + word + "\" where a number is expected (a missing landmark is given as \"" +
                     missing + "\", the setting \"Missing value\" under Tools > Options..., or as NA)";
@@ -183,11 +176,18 @@ bool CNamedPointSet::Read(Toolbox::CGenericFile& stream, const std::string& miss
             error = "the data ends at point " + std::to_string(i + 1) + " of " + std::to_string(count);
             return false;
         }
+        const int nameLine = scanner.GetLine();
         Toolbox::CPoint<float> point, tolerance;
         bool isMissing = false;
         bool isNa = false;
         if (!ReadCoordinates(scanner, missing, i, point, tolerance, isMissing, isNa, error))
+        {
+            // A row written whole as one word: its name and values separated by commas or semicolons.
+            if (const std::string layout = named ? DescribeNamedRowLayout(name, nameLine) : std::string();
+                !layout.empty())
+                error = layout;
             return false;
+        }
         naPoints += isNa ? 1 : 0;
         readWithin.push_back(tolerance);
         readPoints.AddPoint(isMissing ? Toolbox::CPoint<float>() : point, isMissing, 0);

@@ -2,6 +2,7 @@
 
 #include "project/CNamedPointSet.h"
 #include "project/CTextScanner.h"
+#include "project/DescribeNumberLayout.h"
 #include "project/DescribeWindows1252Reading.h"
 #include "project/ParseNumber.h"
 #include "project/SplitPath.h"
@@ -118,6 +119,13 @@ std::string ExplainBadHeader(const std::string& line, int lineNumber)
         comma != std::string::npos && TrimBlanks(trimmed.substr(0, comma)) == "1")
         return "the header line (line " + std::to_string(lineNumber) +
                ") separates its values by commas: separate them by blanks, as in \"1 3L 30 0 Dim=3\"";
+    if (const std::size_t semicolon = trimmed.find(';');
+        semicolon != std::string::npos && TrimBlanks(trimmed.substr(0, semicolon)) == "1")
+        return "the header line (line " + std::to_string(lineNumber) +
+               ") separates its values by semicolons, as a spreadsheet saves a CSV file where the comma is "
+               "the decimal separator; values are read separated by blanks or tabs, with a decimal point. "
+               "Save the sheet as text separated by tabs, with a point as the decimal separator (or replace "
+               "each \";\" by a blank and each \",\" by a point) and import the file again";
     return "the header line does not begin with the matrix type 1";
 }
 
@@ -163,13 +171,18 @@ bool ParseHeader(const std::string& line, int lineNumber, CNtsysHeader& header, 
     return true;
 }
 
-// After a value that is not a number: how the header declares it the missing value ("1 3L 30 1 NA Dim=3"
-// with the file's own counts), in place of the one the header declares, if any.
+// The header line that declares word the missing value ("1 3L 30 1 NA Dim=3" with the file's own counts).
+std::string DeclaringHeader(const CNtsysHeader& header, const std::string& word)
+{
+    return "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
+           std::to_string(header.columns) + " 1 " + word + " Dim=" + std::to_string(header.dimension);
+}
+
+// After a value that is not a number: how the header declares it the missing value, in place of the one
+// the header declares, if any.
 std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::string& word)
 {
-    const std::string example = "1 " + std::to_string(header.rows) + (header.labelled ? "L " : " ") +
-                                std::to_string(header.columns) + " 1 " + word +
-                                " Dim=" + std::to_string(header.dimension);
+    const std::string example = DeclaringHeader(header, word);
     if (header.declaresMissing)
         return " (the header line declares \"" + header.missing + "\" as the missing value); if \"" + word +
                "\" marks a missing landmark, declare it in place of \"" + header.missing + "\", as in \"" +
@@ -179,9 +192,12 @@ std::string ExplainMissingDeclaration(const CNtsysHeader& header, const std::str
            example + "\"";
 }
 
-// Out: advice - after a value that is not a number, how a missing value is declared.
+// Out: advice - after a value that is not a number, how a missing value is declared; laidOut - error says
+// how the values were written (a decimal comma, commas or semicolons between them: DescribeNumberLayout),
+// which explains the failure whole.
 bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CSimplePointSet& points,
-                std::vector<Toolbox::CPoint<float>>& within, std::string& error, std::string& advice)
+                std::vector<Toolbox::CPoint<float>>& within, std::string& error, std::string& advice,
+                bool& laidOut)
 {
     points.Reserve(count);
     within.reserve(static_cast<std::size_t>(count));
@@ -202,6 +218,10 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
                 missing = true;
             else if (!ParseNumber(word, values[k], tolerances[k]))
             {
+                error = DescribeNumberLayout(word, scanner.GetLine());
+                laidOut = !error.empty();
+                if (laidOut)
+                    return false;
                 error = "line " + std::to_string(scanner.GetLine()) + ": \"" + word + "\" is not a number";
                 advice = ExplainMissingDeclaration(header, word);
                 return false;
@@ -474,8 +494,12 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     for (CSpecimen& specimen : specimens)
     {
         std::string advice;
-        if (ReadPoints(scanner, header, perSpecimen, specimen.points, specimen.within, error, advice))
+        bool laidOut = false;
+        if (ReadPoints(scanner, header, perSpecimen, specimen.points, specimen.within, error, advice,
+                       laidOut))
             continue;
+        if (laidOut)
+            return false;
         // A label out of place explains the failure better than a missing value would.
         const std::string read = error;
         if (header.labelled)
@@ -496,6 +520,7 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     m_missingText = header.declaresMissing ? header.missing : std::string();
     m_missingFromSetting = false;
     m_notes = std::move(notes);
+    m_declaringHeader = DeclaringHeader(header, "%s");
     return true;
 }
 
@@ -539,6 +564,7 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
         m_rowNames = named.names;
         m_missingText = missingValue.empty() ? CNamedPointSet::kDefaultMissingValue : missingValue;
         m_missingFromSetting = true;
+        m_declaringHeader.clear();
         m_notes.clear();
         if (converted)
             m_notes.push_back(DescribeWindows1252Reading("The file's name is", m_specimens[0].name));
@@ -573,4 +599,27 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
     if (converted && namesRows)
         m_notes.insert(m_notes.begin(), DescribeWindows1252Reading("The file's name is", source));
     return true;
+}
+
+std::string CSpecimenSet::DescribeMissingDeclaration(const std::string& value) const
+{
+    const std::string again = " and import the file again, answering Replace.";
+    // Declared already, but written another way where a landmark holds it ("9999.0"): only the text itself
+    // marks a landmark missing.
+    if (EqualNoCase(value, m_missingText))
+        return "Only the text \"" + m_missingText +
+               "\" itself marks a missing landmark: if such a value marks one, write it so" + again;
+    if (m_missingFromSetting)
+        return "If " + value +
+               " marks a missing landmark, set \"Missing value\" under Tools > Options... to " + value +
+               again;
+    const std::size_t mark = m_declaringHeader.find("%s");
+    if (mark == std::string::npos)
+        return {};
+    std::string example = m_declaringHeader;
+    example.replace(mark, 2, value);
+    return "If " + value + " marks a missing landmark, declare it " +
+           (m_missingText.empty() ? std::string("after the column count, a 1 and the value")
+                                  : "in place of \"" + m_missingText + "\"") +
+           ", as in \"" + example + "\"," + again;
 }

@@ -98,6 +98,10 @@ public:
     const std::string& GetMissingText() const { return m_missingText; }
     // True when the missing-data text came from the caller's setting (a ".pts" file declares none).
     bool IsMissingTextFromSetting() const { return m_missingFromSetting; }
+    // How the user makes value mark missing landmarks in the file read last, as a sentence: in a matrix,
+    // the header line that declares it (the file's own counts, "1 18L 24 1 9999 Dim=3"), in place of the
+    // text it declares if any; for a ".pts" file, the setting "Missing value". Empty for a set not read.
+    std::string DescribeMissingDeclaration(const std::string& value) const;
 
 private:
     std::string m_title;
@@ -106,4 +110,6 @@ private:
     std::vector<std::string> m_notes;
     std::string m_missingText;
     bool m_missingFromSetting = false;
+    // The header line of the matrix read last with "%s" for the missing-data text; empty otherwise.
+    std::string m_declaringHeader;
 };

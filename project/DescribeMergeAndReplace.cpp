@@ -369,16 +369,16 @@ std::string DescribeNewSpecimens(const std::vector<std::string>& names)
            ListNames(names, 3) + ".";
 }
 
-std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::string>>& renamed)
+std::string DescribeFormerNames(const std::vector<std::array<std::string, 3>>& renamed)
 {
     std::string text;
     for (std::size_t i = 0; i < renamed.size() && i < kMaxQuestionLines; ++i)
     {
-        const auto& [name, now] = renamed[i];
-        text += " \"" + now + "\" was paired under the name \"" + name +
-                "\" and renamed since: the file's \"" + name +
-                "\" became a specimen of its own. To merge those landmarks into \"" + now + "\", delete \"" +
-                name + "\", change the file's label to \"" + now + "\" and merge it again.";
+        const auto& [name, now, why] = renamed[i];
+        text += " \"" + now + "\" was called \"" + name + "\" before it was renamed, but the file's \"" +
+                name + "\" became a specimen of its own: " + why + ". To merge those landmarks into \"" +
+                now + "\", delete \"" + name + "\", change the file's label to \"" + now +
+                "\" and merge it again.";
     }
     if (renamed.size() > kMaxQuestionLines)
         text += " " +
@@ -386,6 +386,57 @@ std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::st
                       "more specimens were") +
                 " renamed so.";
     return text;
+}
+
+namespace
+{
+// "\"a\" (now \"b\"), \"c\" (now \"d\") and 2 more" for renamed.
+std::string ListRenamed(const std::vector<std::pair<std::string, std::string>>& renamed)
+{
+    const std::size_t shown = std::min(renamed.size(), kMaxQuestionLines);
+    std::string text;
+    for (std::size_t i = 0; i < shown; ++i)
+    {
+        const bool last = i + 1 == shown && shown == renamed.size();
+        text += (i == 0 ? ""
+                 : last ? " and "
+                        : ", ") +
+                ("\"" + renamed[i].first + "\" (now \"" + renamed[i].second + "\")");
+    }
+    if (shown < renamed.size())
+        text += " and " + std::to_string(renamed.size() - shown) + " more";
+    return text;
+}
+} // namespace
+
+std::string DescribeFormerNamesQuestion(const std::vector<std::pair<std::string, std::string>>& renamed)
+{
+    if (renamed.empty())
+        return {};
+    if (renamed.size() == 1)
+    {
+        const auto& [name, now] = renamed.front();
+        return "The file gives \"" + name + "\", the name \"" + now +
+               "\" had before it was renamed: its rows go to \"" + now + "\", not to a new specimen \"" +
+               name + "\". To keep them apart, cancel and give them another label in the file.";
+    }
+    return "The file gives " + Count(static_cast<int>(renamed.size()), "specimen", "specimens") +
+           " under the names they had before they were renamed: " + ListRenamed(renamed) +
+           ". Their rows go to the renamed specimens, not to new specimens of the former names. To keep them "
+           "apart, cancel and give them other labels in the file.";
+}
+
+std::string DescribeFormerNamesMerged(const std::vector<std::pair<std::string, std::string>>& renamed,
+                                      bool replaced)
+{
+    if (renamed.empty())
+        return {};
+    if (renamed.size() == 1)
+        return "The rows the file gives as \"" + renamed.front().first + "\" " +
+               (replaced ? "went to" : "were merged into") + " \"" + renamed.front().second +
+               "\", its name since it was renamed.";
+    return "The rows the file gives under former names went to the specimens renamed since: " +
+           ListRenamed(renamed) + ".";
 }
 
 std::string DescribeSampleRowsLeftOut(int rows, const std::vector<std::string>& names)

@@ -4,6 +4,7 @@
 
 #include "toolbox/CPoint.h"
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -103,10 +104,17 @@ std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSe
 // The import note's sentence on the specimens a merge's file added to the project: "The file added 2
 // new specimens: "F5" and "F6"." (ListNames, three named). Empty without names.
 std::string DescribeNewSpecimens(const std::vector<std::string>& names);
-// After DescribeNewSpecimens: for each (name, present name) of renamed, that the specimen now named so was
-// paired as name, so the file's name made a new specimen, and how to merge into the renamed one; empty
-// without any.
-std::string DescribeFormerNames(const std::vector<std::pair<std::string, std::string>>& renamed);
+// After DescribeNewSpecimens: for each (name, present name, why) of renamed, that the specimen now named so
+// was called name before it was renamed, that the file's name made a new specimen and why, and how to
+// merge into the renamed one; empty without any.
+std::string DescribeFormerNames(const std::vector<std::array<std::string, 3>>& renamed);
+// The merge question's paragraph on the file's specimens given under the names they had before they were
+// renamed, (name, present name) each: both names, and that the rows go to the renamed specimen, not to a
+// new one; empty without any.
+std::string DescribeFormerNamesQuestion(const std::vector<std::pair<std::string, std::string>>& renamed);
+// The import note's sentence on the same, once stored (replaced: the answer was Replace); empty without any.
+std::string DescribeFormerNamesMerged(const std::vector<std::pair<std::string, std::string>>& renamed,
+                                      bool replaced);
 
 // The import note's sentence on the rows of curve and patch samples (IsSampleRowName) that a merge left
 // out of the specimens named, which held landmarks; empty without names or rows.

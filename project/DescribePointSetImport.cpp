@@ -25,6 +25,9 @@ std::string DescribeSuspects(const CSpecimenSet& set)
                 (both ? " were" : " was") + " read as coordinates, not as missing landmarks: " +
                 (missing.empty() ? std::string("the file declares no missing-data value.")
                                  : marker + " marks missing landmarks with \"" + missing + "\".");
+        // How to declare it, as a value that is no number is told (only one text can be declared).
+        if (const std::string how = set.DescribeMissingDeclaration(found.codes[0]); !how.empty())
+            text += " " + how;
     }
     for (std::size_t i = 0; i < found.lines.size() && i < kMaxSpecimenLines; ++i)
         text += "\n" + found.lines[i];

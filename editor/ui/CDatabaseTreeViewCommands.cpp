@@ -338,7 +338,11 @@ void CDatabaseTreeView::RenameSelectedItem()
                         "Delete Correspondences", Platform::MessageButtons::YesNoCancel,
                         Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
         return;
-    database->GetItem(id).SetName(name);
+    // A specimen keeps the name it had among its former names, so that files naming it so merge into it.
+    if (!database->RenameItem(id, name))
+        Platform::ShowMessage("The item was renamed, but the project file could not be written: " +
+                                  database->GetLastError(),
+                              "Change name", Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
     if (DropBlobsOfTrees(*database, trees, false))
         ForgetDroppedTreeShapes(m_ownerView);
     RefreshTree();

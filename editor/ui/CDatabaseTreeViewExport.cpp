@@ -19,6 +19,7 @@
 #include "project/CModelDatabase.h"
 #include "project/CModelDatabaseItems.h"
 #include "project/FormatExportSummary.h"
+#include "project/ProposeExportNames.h"
 #include "project/RunExport.h"
 #include "project/ui/CExportDialog.h"
 #include "trees/DescribeTreesInProjectCopy.h"
@@ -146,8 +147,10 @@ void CDatabaseTreeView::OnExport()
     CModelDatabase* database = &document->GetDatabase();
     CExportDialog dialog(this);
     dialog.database = database;
-    dialog.projectFileName = database->GetName() + ".tess";
-    dialog.ntsysFileName = database->GetName() + ".dta";
+    // Named after the file the project is now, not the name its first file gave it.
+    const CExportNames names = ProposeExportNames(database->GetPath(), database->GetName());
+    dialog.projectFileName = names.projectCopy;
+    dialog.ntsysFileName = names.ntsys;
     // This project's last export folder (also from before it was closed: the settings keep it per project
     // file), else the project's own folder (a new project's too, whatever folder the file dialogs last
     // opened).

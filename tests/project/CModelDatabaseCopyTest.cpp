@@ -5,6 +5,8 @@
 #include "ProjectSnapshot.h"
 #include "ProjectTestSupport.h"
 
+#include "project/ProposeExportNames.h"
+
 #include <cstring>
 #include <filesystem>
 
@@ -151,4 +153,25 @@ TEST(CModelDatabaseCopyTest, OpenProjectFileIsNeverTheTarget)
     }
     EXPECT_EQ(bytes, ReadRawFile(path));
     EXPECT_EQ(otherBytes, ReadRawFile(otherPath));
+}
+
+// After Save As the project is the new file: an export proposes names from it, not from the name the
+// project's first file gave it (kept in the file header). A project without a file keeps that name.
+TEST(CModelDatabaseCopyTest, ExportNamesFollowTheFileAfterSaveAs)
+{
+    TempFolder folder;
+    const std::string first = folder.File("big2.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("big2", first));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(first));
+    EXPECT_EQ("big2.dta", ProposeExportNames(database.GetPath(), database.GetName()).ntsys);
+    std::string error;
+    ASSERT_TRUE(database.SaveCopyAs(folder.File("cS.tess"), error)) << error;
+    ASSERT_TRUE(database.Open(folder.File("cS.tess")));
+    ASSERT_EQ("big2", database.GetName());
+    const CExportNames names = ProposeExportNames(database.GetPath(), database.GetName());
+    EXPECT_EQ("cS.tess", names.projectCopy);
+    EXPECT_EQ("cS.dta", names.ntsys);
+    EXPECT_EQ("big2.dta", ProposeExportNames("", "big2").ntsys);
+    EXPECT_EQ("landmarks.dta", ProposeExportNames("", "").ntsys);
 }

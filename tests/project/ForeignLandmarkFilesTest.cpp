@@ -413,10 +413,9 @@ TEST(WhyExportFolderUnusableTest, RefusesWhatIsNoFolderAndMakesAMissingOne)
     EXPECT_TRUE(std::filesystem::is_directory(folder.File("new/r\xE9sultats")));
 }
 
-// A specimen renamed after it was paired, then a file that gives its former name merged: the words name
-// the renamed specimen beside the new one the file's name made, and say how to merge into it. A specimen
-// paired since under its new name is not taken for renamed.
-TEST_F(CModelDatabaseImportTest, AMergeNamesTheSpecimenRenamedSinceItWasPaired)
+// Specimens renamed, one after it was paired and one paired again since under its new name, then a file
+// that gives their former names merged: their rows go to the renamed specimens, and the words say so.
+TEST_F(CModelDatabaseImportTest, AMergeGoesToTheSpecimensRenamedSince)
 {
     CImportQuestions none;
     ASSERT_TRUE(ImportText("study.dta", Study(3, false), none));
@@ -428,12 +427,11 @@ TEST_F(CModelDatabaseImportTest, AMergeNamesTheSpecimenRenamedSinceItWasPaired)
     CImportQuestions merge;
     merge.mergeAnswer = CImportQuestions::kMerge;
     ASSERT_TRUE(ImportText("again.dta", Study(3, false), merge));
+    EXPECT_EQ(0, database.FindItem("f02", 0, false));
+    EXPECT_EQ(0, database.FindItem("f03", 0, false));
     ASSERT_EQ(1u, merge.messages.size());
-    const std::string& said = merge.messages[0];
-    EXPECT_TRUE(Contains(said, "The file added 2 new specimens: \"f02\" and \"f03\". \"f03_renamed\" was paired "
-                               "under the name \"f03\" and renamed since: the file's \"f03\" became a specimen "
-                               "of its own. To merge those landmarks into \"f03_renamed\", delete \"f03\", "
-                               "change the file's label to \"f03_renamed\" and merge it again."))
-        << said;
-    EXPECT_FALSE(Contains(said, "\"f02_renamed\" was paired")) << said;
+    EXPECT_TRUE(Contains(merge.messages[0],
+                         "The rows the file gives under former names went to the specimens renamed since: "
+                         "\"f02\" (now \"f02_renamed\") and \"f03\" (now \"f03_renamed\")."))
+        << merge.messages[0];
 }

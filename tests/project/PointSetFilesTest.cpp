@@ -4,8 +4,11 @@
 
 #include "project/CNamedPointSet.h"
 #include "project/CSpecimenSet.h"
+#include "project/DescribePointSetImport.h"
 
 #include "toolbox/CFile.h"
+
+#include <algorithm>
 
 using namespace ProjectTest;
 
@@ -518,5 +521,178 @@ TEST(CSpecimenSetTest, WrittenLabelsReadBackTheSame)
         CSpecimenSet set;
         ASSERT_TRUE(set.ReadNtsys(in, error)) << error;
         roundTrip(set);
+    }
+}
+
+namespace
+{
+
+// Three specimens of three landmarks: labels, then each specimen's coordinates as text with a decimal
+// point, as the study's own numbers are.
+const std::vector<std::string> kLabels = {"mac01_m", "mac02_f", "mac05_m"};
+const std::vector<std::vector<std::string>> kRows = {
+    {"34.82811", "-12.5", "3.25"},  {"35.1", "-11.75", "2.5"},     {"33.90625", "-12", "3.125"},
+    {"34.5", "-12.25", "3"},        {"35.375", "-11.5", "2.75"},   {"34.0625", "-12.125", "3.5"},
+    {"34.25", "-12.375", "3.0625"}, {"35.25", "-11.625", "2.625"}, {"33.75", "-12.0625", "3.375"},
+};
+
+// The file a spreadsheet saves of the study laid out in cells: the header's five fields in cells of the
+// first row (or the whole header in one cell), a label a row, three coordinates a row; every row written
+// as wide as the widest (empty cells at its end), fields joined by separator, numbers with a decimal comma
+// where the sheet's language writes them so, CR LF line ends.
+std::string SheetFile(char separator, bool decimalComma, bool headerInOneCell)
+{
+    std::vector<std::vector<std::string>> cells;
+    if (headerInOneCell)
+        cells.push_back({"1 3L 9 0 Dim=3"});
+    else
+        cells.push_back({"1", "3L", "9", "0", "Dim=3"});
+    for (const std::string& label : kLabels)
+        cells.push_back({label});
+    for (std::vector<std::string> row : kRows)
+    {
+        for (std::string& value : row)
+            if (decimalComma)
+                std::replace(value.begin(), value.end(), '.', ',');
+        cells.push_back(row);
+    }
+    std::size_t width = 0;
+    for (const auto& row : cells)
+        width = std::max(width, row.size());
+    std::string text;
+    for (auto row : cells)
+    {
+        row.resize(width);
+        for (std::size_t k = 0; k < row.size(); ++k)
+            text += (k == 0 ? "" : std::string(1, separator)) + row[k];
+        text += "\r\n";
+    }
+    return text;
+}
+
+// The file R writes of the study: the header with cat(), the labels with writeLines(), the coordinates
+// with write.table(m, sep = ",", row.names = FALSE, col.names = FALSE).
+std::string RFile()
+{
+    std::string text = "1 3L 9 0 Dim=3\n";
+    for (const std::string& label : kLabels)
+        text += label + "\n";
+    for (const auto& row : kRows)
+        text += row[0] + "," + row[1] + "," + row[2] + "\n";
+    return text;
+}
+
+} // namespace
+
+// Files written by spreadsheets with decimal commas and by R with sep="," are refused with words that say
+// how their values are written and what to change, in place of a missing value or a label out of place.
+TEST(CSpecimenSetTest, DecimalCommasAndSeparatorsAreSaidAsSuch)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"a sheet saved as text with tabs", SheetFile('\t', true, false),
+         "line 5: \"34,82811\" is written with a decimal comma, as a spreadsheet set to such a language "
+         "saves it; values are read with a decimal point (\"34.82811\"). Save the file with a point as the "
+         "decimal separator (or replace each \",\" by a point) and import it again"},
+        {"a sheet saved as CSV, the header in one cell", SheetFile(';', true, true),
+         "line 5 separates its values by semicolons (\"34,82811;-12,5;3,25\") and writes them with decimal "
+         "commas, as a spreadsheet saves a CSV file where the comma is the decimal separator; values are "
+         "read separated by blanks or tabs, with a decimal point. Save the sheet as text separated by tabs, "
+         "with a point as the decimal separator (or replace each \";\" by a blank and each \",\" by a point) "
+         "and import the file again"},
+        {"a sheet saved as CSV, the header in cells", SheetFile(';', true, false),
+         "the header line (line 1) separates its values by semicolons, as a spreadsheet saves a CSV file"},
+        {"a sheet with decimal points saved with semicolons", SheetFile(';', false, true),
+         "line 5 separates its values by semicolons (\"34.82811;-12.5;3.25\"), as a spreadsheet"},
+        {"R's write.table with sep=\",\"", RFile(),
+         "line 5 separates its values by commas (\"34.82811,-12.5,3.25\"), as R's write.table writes them "
+         "with sep=\",\"; values are read separated by blanks or tabs. Write the file with sep=\" \" (or "
+         "replace each \",\" by a blank) and import it again"},
+        {"whole numbers separated by commas", "1 1L 3 0 Dim=3\nskull\n34,12,3\n",
+         "line 3 separates its values by commas (\"34,12,3\")"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CSpecimenSet set;
+        std::string error;
+        EXPECT_FALSE(ReadDta(c.text, set, error));
+        EXPECT_EQ(0u, error.find(c.said)) << error;
+        EXPECT_EQ(std::string::npos, error.find("missing")) << error;
+        EXPECT_EQ(std::string::npos, error.find("labels follow")) << error;
+    }
+    // The nearest files that are right read as written: the sheet with points and tabs, R with sep=" ".
+    CSpecimenSet set;
+    std::string error;
+    ASSERT_TRUE(ReadDta(SheetFile('\t', false, false), set, error)) << error;
+    ASSERT_EQ(3, set.GetSpecimenCount());
+    EXPECT_FLOAT_EQ(34.82811f, set.GetSpecimen(0).points.GetPoint(0)->x);
+    std::string spaced = RFile();
+    std::replace(spaced.begin(), spaced.end(), ',', ' ');
+    ASSERT_TRUE(ReadDta(spaced, set, error)) << error;
+    EXPECT_FLOAT_EQ(3.375f, set.GetSpecimen(2).points.GetPoint(2)->z);
+}
+
+// A point list written with its fields joined by commas or semicolons says so too.
+TEST(CNamedPointSetTest, SeparatorsAreSaidAsSuch)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"Version 1.0\n2\nLM1,1.5,2.5,3.5\nLM2,4.5,5.5,6.5\n",
+         "line 3 separates its values by commas (\"1.5,2.5,3.5\")"},
+        {"Version 1.0\n2\nLM1;1,5;2,5;3,5\nLM2;4,5;5,5;6,5\n",
+         "line 3 separates its values by semicolons (\"1,5;2,5;3,5\") and writes them with decimal commas"},
+        {"2\n1.5,2.5,3.5\n4.5,5.5,6.5\n", "line 2 separates its values by commas (\"1.5,2.5,3.5\")"},
+    };
+    for (const auto& [text, said] : cases)
+    {
+        SCOPED_TRACE(text);
+        CNamedPointSet set;
+        std::string error;
+        EXPECT_FALSE(ReadPts(text, set, error));
+        EXPECT_EQ(0u, error.find(said)) << error;
+    }
+}
+
+// A file whose landmarks hold 9999 or -999 where its missing-data text is another is imported as
+// written, and the words say how to declare the value, as they do for NA: in the matrix's header (the
+// file's own counts) or, for a point list, in the setting.
+TEST(CSpecimenSetTest, AnUndeclaredMissingCodeSaysHowToDeclareIt)
+{
+    const struct
+    {
+        const char* file;
+        std::string text;
+        std::string said;
+    } cases[] = {
+        {"none.dta", "1 2L 6 0 Dim=3\na\nb\n1 2 3 4 5 6\n9999 9999 9999 4 5 6\n",
+         "9999 was read as coordinates, not as missing landmarks: the file declares no missing-data value. "
+         "If 9999 marks a missing landmark, declare it after the column count, a 1 and the value, as in \"1 "
+         "2L 6 1 9999 Dim=3\", and import the file again, answering Replace."},
+        {"other.dta", "1 2 6 1 NA Dim=3\n1 2 3 4 5 6\n-999 -999 -999 4 5 6\n",
+         "-999 was read as coordinates, not as missing landmarks: the file marks missing landmarks with "
+         "\"NA\". If -999 marks a missing landmark, declare it in place of \"NA\", as in \"1 2 6 1 -999 "
+         "Dim=3\", and import the file again, answering Replace."},
+        {"declared.dta", "1 1L 6 1 9999 Dim=3\na\n1 2 3 9999.0 2 3\n",
+         "Only the text \"9999\" itself marks a missing landmark: if such a value marks one, write it so and "
+         "import the file again, answering Replace."},
+        {"cast.pts", "Version 1.0\n2\na 1 2 3\nb -999 -999 -999\n",
+         "If -999 marks a missing landmark, set \"Missing value\" under Tools > Options... to -999 and "
+         "import the file again, answering Replace."},
+    };
+    TempFolder folder;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        const std::string path = folder.File(c.file);
+        WriteRawFile(path, Bytes(c.text.begin(), c.text.end()));
+        CSpecimenSet set;
+        std::string error;
+        ASSERT_TRUE(set.ReadFile(path, "9999", error)) << error;
+        const std::string note = DescribePointSetImport(c.file, set, {});
+        EXPECT_NE(std::string::npos, note.find(c.said)) << note;
     }
 }

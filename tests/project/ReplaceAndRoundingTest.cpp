@@ -160,16 +160,16 @@ TEST_F(CModelDatabaseImportTest, AMergeMeetsLandmarksAnEarlierFileOfSixDigitsGav
 }
 
 // A specimen renamed after it was paired, then files that give it under its former name, as each reader
-// takes them: the closing words name the new specimen and the renamed one whose former name the file
-// uses; a file no reader takes adds no specimen and says so.
-TEST_F(CModelDatabaseImportTest, AFormerNameIsSaidWhicheverReaderTakesTheFile)
+// takes them: the rows go to the renamed specimen and the closing words say so; a file no reader takes
+// adds no specimen and says so.
+TEST_F(CModelDatabaseImportTest, AFormerNameIsMergedWhicheverReaderTakesTheFile)
 {
     const std::string matrix = "1 1L 9 0 Dim=3\nf03\n1 1 2 2 1 2 3 1 2\n";
     const struct
     {
         const char* file;
         std::string text;
-        bool added; // a specimen "f03" made
+        bool read; // the file was read as landmarks
     } cases[] = {
         {"f03.pts", PointList({"S001 1 1 2", "S002 2 1 2", "S003 3 1 2"}), true},
         {"again.dta", matrix, true},
@@ -180,7 +180,8 @@ TEST_F(CModelDatabaseImportTest, AFormerNameIsSaidWhicheverReaderTakesTheFile)
     CImportQuestions none;
     ASSERT_TRUE(ImportText("f03.pts", PointList({"S001 1 1 2", "S002 2 1 2", "S003 3 1 2"}), none));
     PairAndMeasure(database, "f03", false);
-    ASSERT_TRUE(database.RenameItem(database.FindItem("f03", 0, false), "f03_renamed"));
+    const int f03 = database.FindItem("f03", 0, false);
+    ASSERT_TRUE(database.RenameItem(f03, "f03_renamed"));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.file);
@@ -188,18 +189,12 @@ TEST_F(CModelDatabaseImportTest, AFormerNameIsSaidWhicheverReaderTakesTheFile)
         ASSERT_TRUE(ImportText(c.file, c.text, questions));
         ASSERT_EQ(1u, questions.messages.size());
         const std::string& said = questions.messages[0];
-        const int made = database.FindItem("f03", 0, false);
-        EXPECT_EQ(c.added, made != 0);
-        if (!c.added)
-        {
-            EXPECT_TRUE(Contains(said, "added no specimens")) << said;
-            continue;
-        }
-        EXPECT_TRUE(Contains(said,
-                             "The file added 1 new specimen: \"f03\". \"f03_renamed\" was paired under the "
-                             "name \"f03\" and renamed since"))
+        EXPECT_EQ(0, database.FindItem("f03", 0, false));
+        EXPECT_EQ(3u, SinglePoints(Landmarks(f03)).size());
+        EXPECT_TRUE(Contains(said, c.read
+                                       ? "The rows the file gives as \"f03\" were merged into \"f03_renamed\""
+                                       : "added no specimens"))
             << said;
-        database.DeleteItem(made);
     }
 }
 

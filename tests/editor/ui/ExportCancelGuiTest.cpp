@@ -223,7 +223,7 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
         {
             CSpecimenSet written;
             std::string error;
-            ASSERT_TRUE(written.ReadFile((out / "Study.dta").string(), "9999", error)) << error;
+            ASSERT_TRUE(written.ReadFile((out / "skulls.dta").string(), "9999", error)) << error;
             EXPECT_EQ(said.rows, written.GetSpecimenCount());
         }
         // Nothing is written after the phase the Cancel was clicked in (or the next, clicked as it ended):
@@ -237,18 +237,19 @@ TEST_F(ExportCancelGuiTest, CancelInEachPhaseStopsTheExportAndSaysWhatWasWritten
         if (!pointFilesBegun)
         {
             EXPECT_EQ(0u, CountEnding(files, ".pts"));
-            EXPECT_EQ(0u, files.count("Study.dta"));
+            EXPECT_EQ(0u, files.count("skulls.dta"));
         }
         else
         {
             EXPECT_GT(static_cast<std::size_t>(kSpecimens), CountEnding(files, ".pts"));
         }
         // A project copy that was finished is a whole project.
-        if (files.count("Study.tess") != 0)
+        if (files.count("skulls copy.tess") != 0)
         {
             CModelDatabase copy;
             std::string message;
-            ASSERT_TRUE(copy.Open((out / "Study.tess").string(), Toolbox::CGenericFile::kAccessRead, message))
+            ASSERT_TRUE(
+                copy.Open((out / "skulls copy.tess").string(), Toolbox::CGenericFile::kAccessRead, message))
                 << message;
             EXPECT_EQ(static_cast<std::size_t>(kSpecimens),
                       static_cast<std::size_t>(

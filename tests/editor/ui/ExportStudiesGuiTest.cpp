@@ -152,7 +152,7 @@ TEST_F(ExportStudiesGuiTest, LandmarkOnlyStudyExportsPointFormatsThroughTheDialo
         << texts[0];
     std::cout << texts[0] << "\n";
     for (const char* name :
-         {"atlas.pts", "s1.pts", "s2.pts", "atlas.dims", "s1.dims", "s2.dims", "Study.dta"})
+         {"atlas.pts", "s1.pts", "s2.pts", "atlas.dims", "s1.dims", "s2.dims", "skulls.dta"})
         EXPECT_TRUE(std::filesystem::exists(out + "/" + name)) << name;
     CNamedPointSet s2;
     std::string error;
@@ -311,11 +311,11 @@ TEST_F(ExportStudiesGuiTest, TheDialogKeepsItsPlaceAfterAWarningAndTheMainWindow
     EXPECT_EQ((std::vector<bool>{true, false}), ownedByDialog) << "the warning belongs to the dialog";
     EXPECT_EQ(3u, selectedAfterClick) << "the click on the main window changed the selection";
     EXPECT_NE(std::string::npos, watching.texts.back().find("2 files were written")) << watching.texts.back();
-    EXPECT_NE(std::string::npos, watching.texts.back().find("Study.dta (3 specimens)"))
+    EXPECT_NE(std::string::npos, watching.texts.back().find("skulls.dta (3 specimens)"))
         << watching.texts.back();
     CSpecimenSet written;
     std::string error;
-    ASSERT_TRUE(written.ReadFile(out + "/Study.dta", "9999", error)) << error;
+    ASSERT_TRUE(written.ReadFile(out + "/skulls.dta", "9999", error)) << error;
     EXPECT_EQ(3, written.GetSpecimenCount());
 }
 
@@ -437,7 +437,7 @@ TEST_F(ExportChecksGuiTest, ExportAsksEachCheckInTurnAndItsSummaryNamesThem)
     std::vector<std::string> texts = m_reporter.Texts();
     ASSERT_EQ(1u, texts.size()) << testing::PrintToString(texts);
     EXPECT_NE(std::string::npos, texts[0].find("\ts5: not paired in lifted")) << texts[0];
-    EXPECT_FALSE(std::filesystem::exists(out + "/Checks.dta")) << "No: nothing is written";
+    EXPECT_FALSE(std::filesystem::exists(out + "/skulls.dta")) << "No: nothing is written";
 
     m_reporter.Clear();
     for (int k = 0; k < 3; ++k)
@@ -463,7 +463,7 @@ TEST_F(ExportChecksGuiTest, ExportAsksEachCheckInTurnAndItsSummaryNamesThem)
     EXPECT_NE(std::string::npos, summary.find("Coordinates were written uncalibrated")) << summary;
     CSpecimenSet ntsys;
     std::string error;
-    ASSERT_TRUE(ntsys.ReadFile(out + "/Checks.dta", "9999", error)) << error;
+    ASSERT_TRUE(ntsys.ReadFile(out + "/skulls.dta", "9999", error)) << error;
     ASSERT_EQ(3, ntsys.GetSpecimenCount());
     ASSERT_EQ(4, ntsys.GetSpecimen(0).points.GetCount()) << "s5 left out";
     EXPECT_EQ(Toolbox::CPoint<float>(-1, 0, 0), *ntsys.GetSpecimen(0).points.GetPoint(1)) << "uncalibrated";

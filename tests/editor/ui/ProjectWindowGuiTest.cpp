@@ -221,7 +221,7 @@ TEST_F(ProjectWindowGuiTest, ExportDialogWritesTheChosenFormats)
     std::ifstream ply(out + "/skull.ply", std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(ply)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kOctahedron, bytes);
-    EXPECT_EQ(1, StoredPointCount(out + "/Skulls.tess", "skull"));
+    EXPECT_EQ(1, StoredPointCount(out + "/skulls copy.tess", "skull")) << m_reporter.Texts()[0];
 }
 
 TEST_F(ProjectWindowGuiTest, ClosingDuringALoadWaitsForIt)

@@ -118,7 +118,12 @@ TEST_F(RenamePairingGuiTest, ARenamedSpecimenShowsEveryPrimitiveAndPairsAfresh)
     CRegistrationView* view = Open();
     ASSERT_NE(nullptr, view);
     Rename(*view, "spec", "spec renamed");
-    ASSERT_NE(0, Tree(*view).GetDatabase()->FindItem("spec renamed", 0, false));
+    CModelDatabase& database = *Tree(*view).GetDatabase();
+    const int renamed = database.FindItem("spec renamed", 0, false);
+    ASSERT_NE(0, renamed);
+    // The project keeps the former name with the specimen, so that files naming it so merge into it.
+    EXPECT_NE(0, database.FindChildByExtension(renamed, ".names"));
+    EXPECT_EQ(std::vector<std::string>{"spec"}, database.GetFormerNames(renamed));
     LoadInto(*view, "atlas", kLoadIntoA);
     LoadInto(*view, "spec renamed", kLoadIntoB);
     CCorrespondenceDialog* dialog = ShowCorrespondenceDialog(*view);

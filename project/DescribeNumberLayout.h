@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+// Why a word of a point-set text file that should hold a number does not, when its look shows how the
+// file was written, with what to change:
+// - values separated by semicolons ("34,828110;12,5;3,2"), as a spreadsheet saves a CSV file where the
+//   comma is the decimal separator;
+// - values separated by commas ("34.82811,12.5,-3.2" or "34,12,5"), as R's write.table writes them with
+//   sep=",";
+// - a number written with a decimal comma ("34,828110"; one comma between digits).
+// line - the line that holds the word (from 1), named in the words. Empty when the word looks like none
+// of these (a label out of place, a missing-data text not declared).
+std::string DescribeNumberLayout(const std::string& word, int line);
+
+// The same for a word that begins with a name ("LM1;1,5;2,5;3,5", a named point list's row in one word):
+// what follows its first comma or semicolon. Empty when that is no run of numbers.
+std::string DescribeNamedRowLayout(const std::string& word, int line);
+
+// Whether word is a number once its one comma, between digits, is read as a decimal point ("1,5").
+bool IsDecimalCommaNumber(const std::string& word);
