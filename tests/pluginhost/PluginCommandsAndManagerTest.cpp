@@ -91,6 +91,42 @@ TEST(PluginCommandRulesTest, ATemplateThatIsTheOnlyItemHasNoTargetToCarryOnto)
     }
 }
 
+// The template a template operation starts with: the selected specimen pane A shows, else the searched
+// atlas where it is selected or paired with every selected item, else none (never a model outside the
+// selection that the real atlas, selected, is paired with: the atlas would become a target).
+TEST(PluginCommandRulesTest, ATemplateOperationStartsWithWhatTheUserSetUp)
+{
+    // Ids: 7 the atlas, 8 and 9 specimens, 5 a model outside the selection.
+    const std::vector<CExportAtlasCandidate> candidates = {{"atlas", 7, 2}, {"s8", 8, 2}, {"model1", 5, 1}};
+    const struct
+    {
+        const char* what;
+        int typeCode;
+        std::vector<int> items;
+        int shownInA;
+        int best;
+        int expected;
+    } cases[] = {
+        {"pane A shows the other of two paired", 3, {7, 8}, 8, 0, 1},
+        {"pane A shows the searched atlas", 2, {7, 8}, 7, 0, 0},
+        {"pane A shows nothing selected", 3, {7, 8}, 9, 0, 0},
+        {"nothing in pane A: the searched atlas, selected", 3, {7, 8}, 0, 0, 0},
+        {"a searched model outside, paired with one of two", 3, {7, 9}, 0, 2, -1},
+        {"the same, pane A showing the atlas", 3, {7, 9}, 7, 2, 0},
+        {"an atlas outside paired with both selected", 3, {8, 9}, 0, 0, 0},
+        {"no candidate searched", 3, {7, 8}, 0, -1, -1},
+        {"an export of landmark sets keeps the search's", 0, {7, 9}, 8, 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected,
+                  PluginCommandRules::DefaultTemplate(c.typeCode, candidates, c.items, c.shownInA, c.best))
+            << c.what;
+    EXPECT_NE(std::string::npos,
+              PluginCommandRules::RefuseMissingTemplate(3, 0).find("No template is chosen"));
+    EXPECT_EQ("", PluginCommandRules::RefuseMissingTemplate(3, 7));
+    EXPECT_EQ("", PluginCommandRules::RefuseMissingTemplate(0, 0));
+}
+
 TEST(PluginCommandRulesTest, CommandIdsNamePluginAndOperation)
 {
     EXPECT_EQ(1, PluginCommandRules::Decode(20103).plugin);

@@ -36,7 +36,8 @@ const char* const kTetrahedron =
 // An empty folder named prefix + the process id in the temporary folder.
 std::filesystem::path FreshFolder(const std::string& prefix)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -175,7 +176,9 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
             auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
             if (atlas == nullptr)
                 return dialog.EndModal(wxID_CANCEL);
-            shown.first = atlas->GetString(atlas->GetSelection()).utf8_string();
+            shown.first = atlas->GetSelection() == wxNOT_FOUND
+                              ? ""
+                              : atlas->GetString(atlas->GetSelection()).utf8_string();
             for (unsigned i = 0; i < atlas->GetCount(); ++i)
                 shown.second.push_back(atlas->GetString(i).utf8_string());
             dialog.EndModal(wxID_CANCEL);
@@ -186,8 +189,8 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
 
 // A project whose atlas is paired with three specimens, and "aardvark", whose landmarks were placed but
 // not paired. The plug-in's "Template (atlas)" starts with the atlas, beside aardvark, and offers no
-// specimen outside the selection; renamed after the pairing, the atlas is what Export starts with for its
-// specimens, not the first of them by name.
+// specimen outside the selection, or with aardvark where pane A shows it; renamed after the pairing, the
+// atlas is what Export starts with for its specimens, not the first of them by name.
 TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWith)
 {
     const std::filesystem::path folder = FreshFolder("tessorel-atlas-default-");
@@ -219,6 +222,13 @@ TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWit
     plugin.typeCode = 3;
     EXPECT_EQ((std::pair<std::string, std::vector<std::string>>{"atlas.ply", {"aardvark", "atlas.ply"}}),
               ShownAtlases(plugin));
+    // With aardvark shown in pane A, the template starts with it.
+    CPluginExportDialog shownInA(nullptr);
+    shownInA.database = &database;
+    shownInA.selectedItems = {aardvark, atlas};
+    shownInA.typeCode = 3;
+    shownInA.shownInPaneA = aardvark;
+    EXPECT_EQ("aardvark", ShownAtlases(shownInA).first);
 
     database.GetItem(atlas).SetName("zeta.ply");
     CExportDialog exporting(nullptr);
