@@ -156,7 +156,8 @@ TEST(TreeAtlasPairingTest, ATwoNodeTreeBuiltByEditsComputesInEveryOrder)
 TEST(TreeAtlasPairingTest, LeavesWhoseRecordsNameNoAtlasArePairedThroughTheAtlassRecords)
 {
     StreamTest::TempFolder folder;
-    std::filesystem::copy_file(kScans + kAtlas, folder.File(kAtlas));
+    for (const std::string& file : {kAtlas, kAtlas + ".corr"})
+        std::filesystem::copy_file(kScans + file, folder.File(file));
     const std::vector<std::string> leaves = {"lapin_tourné.ply", "lapin_second.ply"};
     for (const std::string& leaf : leaves)
         for (const std::string& end : {std::string(), std::string(".corr")})
