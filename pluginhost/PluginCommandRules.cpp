@@ -70,14 +70,17 @@ int DefaultTemplate(int typeCode, const std::vector<CExportAtlasCandidate>& cand
         return best;
     const auto selected = [&](int id)
     { return id != 0 && std::find(items.begin(), items.end(), id) != items.end(); };
+    if (best >= 0 && best < static_cast<int>(candidates.size()))
+    {
+        const CExportAtlasCandidate& atlas = candidates[static_cast<std::size_t>(best)];
+        if (!atlas.tied && (selected(atlas.id) || atlas.paired >= static_cast<int>(items.size())))
+            return best;
+    }
     if (selected(shownInA))
         for (std::size_t k = 0; k < candidates.size(); ++k)
             if (candidates[k].id == shownInA)
                 return static_cast<int>(k);
-    if (best < 0 || best >= static_cast<int>(candidates.size()))
-        return -1;
-    const CExportAtlasCandidate& atlas = candidates[static_cast<std::size_t>(best)];
-    return selected(atlas.id) || atlas.paired >= static_cast<int>(items.size()) ? best : -1;
+    return -1;
 }
 
 std::string RefuseMissingTemplate(int typeCode, int templateId)

@@ -44,9 +44,9 @@ std::string RefuseTemplateWithoutTargets(int typeCode, const std::vector<int>& i
 
 // The template an operation that carries its template onto the other inputs (type codes 2 and 3) offers
 // first, so that OK never carries from a specimen the user did not set up to carry from (the real atlas
-// then becoming a target): the selected specimen shown in pane A; else the atlas the dialog's search
-// preselects (best) when it is selected, or when, outside the selection, every selected item is paired
-// with it; else none, and the user chooses.
+// then becoming a target): the atlas the dialog's search preselects (best) where its pairings alone chose
+// it (not only the order of the list) and it is selected or, outside the selection, paired with every
+// selected item; else the selected specimen shown in pane A; else none, and the user chooses.
 // In:  typeCode; candidates - as the dialog lists them; items - the selected items; shownInA - the item
 //      shown in pane A (0: none); best - the index the search preselects (-1: none).
 // Returns the index into candidates to preselect, -1 for none; best unchanged for the other type codes.
