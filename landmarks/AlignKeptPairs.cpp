@@ -3,6 +3,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CPrimitiveLabel.h"
 #include "landmarks/PrimitiveSlots.h"
+#include "landmarks/TurnPatchPairingRound.h"
 
 #include <algorithm>
 #include <optional>
@@ -40,6 +41,14 @@ void SetPair(CCorrespondence& c, int kind, const SPair& p)
     default:
         c.SetFlexiblePatchPair(p.a, p.b);
     }
+}
+
+// The pair as the other specimen holds it: the ends exchanged, a patch's turns turned round.
+SPair TurnRound(const SPair& p)
+{
+    const COneWayCurveCorrespondence::CPatchPairing back =
+        TurnPatchPairingRound({p.a, p.b, p.flag, p.rotation});
+    return {p.b, p.a, p.flag, back.rotation};
 }
 
 // Removes every pair of kind for which drop answers true.
@@ -170,9 +179,7 @@ CAlignedPairs AlignKeptPairs(const CAlignSide& kept, const CAlignSide& partner)
             {
                 const std::optional<SPair> same = PairWith(r.partnerAfter, slot, false);
                 const bool fromTask = same && same->b == own->a;
-                SetPair(*theirs, kind,
-                        {slot, own->a, fromTask ? same->flag : own->flag,
-                         fromTask ? same->rotation : own->rotation});
+                SetPair(*theirs, kind, fromTask ? *same : TurnRound(*own));
             }
         }
         const std::vector<SPair> theirsNow = PairsOf(theirs, kind);

@@ -3,6 +3,7 @@
 #include "landmarks/CLandmarkData.h"
 
 #include "landmarks/ReconcileBothWays.h"
+#include "landmarks/TurnPatchPairingRound.h"
 
 #include <utility>
 
@@ -62,9 +63,11 @@ int ComposeThrough(const CCorrespondence& s, const CCorrespondence& t, CCorrespo
         // same when flipped, the opposite turn otherwise.
         const bool flip = pair.flip != f2;
         const int q1 = Turns(pair.rotation);
-        const int rotation = Modulo4(f2 ? Turns(q2) - q1 : q1 - Turns(q2));
-        ca.SetPatchPair(pair.a, b, flip, rotation);
-        cb.SetPatchPair(b, pair.a, flip, flip ? rotation : Modulo4(-rotation));
+        const CCorrespondence::CPatchPairing there(pair.a, b, flip,
+                                                   Modulo4(f2 ? Turns(q2) - q1 : q1 - Turns(q2)));
+        const CCorrespondence::CPatchPairing back = TurnPatchPairingRound(there);
+        ca.SetPatchPair(there.a, there.b, there.flip, there.rotation);
+        cb.SetPatchPair(back.a, back.b, back.flip, back.rotation);
         ++composed;
     }
     return composed;

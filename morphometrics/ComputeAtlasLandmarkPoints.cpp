@@ -1,6 +1,7 @@
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
 
 #include "morphometrics/FormatPrimitiveSummary.h"
+#include "morphometrics/LandmarkTransferAdvice.h"
 #include "morphometrics/NormaliseLandmarkPointSets.h"
 #include "morphometrics/SayOrientations.h"
 
@@ -9,7 +10,9 @@
 #include "project/SampleAt.h"
 
 #include "landmarks/CollectPairedPrimitiveLists.h"
+#include "landmarks/HoldsPrimitives.h"
 #include "landmarks/PairLandmarkSets.h"
+#include "landmarks/TurnPatchPairingRound.h"
 
 #include "toolbox/CProgressManager.h"
 
@@ -37,17 +40,32 @@ std::string Format(const char* pattern, int a, int b = 0)
 }
 
 // The message for specimens that share no paired primitive with the atlas: their names and the remedy.
-// Only an export chooses primitives (exported); elsewhere every primitive counts.
+// Only an export chooses primitives (exported); elsewhere every primitive counts. Specimens that hold no
+// landmarks at all (a species average) cannot be paired in Edit > Correspondences: they are named apart,
+// with Landmark Transfer, the way that gives them the atlas's landmarks.
 std::string FormatUnpairedSpecimens(const std::string& atlas, const std::vector<std::string>& names,
-                                    bool exported)
+                                    const std::vector<std::string>& empty, bool exported)
 {
-    std::string text = "These specimens have no correspondence with the atlas \"" + atlas + "\"" +
-                       (exported ? " for the exported primitives" : "") + ":\r\n";
-    for (const std::string& name : names)
-        text += "\t" + name + "\r\n";
-    return text +
-           "Pair each of them with the atlas in Edit > Correspondences... (the atlas in A, the specimen "
-           "in B), or leave them out of the selection.";
+    const auto list = [](const std::vector<std::string>& specimens)
+    {
+        std::string text;
+        for (const std::string& name : specimens)
+            text += "\t" + name + "\r\n";
+        return text;
+    };
+    std::string text;
+    if (!names.empty())
+        text = "These specimens have no correspondence with the atlas \"" + atlas + "\"" +
+               (exported ? " for the exported primitives" : "") + ":\r\n" + list(names) +
+               "Pair each of them with the atlas in Edit > Correspondences... (the atlas in A, the specimen "
+               "in B), or leave them out of the selection.";
+    if (!empty.empty())
+        text += (text.empty() ? "" : "\r\n\r\n") +
+                std::string(
+                    "These specimens hold no landmarks, so none of them can correspond with the atlas \"") +
+                atlas + "\":\r\n" + list(empty) +
+                AdviseLandmarkTransfer(atlas, "run this again, or leave them out of the selection", true);
+    return text;
 }
 
 // Whether a pairs every atlas primitive that b pairs.
@@ -149,9 +167,7 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
 {
     // An atlas without landmarks pairs with nothing, itself included: that is what the selection lacks.
     const CLandmarkData& atlas = Atlas();
-    if (atlas.GetNumberOfSinglePoints() + atlas.GetNumberOfCurves() + atlas.GetNumberOfPatches() +
-            atlas.GetNumberOfFlexiblePatches() ==
-        0)
+    if (!HoldsPrimitives(atlas))
     {
         const std::string name = "\"" + atlas.GetModelName() + "\"";
         ReportMessage(m_report, "The atlas " + name +
@@ -164,7 +180,7 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     }
     std::string text = "The selected meshes have inconsistent correspondences to the atlas. The following "
                        "landmark primitives were detected:\r\n";
-    std::vector<std::string> unpaired;
+    std::vector<std::string> unpaired, empty;
     std::vector<CPrimitiveSelection> pairedBy(static_cast<std::size_t>(std::max(m_count, 1)));
     for (int j = 1; j < m_count; ++j)
     {
@@ -176,7 +192,8 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
         Atlas().GetPairedPrimitives(&paired);
         if (paired.singlePoints.empty() && paired.curves.empty() && paired.patches.empty() &&
             paired.flexiblePatches.empty())
-            unpaired.push_back(Specimen(j).GetLandmarks().GetModelName());
+            (HoldsPrimitives(Specimen(j).GetLandmarks()) ? unpaired : empty)
+                .push_back(Specimen(j).GetLandmarks().GetModelName());
         pairedBy[static_cast<std::size_t>(j)] = paired;
         if (j == 1)
             m_common = paired;
@@ -185,9 +202,9 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     }
     text += "\r\nReview the above primitives to identify problem atlas correspondences. Inconsistent "
             "primitive numbers can indicate possible problems.";
-    if (!unpaired.empty())
+    if (!unpaired.empty() || !empty.empty())
     {
-        ReportMessage(m_report, FormatUnpairedSpecimens(Atlas().GetModelName(), unpaired, exported));
+        ReportMessage(m_report, FormatUnpairedSpecimens(Atlas().GetModelName(), unpaired, empty, exported));
         return false;
     }
     if (m_common.singlePoints.empty() && m_common.curves.empty() && m_common.patches.empty() &&
@@ -494,8 +511,9 @@ void CAtlasPointComputation::EmitPatch(int j, const PatchPair& pair)
 {
     const CMeshData& specimen = Specimen(j);
     const int k = pair.b;
+    // The specimen's grid is oriented as the atlas's pairing back to it would orient it.
     const bool flip = j > 0 && pair.flip;
-    const int turns = j == 0 ? 0 : (pair.flip ? pair.rotation : (4 - pair.rotation) % 4);
+    const int turns = j == 0 ? 0 : TurnPatchPairingRound(pair).rotation;
     const int u = m_sets.PatchDensityU[static_cast<std::size_t>(k)];
     const int v = m_sets.PatchDensityV[static_cast<std::size_t>(k)];
     const int n = kDensePatchSamples;

@@ -1,12 +1,15 @@
 #include "morphometrics/PairFilesWithAtlas.h"
 
+#include "morphometrics/LandmarkTransferAdvice.h"
 #include "morphometrics/SpecimenName.h"
 
 #include "project/CMeshData.h"
 
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/FileTitleKey.h"
+#include "landmarks/HoldsPrimitives.h"
 #include "landmarks/PairLandmarkSets.h"
+#include "landmarks/TurnPatchPairingRound.h"
 
 namespace
 {
@@ -38,8 +41,8 @@ void TakeBack(CLandmarkData& set, const std::string& other, const CCorrespondenc
         back.SetCurvePair(own.GetCurvePair(i).b, own.GetCurvePair(i).a, own.GetCurvePair(i).reversed);
     for (int i = 0; i < own.GetNumberOfPatchPairs(); ++i)
     {
-        const CCorrespondence::CPatchPairing& pair = own.GetPatchPair(i);
-        back.SetPatchPair(pair.b, pair.a, pair.flip, pair.rotation);
+        const CCorrespondence::CPatchPairing pair = TurnPatchPairingRound(own.GetPatchPair(i));
+        back.SetPatchPair(pair.a, pair.b, pair.flip, pair.rotation);
     }
     for (int i = 0; i < own.GetNumberOfFlexiblePatchPairs(); ++i)
         back.SetFlexiblePatchPair(own.GetFlexiblePatchPair(i).b, own.GetFlexiblePatchPair(i).a);
@@ -67,10 +70,19 @@ bool PairsAny(const CLandmarkData& atlas, const CLandmarkData& set)
     return a.GetActiveCorrespondence() != nullptr && a.GetActiveCorrespondence()->HasPairs();
 }
 
-// The words for a specimen whose landmark file pairs nothing with the atlas.
+// The words for a specimen whose landmark file pairs nothing with the atlas. One that holds no landmarks
+// (a species average) cannot be paired: Landmark Transfer in its project gives it the atlas's.
 std::string Lacking(const CLandmarkData& set, const std::string& name, const std::string& atlas,
                     const std::string& again)
 {
+    if (!HoldsPrimitives(set))
+        return "The landmark file of \"" + name + "\" (" + name +
+               ".corr) holds no landmarks, so it cannot be paired with the atlas \"" + atlas +
+               "\" (a species average, for one, is made without landmarks). " +
+               AdviseLandmarkTransfer(atlas,
+                                      "export its mesh with its landmark file again, or leave it out, and " +
+                                          again + " again",
+                                      false);
     std::string holds;
     for (int i = 0; i < set.GetNumberOfCorrespondences(); ++i)
         if (set.GetCorrespondence(i)->HasPairs())

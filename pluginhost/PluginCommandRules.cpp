@@ -63,4 +63,32 @@ std::string RefuseTemplateWithoutTargets(int typeCode, const std::vector<int>& i
            "select the models to receive the template's landmarks together with it.";
 }
 
+int DefaultTemplate(int typeCode, const std::vector<CExportAtlasCandidate>& candidates,
+                    const std::vector<int>& items, int shownInA, int best)
+{
+    if (typeCode != 2 && typeCode != 3)
+        return best;
+    const auto selected = [&](int id)
+    { return id != 0 && std::find(items.begin(), items.end(), id) != items.end(); };
+    if (best >= 0 && best < static_cast<int>(candidates.size()))
+    {
+        const CExportAtlasCandidate& atlas = candidates[static_cast<std::size_t>(best)];
+        if (!atlas.tied && (selected(atlas.id) || atlas.paired >= static_cast<int>(items.size())))
+            return best;
+    }
+    if (selected(shownInA))
+        for (std::size_t k = 0; k < candidates.size(); ++k)
+            if (candidates[k].id == shownInA)
+                return static_cast<int>(k);
+    return -1;
+}
+
+std::string RefuseMissingTemplate(int typeCode, int templateId)
+{
+    if ((typeCode != 2 && typeCode != 3) || templateId != 0)
+        return {};
+    return "No template is chosen. Choose in the list \"Template (atlas)\" the specimen whose landmarks the "
+           "operation carries onto the other selected models (the one you show in pane A, for example).";
+}
+
 } // namespace PluginCommandRules

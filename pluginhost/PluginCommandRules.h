@@ -1,5 +1,6 @@
 #pragma once
 
+#include "project/FindExportAtlases.h"
 #include "project/TreeCommandRules.h"
 
 #include <memory>
@@ -40,5 +41,19 @@ bool IsEnabled(int id, const TreeCommandRules::CState& state,
 // type codes, and whenever an item other than the template is among items).
 std::string RefuseTemplateWithoutTargets(int typeCode, const std::vector<int>& items, int templateId,
                                          const std::string& templateName);
+
+// The template an operation that carries its template onto the other inputs (type codes 2 and 3) offers
+// first, so that OK never carries from a specimen the user did not set up to carry from (the real atlas
+// then becoming a target): the atlas the dialog's search preselects (best) where its pairings alone chose
+// it (not only the order of the list) and it is selected or, outside the selection, paired with every
+// selected item; else the selected specimen shown in pane A; else none, and the user chooses.
+// In:  typeCode; candidates - as the dialog lists them; items - the selected items; shownInA - the item
+//      shown in pane A (0: none); best - the index the search preselects (-1: none).
+// Returns the index into candidates to preselect, -1 for none; best unchanged for the other type codes.
+int DefaultTemplate(int typeCode, const std::vector<CExportAtlasCandidate>& candidates,
+                    const std::vector<int>& items, int shownInA, int best);
+
+// Why a template operation (type codes 2 and 3) cannot start with no template chosen; empty when it can.
+std::string RefuseMissingTemplate(int typeCode, int templateId);
 
 } // namespace PluginCommandRules

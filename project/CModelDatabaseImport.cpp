@@ -9,6 +9,7 @@
 #include "project/CSpecimenSet.h"
 #include "project/SplitPath.h"
 #include "project/DescribePointSetImport.h"
+#include "project/DescribeUnreadableLandmarkFile.h"
 #include "project/DescribeWindows1252Reading.h"
 #include "project/ReadMeshFileStoppable.h"
 #include "project/WhyNameCannotBeStored.h"
@@ -127,6 +128,26 @@ bool HoldsLandmarks(Toolbox::CMemoryFile& stream)
     return data.GetNumberOfPoints() > 0 || data.GetNumberOfCorrespondences() > 0;
 }
 
+// The paragraph for the landmark file at path (read into stream, its position at the end) when it cannot
+// be read as landmark data; empty when it can, or when there was no file (an empty set was written).
+std::string DescribeUnreadable(Toolbox::CMemoryFile& stream, const std::string& path, const std::string& name)
+{
+    std::error_code exists;
+    if (!std::filesystem::exists(path, exists))
+        return {};
+    Toolbox::CMemoryFile copy;
+    copy.SetLittleEndian(stream.IsLittleEndian());
+    CLandmarkData data;
+    bool newer = false;
+    const long length = stream.Tell();
+    if (length > 0 && copy.Assign(stream.GetBuffer(), static_cast<std::size_t>(length)) &&
+        data.Read(copy, newer))
+        return {};
+    std::string folder, title, extension;
+    SplitPath(path, folder, title, extension);
+    return DescribeUnreadableLandmarkFile(ValidUtf8(title + extension), name, newer);
+}
+
 // The refusal of a file whose name (without folder and extension) the project cannot store; empty when it
 // can be imported under that name. emptyAllowed: a document file without a name before its extension,
 // which takes the extension as its name.
@@ -238,8 +259,17 @@ bool CModelDatabase::ImportModelFile(const std::string& path, int parent, CImpor
     }
     // The model of that name before the import: the id answered is that one when its mesh was overwritten.
     const int before = FindNamedItem(name, parent, false);
+    // A landmark file this version cannot read is stored as it is, and said: the specimen lacks its landmarks
+    // wherever they are used. Only where the new model takes the file's landmarks (not over a model, whose
+    // landmarks stay, nor over a point set's).
+    const bool takesFile =
+        before == 0 || GetItem(before).GetType() != kTypePoints || FindChildByExtension(before, ".corr") == 0;
+    const std::string unreadable =
+        takesFile ? DescribeUnreadable(landmarks, landmarkPath, name) : std::string();
     if (!ImportModel(mesh, landmarks, name, extension, parent, questions, id))
         return false;
+    if (!unreadable.empty() && id != before)
+        notes.push_back(unreadable);
     if (id == before && GetItem(id).GetType() == kTypeModel && questions.meshOverwritten)
         if (std::string text = questions.meshOverwritten(id); !text.empty())
             notes.push_back(std::move(text));

@@ -361,7 +361,7 @@ bool ScanProject(CModelDatabase& database, CSpecimens& specimens, std::size_t sp
 }
 
 // The candidate to preselect (see FindExportAtlases).
-int Preselect(const CSpecimens& specimens, int n, const std::vector<CExportAtlasCandidate>& candidates,
+int Preselect(const CSpecimens& specimens, int n, std::vector<CExportAtlasCandidate>& candidates,
               const std::vector<CRank>& ranks)
 {
     const auto selected = [&](std::size_t c) { return specimens.Holds(candidates[c].id); };
@@ -384,6 +384,9 @@ int Preselect(const CSpecimens& specimens, int n, const std::vector<CExportAtlas
     for (std::size_t c = 0; c < candidates.size(); ++c)
         if (best < 0 || better(c, static_cast<std::size_t>(best)))
             best = static_cast<int>(c);
+    for (std::size_t c = 0; best >= 0 && c < candidates.size(); ++c)
+        if (c != static_cast<std::size_t>(best) && !better(static_cast<std::size_t>(best), c))
+            candidates[static_cast<std::size_t>(best)].tied = true;
     return best;
 }
 

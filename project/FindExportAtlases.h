@@ -15,6 +15,8 @@ struct CExportAtlasCandidate
     // How many of the specimens are the candidate itself or hold a correspondence with it that pairs
     // primitives (on either side).
     int paired = 0;
+    // Set on the preselected candidate when another ranks as high by every rule: only the order chose it.
+    bool tied = false;
 };
 
 // Finds the atlases an export of specimens can use. The names come from RankCommonAtlases over the

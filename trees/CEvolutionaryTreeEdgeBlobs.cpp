@@ -5,6 +5,7 @@
 #include "trees/CEdgeBlobOptions.h"
 #include "trees/DescribeShapelessNodes.h"
 #include "trees/DescribeUnequalScans.h"
+#include "trees/DescribeUnmatchedTriangles.h"
 #include "trees/DescribeWeightlessTree.h"
 #include "trees/FindTreeAtlas.h"
 #include "trees/TreeWeights.h"
@@ -191,10 +192,14 @@ bool CEvolutionaryTree::ComputeEdges(const CEdgeBlobOptions& options, const CMes
                         : DescribeFailedEdge(first->id, first->childIds[0], leaves, messages);
             failed = true;
         }
-        else if (const std::string unequal =
-                     DescribeUnequalScans(ListScans(specimens, sets, leaves, atlasOutside));
-                 !unequal.empty())
-            return RefuseRun(options, error, unequal);
+        else
+        {
+            const std::vector<CTreeScan> scans = ListScans(specimens, sets, leaves, atlasOutside);
+            if (const std::string unequal = DescribeUnequalScans(scans); !unequal.empty())
+                return RefuseRun(options, error, unequal);
+            if (const std::string unmatched = DescribeUnmatchedTriangles(scans); !unmatched.empty())
+                return RefuseRun(options, error, unmatched);
+        }
     }
     std::unique_ptr<CMeshBlend::CBlobInterface> full;
     CMeshBlend::CBlobInterface::MissingList missing;
@@ -289,6 +294,14 @@ std::vector<CTreeScan> CEvolutionaryTree::ListScans(const std::vector<CMeshBlend
         scan.model = isAtlas ? specimens[k].GetName() : GetModel(leaves[leaf]);
         scan.vertices = k < sets.MeshVertices.size() ? sets.MeshVertices[k].GetCount()
                                                      : specimens[k].GetMesh().GetVertexCount();
+        const CMesh& mesh = specimens[k].GetMesh();
+        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+            if (mesh.IsTriangleSet(t))
+            {
+                const TRI& triangle = mesh.GetTriangle(t);
+                scan.triangles.push_back(
+                    {triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
+            }
         scans.push_back(scan);
     }
     return scans;

@@ -1,15 +1,18 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 // One scan a tree blends: the leaf that holds it (empty for an atlas that is no leaf, which pairs the
-// leaves' landmarks), its model file and its vertex count as loaded.
+// leaves' landmarks), its model file, its vertex count as loaded and its triangles (each the three vertex
+// numbers of its corners; empty when the mesh was not at hand).
 struct CTreeScan
 {
     std::string node;
     std::string model;
     int vertices = 0;
+    std::vector<std::array<int, 3>> triangles;
 };
 
 // The tree's shapes are averaged vertex by vertex, so every scan it blends must have the same vertices.

@@ -44,6 +44,23 @@ CPartners ReadPartners(CMeshBlend::CTreeInterface& storage, const std::string& m
     return partners;
 }
 
+// Gives each stored mesh a vote per leaf of silent (keys) that its own records pair it with, itself left
+// out; notes the meshes' own partner counts in hubs.
+void VoteFromTheOtherSide(CMeshBlend::CTreeInterface& storage, const std::vector<std::string>& stored,
+                          const std::vector<std::string>& silent, std::map<std::string, int>& votes,
+                          std::map<std::string, std::size_t>& hubs)
+{
+    for (const std::string& name : stored)
+    {
+        const std::string key = FileTitleKey(name);
+        const CPartners partners = ReadPartners(storage, name);
+        hubs[key] = partners.paired.size();
+        for (const std::string& leaf : silent)
+            if (leaf != key && partners.paired.count(leaf) != 0)
+                ++votes[key];
+    }
+}
+
 } // namespace
 
 std::string FindTreeAtlas(const CEvolutionaryTree& tree, const std::vector<int>& leaves)
@@ -58,6 +75,7 @@ std::string FindTreeAtlas(const CEvolutionaryTree& tree, const std::vector<int>&
     // once more).
     std::map<std::string, int> votes;
     std::map<std::string, std::size_t> hubs;
+    std::vector<std::string> silent;
     for (const int leaf : leaves)
     {
         const CPartners partners = ReadPartners(*storage, tree.GetModel(leaf));
@@ -66,6 +84,8 @@ std::string FindTreeAtlas(const CEvolutionaryTree& tree, const std::vector<int>&
             ++votes[key];
         if (!partners.link.empty())
             ++votes[partners.link];
+        if (partners.paired.empty() && partners.link.empty())
+            silent.push_back(FileTitleKey(tree.GetModel(leaf)));
     }
     // Candidates in the order ties are settled: the leaves, then the other stored meshes.
     std::vector<std::string> candidates;
@@ -74,6 +94,10 @@ std::string FindTreeAtlas(const CEvolutionaryTree& tree, const std::vector<int>&
     std::vector<std::string> stored;
     storage->ListMeshes(stored);
     candidates.insert(candidates.end(), stored.begin(), stored.end());
+    // A leaf whose own records name no specimen (a landmark file copied from a sibling holds the sibling's
+    // records) is paired with the specimens whose own records name it: the other side of the pairing.
+    if (!silent.empty())
+        VoteFromTheOtherSide(*storage, stored, silent, votes, hubs);
     // Among equal votes the one paired with more specimens of its own (an atlas pairs many) is taken.
     std::string best = first;
     int most = 0;

@@ -252,6 +252,12 @@ void CDatabaseTreeView::OnPluginCommand(wxCommandEvent& event)
     dialog.database = database;
     dialog.typeCode = operation.type;
     dialog.selectedItems = PluginCommandRules::CountingItems(state, operation);
+    // A template operation offers first the selected specimen pane A shows.
+    if (const CMeshDataRegistrationWindow* paneA = m_ownerView->GetPaneA();
+        paneA != nullptr && !paneA->IsLoading())
+        for (const int id : dialog.selectedItems)
+            if (document->GetMeshDataA().RefersToItem(id))
+                dialog.shownInPaneA = id;
     // A meshes-only operation of type code 1 needs no atlas: the dialog is not shown. The atlases are
     // found before the dialog shows (see CExportDialog::FindAtlases).
     if (operation.type != 1 && (!dialog.FindAtlases() || dialog.ShowModal() != wxID_OK))

@@ -56,8 +56,20 @@ CPluginExportDialog::CPluginExportDialog(wxWindow* parent) : CExportDialog(paren
     Bind(wxEVT_BUTTON, &CPluginExportDialog::OnOk, this, wxID_OK);
 }
 
+int CPluginExportDialog::DefaultCandidate(const std::vector<CExportAtlasCandidate>& candidates,
+                                          int best) const
+{
+    return PluginCommandRules::DefaultTemplate(typeCode, candidates, selectedItems, shownInPaneA, best);
+}
+
 void CPluginExportDialog::OnOk(wxCommandEvent& event)
 {
+    if (const std::string refusal = PluginCommandRules::RefuseMissingTemplate(typeCode, ChosenAtlasId());
+        !refusal.empty())
+    {
+        Platform::ShowMessage(refusal, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        return;
+    }
     if (const int chosen = ChosenAtlasId(); chosen != 0)
     {
         const std::string refusal = PluginCommandRules::RefuseTemplateWithoutTargets(

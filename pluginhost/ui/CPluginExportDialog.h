@@ -14,9 +14,16 @@ public:
 
     // The operation's type code (0..3), set before ShowModal.
     int typeCode = 0;
+    // The selected item pane A shows (0: none), set before ShowModal: a template operation offers it first.
+    int shownInPaneA = 0;
+
+protected:
+    // A template operation preselects the template PluginCommandRules::DefaultTemplate names.
+    int DefaultCandidate(const std::vector<CExportAtlasCandidate>& candidates, int best) const override;
 
 private:
     void PreselectFormats();
-    // OK with a template that carries onto nothing but itself is refused with the reason; the dialog stays.
+    // OK without a template, or with one that carries onto nothing but itself, is refused with the reason;
+    // the dialog stays.
     void OnOk(wxCommandEvent& event);
 };

@@ -201,7 +201,7 @@ void CExportDialog::FillAtlasList()
         return;
     }
     const std::vector<CExportAtlasCandidate>& candidates = m_candidates;
-    const int best = m_bestCandidate;
+    const int best = DefaultCandidate(m_candidates, m_bestCandidate);
     if (candidates.empty())
         return;
     // The list shows the names sorted (without regard to case, then with), filled in one call.
@@ -218,7 +218,7 @@ void CExportDialog::FillAtlasList()
                      });
     wxArrayString names;
     std::vector<void*> ids;
-    int chosen = 0;
+    int chosen = wxNOT_FOUND;
     for (const std::size_t c : order)
     {
         if (c == static_cast<std::size_t>(best))
@@ -227,7 +227,7 @@ void CExportDialog::FillAtlasList()
         ids.push_back(reinterpret_cast<void*>(static_cast<std::intptr_t>(candidates[c].id)));
     }
     m_atlas->Append(names, ids.data());
-    // The atlas most specimens are paired with is chosen.
+    // The atlas most specimens are paired with is chosen, unless DefaultCandidate says otherwise.
     m_atlas->SetSelection(chosen);
     SelectAtlas();
 }

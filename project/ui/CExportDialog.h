@@ -76,6 +76,13 @@ protected:
     // The item id of the atlas chosen in the list (0: none chosen, or "none"), and its name as listed.
     int ChosenAtlasId() const;
     std::string ChosenAtlasName() const;
+    // The candidate the list preselects, given the one the search ranks first (best) among candidates;
+    // -1 preselects none. The export takes best.
+    virtual int DefaultCandidate(const std::vector<CExportAtlasCandidate>& candidates, int best) const
+    {
+        (void)candidates;
+        return best;
+    }
 
 private:
     void FillAtlasList();

@@ -5,6 +5,7 @@
 #include "AtlasScene.h"
 
 #include "morphometrics/ComputeAtlasLandmarkPoints.h"
+#include "morphometrics/PairFilesWithAtlas.h"
 
 #include "toolbox/CProgressManager.h"
 
@@ -209,6 +210,56 @@ TEST_F(AtlasPointsTest, CorrespondenceReportWhenNothingIsPairedWithEverySpecimen
               "Choose an atlas that holds the landmarks, or place them on \"bunny_openmesh\" and pair the "
               "specimens with it in Edit > Correspondences... (the atlas in A, the specimen in B).",
               messages[0]);
+}
+
+// A specimen that holds no landmarks (a species average) beside one that holds landmarks but no pairing:
+// each is named with the way that works for it, Edit > Correspondences for the one and Landmark Transfer
+// for the other; Blend Meshes, whose specimens are files, names Landmark Transfer too.
+TEST_F(AtlasPointsTest, ASpecimenWithoutLandmarksIsToldOfLandmarkTransfer)
+{
+    Make({AtlasScene::CVariant(), AtlasScene::CVariant()});
+    CLandmarkData& lone = specimens[1].GetLandmarks();
+    lone = CLandmarkData();
+    lone.SetModelName("lone.ply");
+    lone.AddSinglePoint(AtlasScene::AddPoint(lone, 0, 0));
+    specimens[2].GetLandmarks() = CLandmarkData();
+    specimens[2].GetLandmarks().SetModelName("study average");
+    EXPECT_FALSE(Run(false));
+    ASSERT_EQ(1u, messages.size());
+    const std::string transfer =
+        "with Landmark Transfer, which places them and pairs them with the atlas: select \"atlas.ply\" and "
+        "them "
+        "in the project tree, choose Custom Plugins > TessorelTransfer > Landmark Transfer (type 4, landmark "
+        "primitive control points and mesh) and keep \"atlas.ply\" as the Template (atlas); then run this "
+        "again, or leave them out of the selection.";
+    EXPECT_EQ(
+        "These specimens have no correspondence with the atlas \"atlas.ply\" for the exported "
+        "primitives:\r\n\tlone.ply\r\nPair each of them with the atlas in Edit > Correspondences... (the "
+        "atlas in A, the specimen in B), or leave them out of the selection.\r\n\r\nThese specimens hold "
+        "no landmarks, so none of them can correspond with the atlas \"atlas.ply\":\r\n\tstudy "
+        "average\r\nGive them the landmarks of the atlas \"atlas.ply\" " +
+            transfer,
+        messages[0]);
+
+    std::vector<CMeshData> files(2);
+    AtlasScene::BuildAtlas(files[0].GetLandmarks());
+    files[1].GetLandmarks().SetModelName("study average.ply");
+    messages.clear();
+    EXPECT_FALSE(
+        PairFilesWithAtlas(files, "blend", [this](const std::string& text) { messages.push_back(text); }));
+    ASSERT_EQ(1u, messages.size());
+    EXPECT_EQ(0u,
+              messages[0].find("The landmark file of \"study average.ply\" (study average.ply.corr) holds no "
+                               "landmarks, so it cannot be paired with the atlas \"atlas.ply\""))
+        << messages[0];
+    EXPECT_NE(std::string::npos,
+              messages[0].find("Give it the landmarks of the atlas \"atlas.ply\" with Landmark "
+                               "Transfer"))
+        << messages[0];
+    EXPECT_NE(std::string::npos,
+              messages[0].find("then export its mesh with its landmark file again, or leave it "
+                               "out, and blend again."))
+        << messages[0];
 }
 
 TEST_F(AtlasPointsTest, CancelAnswersFalse)

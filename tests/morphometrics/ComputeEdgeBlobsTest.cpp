@@ -11,6 +11,7 @@
 #include "trees/CTreeLoadingInterface.h"
 #include "trees/CTreeEditor.h"
 #include "trees/DescribeUnequalScans.h"
+#include "trees/DescribeUnmatchedTriangles.h"
 #include "trees/EdgeBlobsComputed.h"
 #include "trees/TreesUsingSpecimens.h"
 #include "trees/MeasureModelAlongTree.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -321,7 +323,8 @@ TEST_F(ComputeEdgeBlobsTest, RefusalsDeleteNothing)
             // What was written, on the error and as the detail line's last word.
             EXPECT_TRUE(error.ends_with(" No blob was written; the tree's blobs were left as they were."))
                 << error;
-            EXPECT_EQ(std::vector<std::string>{"No blob was written."}, detail.texts) << where << ", " << c.what;
+            EXPECT_EQ(std::vector<std::string>{"No blob was written."}, detail.texts)
+                << where << ", " << c.what;
             EXPECT_EQ(7, Steps(*storage, "From0To1.blob")) << where << ", " << c.what;
             EXPECT_FALSE(storage->HasBlob("FullTree.blob")) << where << ", " << c.what;
         }
@@ -474,6 +477,64 @@ TEST(DescribeUnequalScansTest, TheOddScansAgainstTheCountMostShare)
             EXPECT_NE(std::string::npos, at) << name << " in " << words;
         }
         EXPECT_NE(std::string::npos, words.find(c.others)) << words;
+    }
+}
+
+// Two triangles of a square (vertices 0 to 3), as other files may list them, against copies whose vertices
+// are numbered otherwise or whose triangles differ.
+TEST(DescribeUnmatchedTrianglesTest, TheScansWhoseTrianglesJoinOtherVertices)
+{
+    using Triangles = std::vector<std::array<int, 3>>;
+    const Triangles square = {{0, 1, 2}, {0, 2, 3}};
+    const Triangles listedOtherwise = {{3, 0, 2}, {1, 2, 0}}; // other order, other first corners
+    const Triangles turnedOver = {{0, 2, 1}, {0, 3, 2}};      // corners reversed: the same vertices
+    const Triangles permuted = {{3, 2, 1}, {3, 1, 0}};        // vertex v numbered 3 - v
+    const Triangles halved = {{0, 1, 2}};                     // one triangle fewer
+    struct Case
+    {
+        const char* what;
+        std::vector<CTreeScan> scans;
+        std::vector<std::string> named; // in order, one paragraph each
+        const char* difference;
+    };
+    const std::vector<Case> cases = {
+        {"the same triangles listed otherwise",
+         {{"A", "a.ply", 4, square}, {"B", "b.ply", 4, listedOtherwise}, {"C", "c.ply", 4, turnedOver}},
+         {},
+         ""},
+        {"a permuted leaf",
+         {{"A", "a.ply", 4, square}, {"B", "b.ply", 4, permuted}, {"C", "c.ply", 4, square}},
+         {"The leaf \"B\" has the scan \"b.ply\""},
+         "2 of its 2 triangles join vertices that no triangle of theirs joins (for example the vertices 0, 1 "
+         "and 3), as where its vertices are numbered otherwise"},
+        {"a tie keeps the atlas's triangles",
+         {{"A", "a.ply", 4, square}, {"B", "b.ply", 4, permuted}},
+         {"\"B\""},
+         "numbered otherwise"},
+        {"a leaf lacking a triangle",
+         {{"A", "a.ply", 4, square}, {"B", "b.ply", 4, halved}},
+         {"\"B\""},
+         "it lacks 1 of their 2 triangles (for example the one joining the vertices 0, 2 and 3)"},
+        {"a permuted atlas outside the leaves",
+         {{"", "r.ply", 4, permuted}, {"A", "a.ply", 4, square}, {"B", "b.ply", 4, square}},
+         {"The atlas \"r.ply\""},
+         "Choose an atlas with the leaves' vertices and triangles."},
+        {"a scan without triangles is not compared",
+         {{"A", "a.ply", 4, square}, {"B", "b.ply", 4, {}}},
+         {},
+         ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string words = DescribeUnmatchedTriangles(c.scans);
+        EXPECT_EQ(c.named.empty(), words.empty()) << words;
+        const auto paragraphs = static_cast<std::size_t>(std::count(words.begin(), words.end(), '\n')) + 1;
+        if (!c.named.empty())
+            EXPECT_EQ(c.named.size(), paragraphs) << words;
+        for (const std::string& name : c.named)
+            EXPECT_NE(std::string::npos, words.find(name)) << name << " in " << words;
+        EXPECT_NE(std::string::npos, words.find(c.difference)) << words;
     }
 }
 

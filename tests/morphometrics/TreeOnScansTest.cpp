@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 
 using Point = Toolbox::CPoint<float>;
 
@@ -156,7 +158,8 @@ TEST_F(TreeOnScansTest, AnInsideOutLeafGivesTheEdgeBlobOfItsScanFacingOut)
     };
     std::string outward, inward;
     const std::vector<CMesh> facingOut = edgeMeshes(outward);
-    std::unique_ptr<CMeshBlend::CMeshName> file(CMeshBlend::CMeshName::Create(folder.File(""), "stretched.ply"));
+    std::unique_ptr<CMeshBlend::CMeshName> file(
+        CMeshBlend::CMeshName::Create(folder.File(""), "stretched.ply"));
     CMesh stored;
     ASSERT_TRUE(file->LoadMesh(stored));
     ASSERT_TRUE(file->SaveMesh(ScanAverage::TurnTriangles(stored, [](int) { return true; })));
@@ -209,4 +212,78 @@ TEST_F(TreeOnScansTest, ADecimatedLeafAmongWholeScansIsRefusedByName)
     ASSERT_EQ(turned.GetVertexCount(), kept.GetVertexCount());
     for (int v = 0; v < kept.GetVertexCount(); v += 97)
         EXPECT_EQ(turned.GetVertex(v).x, kept.GetVertex(v).x) << v;
+}
+
+namespace
+{
+
+// The mesh with its vertices renumbered by number (old vertex v becomes number(v)) and its triangles given by
+// corners (old corner numbers, renumbered too).
+CMesh Renumbered(const CMesh& mesh, const std::function<int(int)>& number,
+                 const std::vector<std::array<int, 3>>& corners)
+{
+    CMesh result;
+    result.Allocate(mesh.GetVertexCount(), static_cast<int>(corners.size()));
+    result.SetColored(false);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        result.GetVertex(number(v)) = mesh.GetVertex(v);
+    for (std::size_t t = 0; t < corners.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            result.GetTriangle(static_cast<int>(t)).SetCorner(k, &result.GetKnot(number(corners[t][k])));
+    return result;
+}
+
+std::vector<std::array<int, 3>> Corners(const CMesh& mesh)
+{
+    std::vector<std::array<int, 3>> corners;
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        corners.push_back({mesh.GetTriangle(t).GetVertex(0), mesh.GetTriangle(t).GetVertex(1),
+                           mesh.GetTriangle(t).GetVertex(2)});
+    return corners;
+}
+
+} // namespace
+
+// A leaf's scan imported over with a copy of the same surface: the same triangles in another order, each
+// starting at another corner, computes; the same surface with its vertices numbered backwards (its faces
+// renumbered to match, so the vertex count agrees) would blend every vertex with another one's: ComputeBlob
+// refuses it, naming the leaf, and leaves the blobs of the last run as they were.
+TEST_F(TreeOnScansTest, ALeafScanWhoseVerticesAreNumberedOtherwiseIsRefusedByName)
+{
+    std::unique_ptr<CMeshBlend::CMeshName> file(CMeshBlend::CMeshName::Create(folder.File(""), "turned.ply"));
+    CMesh turned;
+    ASSERT_TRUE(file->LoadMesh(turned));
+    const int n = turned.GetVertexCount();
+    std::vector<std::array<int, 3>> corners = Corners(turned);
+
+    std::reverse(corners.begin(), corners.end());
+    for (std::array<int, 3>& c : corners)
+        std::rotate(c.begin(), c.begin() + 1, c.end());
+    ASSERT_TRUE(file->SaveMesh(Renumbered(
+        turned, [](int v) { return v; }, corners)));
+    std::string error;
+    ASSERT_TRUE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error)) << error;
+    auto before = storage->GetBlob("From0To2.blob");
+    ASSERT_TRUE(before->Open());
+    CMesh computed;
+    float weight = 0;
+    ASSERT_TRUE(before->ReadMesh(before->GetStepCount() - 1, 0, computed, weight));
+    before->Close();
+
+    ASSERT_TRUE(file->SaveMesh(Renumbered(
+        turned, [n](int v) { return n - 1 - v; }, Corners(turned))));
+    EXPECT_FALSE(tree.ComputeEdgeBlobs(CEdgeBlobOptions(), error));
+    EXPECT_EQ(0u, error.find("The leaf \"B\" has the scan \"turned.ply\", which has as many vertices as the "
+                             "other scans, but "))
+        << error;
+    EXPECT_NE(std::string::npos, error.find("Choose for the leaf \"B\" a scan with the same vertices and "
+                                            "triangles, or delete the leaf. No blob was written"))
+        << error;
+    auto after = storage->GetBlob("From0To2.blob");
+    ASSERT_TRUE(after->Open());
+    CMesh kept;
+    ASSERT_TRUE(after->ReadMesh(after->GetStepCount() - 1, 0, kept, weight));
+    ASSERT_EQ(computed.GetVertexCount(), kept.GetVertexCount());
+    for (int v = 0; v < kept.GetVertexCount(); v += 97)
+        EXPECT_EQ(computed.GetVertex(v).x, kept.GetVertex(v).x) << v;
 }

@@ -91,6 +91,46 @@ TEST(PluginCommandRulesTest, ATemplateThatIsTheOnlyItemHasNoTargetToCarryOnto)
     }
 }
 
+// The template a template operation starts with: the searched atlas where its pairings chose it and it is
+// selected or paired with every selected item, else the selected specimen pane A shows, else none (never a
+// model outside the selection that the real atlas, selected, is paired with: the atlas would become a
+// target; never the first of two alike only because it comes first).
+TEST(PluginCommandRulesTest, ATemplateOperationStartsWithWhatTheUserSetUp)
+{
+    // Ids: 7 the atlas, 8 and 9 specimens, 5 a model outside the selection.
+    std::vector<CExportAtlasCandidate> candidates = {{"atlas", 7, 2}, {"s8", 8, 2}, {"model1", 5, 1}};
+    std::vector<CExportAtlasCandidate> tied = candidates;
+    tied[0].tied = true;
+    const struct
+    {
+        const char* what;
+        const std::vector<CExportAtlasCandidate>& listed;
+        int typeCode;
+        std::vector<int> items;
+        int shownInA;
+        int best;
+        int expected;
+    } cases[] = {
+        {"the searched atlas, selected, whatever pane A shows", candidates, 3, {7, 8}, 8, 0, 0},
+        {"two alike: pane A shows the second", tied, 3, {7, 8}, 8, 0, 1},
+        {"two alike: pane A shows the first", tied, 2, {7, 8}, 7, 0, 0},
+        {"two alike, pane A showing neither", tied, 3, {7, 8}, 9, 0, -1},
+        {"a model outside paired with one of two", candidates, 3, {7, 9}, 0, 2, -1},
+        {"the same, pane A showing the atlas", candidates, 3, {7, 9}, 7, 2, 0},
+        {"an atlas outside paired with both selected", candidates, 3, {8, 9}, 0, 0, 0},
+        {"no candidate searched", candidates, 3, {7, 8}, 0, -1, -1},
+        {"landmark sets keep the search's", candidates, 0, {7, 9}, 8, 2, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.expected,
+                  PluginCommandRules::DefaultTemplate(c.typeCode, c.listed, c.items, c.shownInA, c.best))
+            << c.what;
+    EXPECT_NE(std::string::npos,
+              PluginCommandRules::RefuseMissingTemplate(3, 0).find("No template is chosen"));
+    EXPECT_EQ("", PluginCommandRules::RefuseMissingTemplate(3, 7));
+    EXPECT_EQ("", PluginCommandRules::RefuseMissingTemplate(0, 0));
+}
+
 TEST(PluginCommandRulesTest, CommandIdsNamePluginAndOperation)
 {
     EXPECT_EQ(1, PluginCommandRules::Decode(20103).plugin);

@@ -1033,3 +1033,64 @@ TEST_F(CModelDatabaseImportTest, WindowsLabelsAreReadAsWindows1252AndMeetTheirUt
     for (const auto& item : database.GetItems())
         EXPECT_TRUE(IsValidUtf8(item->GetName())) << item->GetName();
 }
+
+// A real landmark file beside a mesh, as it is, cut short (damaged) and with a version number above this
+// program's: each mesh is imported with the file's bytes stored unchanged, and the import's note says what
+// is wrong with an unreadable file and that the specimen holds no landmarks or pairings meanwhile. An
+// intact file, and an unreadable one beside a mesh imported over an existing model (whose landmarks stay),
+// say nothing of it.
+TEST_F(CModelDatabaseImportTest, AnUnreadableLandmarkFileIsSaidAtImportAndKept)
+{
+    const Bytes real = ReadRawFile(TESSOREL_TEST_DATA_DIR "/average-peg/lapin_déplacé.ply.corr");
+    ASSERT_GT(real.size(), 100u);
+    Bytes newer = real;
+    const unsigned char version[] = {CLandmarkData::kStreamVersion & 0xFF, CLandmarkData::kStreamVersion >> 8,
+                                     0, 0};
+    const auto at = std::search(newer.begin(), newer.end(), std::begin(version), std::end(version));
+    ASSERT_NE(newer.end(), at);
+    at[0] = static_cast<unsigned char>(at[0] + 1);
+    struct Case
+    {
+        const char* name;
+        Bytes bytes;
+        const char* said; // empty: nothing said of the file
+    };
+    const std::vector<Case> cases = {
+        {"intact", real, ""},
+        {"cut", Bytes(real.begin(), real.begin() + static_cast<long>(real.size() / 2)),
+         "The landmark file \"cut.ply.corr\" beside it cannot be read: it is damaged"},
+        {"newer", newer,
+         "The landmark file \"newer.ply.corr\" beside it was written by a newer version of Tessorel, which "
+         "this "
+         "version cannot read"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string ply = Write(std::string(c.name) + ".ply", kPly);
+        WriteRawFile(ply + ".corr", c.bytes);
+        CImportQuestions questions;
+        int id = 0;
+        ASSERT_TRUE(Import(ply, 0, questions, id));
+        EXPECT_EQ(std::string(c.bytes.begin(), c.bytes.end()),
+                  ReadPayload(database, database.GetCorrespondenceItem(id, false)));
+        const std::string said = questions.messages.empty() ? "" : questions.messages.back();
+        if (*c.said == '\0')
+        {
+            EXPECT_FALSE(Contains(said, "landmark file")) << said;
+            continue;
+        }
+        EXPECT_TRUE(Contains(said, c.said)) << said;
+        EXPECT_TRUE(Contains(said, "this version takes \"" + std::string(c.name) +
+                                       "\" as holding no landmarks and paired with no specimen"))
+            << said;
+
+        // Imported over the model, whose landmarks stay: the file's are not taken, and not said.
+        CImportQuestions over;
+        over.overwriteAnswer = CImportQuestions::kOverwriteYesToAll;
+        over.overwriteQuestion = [](auto&&...) { return true; };
+        ASSERT_TRUE(Import(ply, 0, over, id));
+        for (const std::string& message : over.messages)
+            EXPECT_FALSE(Contains(message, "landmark file")) << message;
+    }
+}

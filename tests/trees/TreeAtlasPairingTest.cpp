@@ -8,7 +8,9 @@
 #include "trees/CTreeEditor.h"
 #include "trees/FindTreeAtlas.h"
 
+#include "landmarks/CLandmarkData.h"
 #include "project/CBlobInterface.h"
+#include "project/CMeshName.h"
 #include "project/CTreeOnDisk.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CSimplePointSet.h"
@@ -146,4 +148,60 @@ TEST(TreeAtlasPairingTest, ATwoNodeTreeBuiltByEditsComputesInEveryOrder)
         ASSERT_TRUE(tree.ComputeEdgeBlobs(options, error)) << error << "\n" << messages;
         EXPECT_TRUE(storage->HasBlob("From0To1.blob"));
     }
+}
+
+// Two leaves whose landmark files were copied from a sibling (the moved scan's): their own records name no
+// specimen, but the atlas's records pair it with each of them. The atlas is found from that side of the
+// pairing, not taken from the first leaf, and what the run says names it.
+TEST(TreeAtlasPairingTest, LeavesWhoseRecordsNameNoAtlasArePairedThroughTheAtlassRecords)
+{
+    StreamTest::TempFolder folder;
+    for (const std::string& file : {kAtlas, kAtlas + ".corr"})
+        std::filesystem::copy_file(kScans + file, folder.File(file));
+    const std::vector<std::string> leaves = {"lapin_tourné.ply", "lapin_second.ply"};
+    for (const std::string& leaf : leaves)
+        for (const std::string& end : {std::string(), std::string(".corr")})
+            std::filesystem::copy_file(kScans + kMoved + end, folder.File(leaf + end));
+    // The atlas's own records: its pairing with the moved scan, once for each leaf.
+    std::unique_ptr<CMeshBlend::CMeshName> atlasFile(CMeshBlend::CMeshName::Create(folder.File(""), kAtlas));
+    CLandmarkData atlas;
+    bool newer = false;
+    ASSERT_TRUE(atlasFile->ReadLandmarks(atlas, newer));
+    const int moved = atlas.FindCorrespondence(kMoved);
+    ASSERT_GE(moved, 0);
+    const COneWayCurveCorrespondence pairing = *atlas.GetCorrespondence(moved);
+    ASSERT_TRUE(pairing.HasPairs());
+    for (const std::string& leaf : leaves)
+    {
+        atlas.SelectCorrespondence(leaf);
+        COneWayCurveCorrespondence copy = pairing;
+        copy.SetNameB(leaf);
+        *atlas.GetActiveCorrespondence() = copy;
+    }
+    ASSERT_TRUE(atlasFile->WriteLandmarks(atlas));
+
+    std::unique_ptr<CMeshBlend::CTreeInterface> storage =
+        CMeshBlend::CTreeOnDisk::Create(folder.File(""), "copied.tree");
+    const std::string text =
+        "Version 1\r\n\"Root\" \"none.ply\" 2\r\n2.000000 \"Tourné\"\r\n2.000000 \"Second\"\r\n"
+        "\"Tourné\" \"" +
+        leaves[0] + "\" 0\r\n\"Second\" \"" + leaves[1] + "\" 0\r\n\"end\"\r\n";
+    Toolbox::CMemoryFile file;
+    file.Assign(text.data(), text.size());
+    ASSERT_TRUE(storage->WriteStructure(file));
+    CEvolutionaryTree tree;
+    file.Seek(0, Toolbox::CGenericFile::kSeekSet);
+    ASSERT_TRUE(tree.ReadFile(file));
+    tree.SetStorage(storage.get());
+    std::vector<int> withModels;
+    tree.CollectLeavesWithModels(withModels);
+    EXPECT_EQ(kAtlas, FindTreeAtlas(tree, withModels));
+
+    std::string error, messages;
+    CEdgeBlobOptions options;
+    options.alignment.report = [&](const std::string& words) { messages += words + "\n"; };
+    EXPECT_FALSE(tree.ComputeEdgeBlobs(options, error)) << messages;
+    EXPECT_NE(std::string::npos, messages.find("no correspondence with the atlas \"lapin_atlas_été"))
+        << messages;
+    EXPECT_EQ(std::string::npos, messages.find("with the atlas \"lapin_tourné")) << messages;
 }

@@ -36,7 +36,8 @@ const char* const kTetrahedron =
 // An empty folder named prefix + the process id in the temporary folder.
 std::filesystem::path FreshFolder(const std::string& prefix)
 {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / (prefix + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder;
@@ -175,7 +176,9 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
             auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
             if (atlas == nullptr)
                 return dialog.EndModal(wxID_CANCEL);
-            shown.first = atlas->GetString(atlas->GetSelection()).utf8_string();
+            shown.first = atlas->GetSelection() == wxNOT_FOUND
+                              ? ""
+                              : atlas->GetString(atlas->GetSelection()).utf8_string();
             for (unsigned i = 0; i < atlas->GetCount(); ++i)
                 shown.second.push_back(atlas->GetString(i).utf8_string());
             dialog.EndModal(wxID_CANCEL);
@@ -186,8 +189,9 @@ std::pair<std::string, std::vector<std::string>> ShownAtlases(CExportDialog& dia
 
 // A project whose atlas is paired with three specimens, and "aardvark", whose landmarks were placed but
 // not paired. The plug-in's "Template (atlas)" starts with the atlas, beside aardvark, and offers no
-// specimen outside the selection; renamed after the pairing, the atlas is what Export starts with for its
-// specimens, not the first of them by name.
+// specimen outside the selection, also where pane A shows aardvark (between two alike, pane A decides);
+// renamed after the pairing, the atlas is what Export starts with for its specimens, not the first of them by
+// name.
 TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWith)
 {
     const std::filesystem::path folder = FreshFolder("tessorel-atlas-default-");
@@ -206,6 +210,8 @@ TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWit
         AtlasScene::MirrorPairs(specimens[k], atlasData);
     }
     const int aardvark = StoreSpecimen(database, "aardvark", plane, unpaired);
+    unpaired.SetModelName("zebra");
+    const int zebra = StoreSpecimen(database, "zebra", plane, unpaired);
     const int atlas = StoreSpecimen(database, "atlas.ply", plane, atlasData);
     std::vector<int> ids;
     for (const CLandmarkData& specimen : specimens)
@@ -219,6 +225,20 @@ TEST(CPluginExportDialogGuiTest, DialogsStartWithTheAtlasTheSelectionIsPairedWit
     plugin.typeCode = 3;
     EXPECT_EQ((std::pair<std::string, std::vector<std::string>>{"atlas.ply", {"aardvark", "atlas.ply"}}),
               ShownAtlases(plugin));
+    // The atlas the user set up stays the template where pane A shows aardvark. Between aardvark and
+    // zebra, alike but for their names, pane A decides; with neither shown no template is offered.
+    for (const auto& [items, shown, expected] :
+         {std::tuple{std::vector<int>{aardvark, atlas}, aardvark, "atlas.ply"},
+          std::tuple{std::vector<int>{aardvark, zebra}, zebra, "zebra"},
+          std::tuple{std::vector<int>{aardvark, zebra}, 0, ""}})
+    {
+        CPluginExportDialog template_(nullptr);
+        template_.database = &database;
+        template_.selectedItems = items;
+        template_.typeCode = 3;
+        template_.shownInPaneA = shown;
+        EXPECT_EQ(expected, ShownAtlases(template_).first) << shown;
+    }
 
     database.GetItem(atlas).SetName("zeta.ply");
     CExportDialog exporting(nullptr);

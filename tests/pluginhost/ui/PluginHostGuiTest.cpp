@@ -447,10 +447,12 @@ TEST_F(PluginHostGuiTest, AScanWithoutLandmarksIsNamedWithWhatItLacks)
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(
         "The plugin operation \"Report sets\" of the plug-in \"Host Services Test\" was not run: the "
-        "plug-in was not called, as the selection lacks what it needs.\r\n\r\nThese specimens have no "
-        "correspondence with "
-        "the atlas \"atlas.ply\" for the exported primitives:\r\n\tbare\r\nPair each of them with the "
-        "atlas in Edit > Correspondences... (the atlas in A, the specimen in B), or leave them out of the "
+        "plug-in was not called, as the selection lacks what it needs.\r\n\r\nThese specimens hold no "
+        "landmarks, so none of them can correspond with the atlas \"atlas.ply\":\r\n\tbare\r\nGive them "
+        "the landmarks of the atlas \"atlas.ply\" with Landmark Transfer, which places them and pairs them "
+        "with the atlas: select \"atlas.ply\" and them in the project tree, choose Custom Plugins > "
+        "TessorelTransfer > Landmark Transfer (type 4, landmark primitive control points and mesh) and keep "
+        "\"atlas.ply\" as the Template (atlas); then run this again, or leave them out of the "
         "selection.\r\n",
         m_reporter.Texts()[0]);
     EXPECT_EQ("", TakeHostServicesLog()) << "the plug-in was not called";
