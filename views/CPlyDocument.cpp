@@ -132,6 +132,15 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
                               Platform::MessageIcon::Error);
     }
 
+    // Whether path names file (another spelling or a link included); never an empty file.
+    bool SameFile(const std::string& path, const std::string& file)
+    {
+        if (file.empty())
+            return false;
+        std::error_code error;
+        return path == file || std::filesystem::equivalent(path, file, error);
+    }
+
 } // namespace
 
 CPlyDocument::CPlyDocument() : m_mesh(std::make_unique<CMesh>(kMeshUpdateMask))
@@ -158,6 +167,7 @@ bool CPlyDocument::DoOpenDocument(const wxString& path)
     }
     m_opened = std::move(opened);
     m_openedPath = file;
+    m_savedAsPath.clear();
     const std::string kept = SayOpenedFileValues(
         m_opened, m_mesh->GetFileFaceColors() ? m_mesh->GetFileFaceColors()->size() : 0, fileName);
     if (!kept.empty())
@@ -271,13 +281,22 @@ bool CPlyDocument::DoSaveDocument(const wxString& path)
                                        " triangles as " + fileName + ".");
     }
     // What of the opened file this save does not hold: properties the mesh never kept, values the format
-    // cannot hold or the changed mesh no longer fits, colours removed.
-    const std::string unwritten = SayUnwrittenFileValues(ListSaveLosses(m_opened, *m_mesh, kind), fileName);
+    // cannot hold or the changed mesh no longer fits, colours removed. A save over the file last saved as is
+    // judged against what that file holds.
+    const bool overOpened = IsOpenedFile(file);
+    const bool overSavedAs = !overOpened && SameFile(file, m_savedAsPath);
+    const COpenedMeshFile& judged = overSavedAs ? m_savedAs : m_opened;
+    const std::string unwritten = SayUnwrittenFileValues(ListSaveLosses(judged, *m_mesh, kind), fileName);
     if (!unwritten.empty() && !m_lossesConfirmed)
         Platform::ShowMessage(unwritten, std::string(), Platform::MessageButtons::Ok,
                               Platform::MessageIcon::Warning);
-    if (!m_openedPath.empty() && IsOpenedFile(file))
+    if (overOpened)
         m_opened = KeptBySave(m_opened, *m_mesh, kind);
+    else
+    {
+        m_savedAs = KeptBySave(judged, *m_mesh, kind);
+        m_savedAsPath = file;
+    }
     return true;
 }
 
@@ -285,10 +304,13 @@ bool CPlyDocument::Save()
 {
     const std::string file = Platform::PathFromWx(GetFilename());
     SavedMeshKind kind = SavedMeshKind::Ply;
-    if (AlreadySaved() || file.empty() || !GetDocumentSaved() || !IsOpenedFile(file) ||
+    // The file saved over: the one opened, or the one a Save As wrote, with what it holds.
+    const COpenedMeshFile* held =
+        IsOpenedFile(file) ? &m_opened : (SameFile(file, m_savedAsPath) ? &m_savedAs : nullptr);
+    if (AlreadySaved() || file.empty() || !GetDocumentSaved() || held == nullptr ||
         !KindOfFormat(FormatOfPath(file), kind))
         return wxDocument::Save();
-    const std::vector<CSaveLoss> losses = ListSaveLosses(m_opened, *m_mesh, kind);
+    const std::vector<CSaveLoss> losses = ListSaveLosses(*held, *m_mesh, kind);
     if (losses.empty())
         return wxDocument::Save();
     std::string fileName, folder;
@@ -315,10 +337,7 @@ bool CPlyDocument::Save()
 
 bool CPlyDocument::IsOpenedFile(const std::string& path) const
 {
-    if (m_openedPath.empty())
-        return false;
-    std::error_code error;
-    return path == m_openedPath || std::filesystem::equivalent(path, m_openedPath, error);
+    return SameFile(path, m_openedPath);
 }
 
 bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
@@ -336,6 +355,7 @@ bool CPlyDocument::ReadMesh(Toolbox::CGenericFile& stream, std::string& error)
     {
         m_opened = std::move(opened);
         m_openedPath.clear();
+        m_savedAsPath.clear();
     }
     return read;
 }

@@ -174,6 +174,10 @@ private:
     // judged at each save; and the path it was opened from ("" for a mesh handed over as a stream).
     COpenedMeshFile m_opened;
     std::string m_openedPath;
+    // What the file last saved as, other than the opened one, holds, and its path ("" before any): a later
+    // save over it asks before it leaves values out, as one over the opened file does.
+    COpenedMeshFile m_savedAs;
+    std::string m_savedAsPath;
     // Set while Save writes after the user agreed to what it leaves out: no message after it.
     bool m_lossesConfirmed = false;
 

@@ -159,7 +159,8 @@ TEST_F(CPlyDocumentTest, SaveAsKeepsNormalsAndTextureCoordinatesAndSaysWhatItLea
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("the vertex property confidence of the file is not kept"))
+    EXPECT_NE(std::string::npos,
+              m_reporter.Texts()[0].find("the vertex property confidence of the file is not kept"))
         << m_reporter.Texts()[0];
 
     struct Case
@@ -183,8 +184,9 @@ TEST_F(CPlyDocumentTest, SaveAsKeepsNormalsAndTextureCoordinatesAndSaysWhatItLea
         ASSERT_TRUE(document.OnSaveDocument(PathOf(c.name)));
         ASSERT_EQ(before + 1, m_reporter.Texts().size());
         const std::string said = m_reporter.Texts().back();
-        EXPECT_NE(std::string::npos, said.find(std::string(c.name) + " was written without the vertex property "
-                                                                     "confidence"))
+        EXPECT_NE(std::string::npos,
+                  said.find(std::string(c.name) + " was written without the vertex property "
+                                                  "confidence"))
             << said;
         for (const std::string& words : c.said)
             EXPECT_NE(std::string::npos, said.find(words)) << said;
@@ -302,11 +304,9 @@ TEST_F(CPlyDocumentTest, LandmarkPointsFileReplacesPointsOnlyWhenRead)
     }
 }
 
-// A scan with normals, texture coordinates, face colours and a face alpha: opening says what is not kept
-// and that the face colours are kept but not drawn. After a decimation, Save over it asks first: Cancel
-// leaves the file as it was, Yes writes it without a second message; the next Save over the file, which now
-// holds only what the mesh has, asks nothing. Save As to another file says what it leaves out afterwards.
-TEST_F(CPlyDocumentTest, ASaveOverTheOpenedFileAsksBeforeItLeavesValuesOut)
+// A PLY of a 12 x 12 grid whose vertices carry normals and texture coordinates and whose faces carry
+// colours and an alpha the mesh does not keep.
+static std::string RichPlyText()
 {
     const CMesh grid = MakeGridMesh(12, 12);
     std::string text =
@@ -326,7 +326,16 @@ TEST_F(CPlyDocumentTest, ASaveOverTheOpenedFileAsksBeforeItLeavesValuesOut)
         text += "3 " + std::to_string(grid.GetTriangle(t).GetVertex(0)) + " " +
                 std::to_string(grid.GetTriangle(t).GetVertex(1)) + " " +
                 std::to_string(grid.GetTriangle(t).GetVertex(2)) + " " + std::to_string(t) + " 7 9 255\n";
-    std::ofstream(PathOf("scan.ply"), std::ios::binary) << text;
+    return text;
+}
+
+// A scan with normals, texture coordinates, face colours and a face alpha: opening says what is not kept
+// and that the face colours are kept but not drawn. After a decimation, Save over it asks first: Cancel
+// leaves the file as it was, Yes writes it without a second message; the next Save over the file, which now
+// holds only what the mesh has, asks nothing. Save As to another file says what it leaves out afterwards.
+TEST_F(CPlyDocumentTest, ASaveOverTheOpenedFileAsksBeforeItLeavesValuesOut)
+{
+    std::ofstream(PathOf("scan.ply"), std::ios::binary) << RichPlyText();
 
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
@@ -381,6 +390,33 @@ TEST_F(CPlyDocumentTest, ASaveOverTheOpenedFileAsksBeforeItLeavesValuesOut)
     document.ReplaceMesh(quarter);
     EXPECT_TRUE(document.Save());
     EXPECT_TRUE(m_reporter.Texts().empty()) << "the file holds nothing more the mesh could lose";
+}
+
+// A Save As makes the saved file the document's: a later lossy save over it asks as a save over the opened
+// file does.
+TEST_F(CPlyDocumentTest, ASaveOverAFileSavedAsAsksBeforeItLeavesValuesOut)
+{
+    std::ofstream(PathOf("scan.ply"), std::ios::binary) << RichPlyText();
+    CPlyDocument document;
+    ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
+    ASSERT_TRUE(document.OnSaveDocument(PathOf("copy.ply")));
+    CMesh half(document.GetMesh().GetEnabledUpdateFlags());
+    half.DecimateFrom(document.GetMesh(), document.GetMesh().GetTriangleCount() / 2, CProgressManager());
+    document.ReplaceMesh(half);
+    const std::string before = ReadText(PathOf("copy.ply"));
+    m_reporter.Clear();
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::Cancel);
+    EXPECT_FALSE(document.Save());
+    ASSERT_EQ(1u, m_reporter.Messages().size());
+    const std::string question = m_reporter.Messages()[0].text;
+    EXPECT_NE(std::string::npos, question.find("Saving over copy.ply leaves out what the file now holds:\n"
+                                               "- the normals and texture coordinates: the mesh has changed"))
+        << question;
+    EXPECT_NE(std::string::npos, question.find("- the face colours: the mesh's triangles have changed"))
+        << question;
+    EXPECT_EQ(std::string::npos, question.find("alpha")) << "the saved file holds no alpha to lose";
+    EXPECT_EQ(before, ReadText(PathOf("copy.ply"))) << "Cancel writes nothing";
 }
 
 TEST_F(CPlyDocumentTest, PropertiesCountVerticesAndTriangles)
@@ -467,7 +503,8 @@ TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
     CPlyDocument refused;
     EXPECT_FALSE(refused.OnOpenDocument(PathOf("nan.ply")));
     ASSERT_EQ(1u, m_reporter.Texts().size());
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("nan.ply: no vertex has a position of finite numbers"))
+    EXPECT_NE(std::string::npos,
+              m_reporter.Texts()[0].find("nan.ply: no vertex has a position of finite numbers"))
         << m_reporter.Texts()[0];
 
     // One infinite coordinate: the reader leaves the vertex and its triangles out and says so; the rest is
@@ -477,9 +514,10 @@ TEST_F(CPlyDocumentTest, UndrawableMeshesSayWhy)
     CPlyDocument document;
     ASSERT_TRUE(document.OnOpenDocument(spiked));
     ASSERT_EQ(1u, m_reporter.Texts().size()) << "what the reader left out is said";
-    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("spiked.ply: 1 vertex whose position is not a finite "
-                                                             "number (NaN or infinite) was left out, with the 3 "
-                                                             "triangles that use them"))
+    EXPECT_NE(std::string::npos,
+              m_reporter.Texts()[0].find("spiked.ply: 1 vertex whose position is not a finite "
+                                         "number (NaN or infinite) was left out, with the 3 "
+                                         "triangles that use them"))
         << m_reporter.Texts()[0] << " (vertex 40 lies on the last row, in three triangles)";
     const CMeshDrawingReport& report = document.GetDrawingReport();
     EXPECT_FALSE(report.drawsNothing);
