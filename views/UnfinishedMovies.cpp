@@ -6,6 +6,7 @@
 
 #include "views/UnfinishedMovies.h"
 
+#include "platform/FileWriteLock.h"
 #include "platform/Reporter.h"
 
 #include <cerrno>
@@ -119,8 +120,10 @@ std::vector<std::string> CollectUnfinishedMovies(wxConfigBase& config)
     for (const wxString& name : ended)
     {
         const std::string path = config.Read(name, wxString()).utf8_string();
+        // A recording running now (another copy's, taken over after the killed one) holds the file's lock:
+        // the file is that recording's, not a leftover.
         std::error_code error;
-        if (!path.empty() && std::filesystem::exists(path, error))
+        if (!path.empty() && std::filesystem::exists(path, error) && !Platform::FindLockHolder(path).held)
             files.push_back(path);
         config.DeleteEntry(name, false);
     }

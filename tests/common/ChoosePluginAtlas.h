@@ -16,12 +16,12 @@ inline void ConfirmPluginDialog(wxDialog& dialog)
     dialog.ProcessWindowEvent(click);
 }
 
-// Chooses the atlas named atlasName in the dialog's atlas list and presses OK.
-inline void ChoosePluginAtlas(wxDialog& dialog, const char* atlasName)
+// Chooses the atlas named atlasName (UTF-8) in the dialog's atlas list and presses OK.
+inline void ChoosePluginAtlas(wxDialog& dialog, const std::string& atlasName)
 {
     auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
     ASSERT_NE(nullptr, atlas);
-    ASSERT_TRUE(atlas->SetStringSelection(atlasName));
+    ASSERT_TRUE(atlas->SetStringSelection(wxString::FromUTF8(atlasName)));
     wxCommandEvent choose(wxEVT_COMBOBOX, CExportDialog::kAtlasId);
     choose.SetEventObject(atlas);
     choose.SetInt(atlas->GetSelection());

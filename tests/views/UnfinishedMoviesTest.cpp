@@ -3,6 +3,7 @@
 
 #include "views/UnfinishedMovies.h"
 
+#include "platform/FileWriteLock.h"
 #include "platform/Reporter.h"
 
 #include <wx/fileconf.h>
@@ -111,5 +112,30 @@ TEST(UnfinishedMoviesTest, AKilledCopyOrANumberNowOfAnotherProgramIsNoRunningCop
     ASSERT_EQ(1u, reporter.Texts().size());
     EXPECT_NE(std::string::npos, reporter.Texts()[0].find(zombieMovie)) << reporter.Texts()[0];
     EXPECT_NE(std::string::npos, reporter.Texts()[0].find(otherMovie)) << reporter.Texts()[0];
+    fs::remove_all(folder);
+}
+
+// A movie a killed copy left that another copy's recording has taken over since is that recording's: it is
+// not named as unfinished nor removed, and the killed copy's entry goes.
+TEST(UnfinishedMoviesTest, AMovieARunningRecordingHoldsIsLeftToIt)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    const fs::path folder = fs::temp_directory_path() / ("tessorel-unfinished-l-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    const std::string taken = (folder / "three.avi.partial").string();
+    Platform::CLockHolder holder;
+    int reason = 0;
+    const int descriptor = Platform::OpenLockedForWriting(taken, holder, reason);
+    ASSERT_GE(descriptor, 0) << reason;
+    wxStringInputStream empty(wxString{});
+    wxFileConfig config(empty);
+    config.Write("/Unfinished Movies/99999999-1", wxString::FromUTF8(taken));
+    reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+    ReportUnfinishedMovies(config);
+    EXPECT_TRUE(reporter.Texts().empty());
+    EXPECT_TRUE(fs::exists(taken));
+    EXPECT_FALSE(config.HasGroup("/Unfinished Movies"));
+    Platform::CloseLockedFile(descriptor);
     fs::remove_all(folder);
 }

@@ -209,13 +209,13 @@ protected:
 
 } // namespace
 
-// The landmark transfer clicked in Custom Plugins with the atlas the dialog offers (the first imported) as
-// template: the closing box says the template's flexible patch reached the target with the rest, and names
+// The landmark transfer clicked in Custom Plugins with the atlas chosen as template (the copy is not paired
+// with it, so the dialog offers none of its own): the closing box says the template's flexible patch reached the target with the rest, and names
 // the landmarks whose places are in doubt by their primitives' labels, not by point numbers.
 TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexiblePatchArrives)
 {
     SelectItems(*m_view, {Atlas(), Target()});
-    CModalDialogActor confirm(ConfirmPluginDialog);
+    CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, Atlas()); });
     wxMenuItem* entry = PluginMenuEntry::Find(
         *m_app, "", "Landmark Transfer (type 4, landmark primitive control points and mesh)");
     ASSERT_NE(nullptr, entry);
