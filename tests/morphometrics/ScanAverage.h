@@ -100,21 +100,13 @@ inline CMesh Punch(const CMesh& mesh, const std::vector<Corner>& centres, float 
                          });
 }
 
-// Writes the specimens (the atlas first) as files into folder and averages them at the resolution,
-// expecting success; the work files go to folder + "work/". messages, when given, receives the reports.
-// atlasAveraged false: the atlas only aligns and frames the others' average.
-inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution,
-                     std::string* reports = nullptr, bool atlasAveraged = true)
+// Averages the specimens the list names (the atlas first) at the resolution as the Species Average dialog
+// does, expecting success; the work files go to folder + "work/", the average to folder + "average.ply".
+// messages, when given, receives the reports. atlasAveraged false: the atlas only aligns and frames the
+// others' average.
+inline CMesh AverageList(CMeshBlend::CMeshList& list, const std::string& folder, int resolution,
+                         std::string* reports = nullptr, bool atlasAveraged = true)
 {
-    CMeshBlend::CMeshList list;
-    for (CMeshBlend::CMeshData& specimen : specimens)
-    {
-        std::unique_ptr<CMeshBlend::CMeshName> file(
-            CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
-        EXPECT_TRUE(file->SaveMesh(specimen.GetMesh()));
-        EXPECT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
-        list.Add(CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
-    }
     std::filesystem::remove_all(folder + "work/");
     std::filesystem::create_directories(folder + "work/");
     CSpeciesAverageInput input;
@@ -134,6 +126,22 @@ inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::s
     if (reports)
         *reports = messages;
     return average;
+}
+
+// Writes the specimens (the atlas first) as files into folder and averages them (AverageList).
+inline CMesh Average(std::vector<CMeshBlend::CMeshData>& specimens, const std::string& folder, int resolution,
+                     std::string* reports = nullptr, bool atlasAveraged = true)
+{
+    CMeshBlend::CMeshList list;
+    for (CMeshBlend::CMeshData& specimen : specimens)
+    {
+        std::unique_ptr<CMeshBlend::CMeshName> file(
+            CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+        EXPECT_TRUE(file->SaveMesh(specimen.GetMesh()));
+        EXPECT_TRUE(file->WriteLandmarks(specimen.GetLandmarks()));
+        list.Add(CMeshBlend::CMeshName::Create(folder, specimen.GetLandmarks().GetModelName()));
+    }
+    return AverageList(list, folder, resolution, reports, atlasAveraged);
 }
 
 } // namespace ScanAverage

@@ -68,21 +68,7 @@ inline CMesh AverageOfTheScans(const std::string& folder, int resolution)
     CMeshBlend::CMeshList list;
     list.Add(CMeshBlend::CMeshName::Create(kScans, kAtlas));
     list.Add(CMeshBlend::CMeshName::Create(kScans, kMoved));
-    std::filesystem::create_directories(folder + "work/");
-    CSpeciesAverageInput input;
-    input.specimens = &list;
-    input.folder = folder + "work/";
-    input.resolution = resolution;
-    input.plyPath = folder + "average.ply";
-    CAlignmentOptions options;
-    std::string messages;
-    options.report = [&](const std::string& text) { messages += text; };
-    CMesh average;
-    std::string written;
-    EXPECT_EQ(CSpeciesAverageResult::Done,
-              ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
-        << messages;
-    return AsTransferMesh(average);
+    return AsTransferMesh(ScanAverage::AverageList(list, folder, resolution));
 }
 
 // The mesh decimated to about share of its triangles (quadric decimation: triangles not the mesh's own).
