@@ -156,8 +156,9 @@ public:
             if (!curve.IsComplete() || !IsSelected(selection ? &selection->curves : nullptr, b) ||
                 seen->FindCurveA(b, a, reversed) || !Available(points))
                 continue;
-            const int own = m_specimen.AddCurve(PointFor(points[0], counts), PointFor(points[1], counts),
-                                                PointFor(points[2], counts));
+            const int endA = PointFor(points[0], counts);
+            const int middle = PointFor(points[1], counts);
+            const int own = m_specimen.AddCurve(endA, middle, PointFor(points[2], counts));
             m_specimen.SetCurveName(own, curve.GetName());
             PairBothSides(CLandmarkData::kKindCurve, own, b);
             ++counts.primitives;
@@ -209,6 +210,24 @@ public:
             return;
         for (int k = 0; k < 4; ++k)
             m_specimen.SetBasePlanePoint(k, PointFor(corners[static_cast<std::size_t>(k)], counts));
+    }
+
+    // The atlas points whose placed points became new points of the specimen, ascending; the specimen held
+    // firstNew points before the merge.
+    std::vector<int> AddedAtlasPoints(int firstNew) const
+    {
+        std::vector<int> added;
+        for (const auto& [atlasPoint, own] : m_points)
+            if (own >= firstNew)
+                added.push_back(atlasPoint);
+        return added;
+    }
+
+    // Adds the placed points of atlasPoints to the specimen in the order given.
+    void AddPoints(const std::vector<int>& atlasPoints, CCounts& counts)
+    {
+        for (const int atlasPoint : atlasPoints)
+            PointFor(atlasPoint, counts);
     }
 
     float sameDistance = 0.0f;
@@ -373,13 +392,29 @@ private:
 CCounts Merge(CLandmarkData& atlas, CLandmarkData& specimen, const CPlacedPoints& placed,
               const CPrimitiveSelection* selection, bool replaceDiffering, float sameDistance)
 {
-    CCounts counts;
-    CMerge merge(atlas, specimen, placed, selection);
-    merge.sameDistance = sameDistance;
-    merge.CompareShared(replaceDiffering, counts);
-    merge.AddPrimitives(counts);
-    merge.AddDimensionsAndBasePlane(counts);
-    return counts;
+    auto run = [&](CLandmarkData& atlasSide, CLandmarkData& specimenSide, const std::vector<int>& first,
+                   std::vector<int>* added)
+    {
+        CCounts counts;
+        CMerge merge(atlasSide, specimenSide, placed, selection);
+        merge.sameDistance = sameDistance;
+        const int firstNew = specimenSide.GetNumberOfPoints();
+        merge.CompareShared(replaceDiffering, counts);
+        merge.AddPoints(first, counts);
+        merge.AddPrimitives(counts);
+        merge.AddDimensionsAndBasePlane(counts);
+        if (added != nullptr)
+            *added = merge.AddedAtlasPoints(firstNew);
+        return counts;
+    };
+    // New points join the specimen in the atlas's order, whatever order its primitives name them in (a patch
+    // lists its grid row by row): a trial on copies learns which atlas points become new points, and the
+    // merge adds those first, ascending.
+    CLandmarkData atlasTrial = atlas;
+    CLandmarkData specimenTrial = specimen;
+    std::vector<int> added;
+    run(atlasTrial, specimenTrial, {}, &added);
+    return run(atlas, specimen, added, nullptr);
 }
 
 } // namespace MergeTransferredPoints

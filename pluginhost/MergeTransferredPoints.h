@@ -36,7 +36,8 @@ struct CCounts
 // - A complete atlas single point that the specimen has not paired, whose placed point lies within
 //   sameDistance of a complete single point of the specimen that is paired with nothing, is paired with
 //   that single point in place of a new copy (the nearest such point; each taken once; 0: never).
-// - Every other placed point becomes a new point of the specimen when an atlas primitive needs it.
+// - Every other placed point becomes a new point of the specimen when an atlas primitive needs it; the new
+//   points follow the specimen's own, in the atlas's order of points.
 // - Each complete atlas single point, curve, patch and flexible patch (in selection) that the specimen has
 //   not paired, and whose points the specimen now has, is added to the specimen with the atlas primitive's
 //   name (a flexible patch with its size and set cells) and paired on both sides; each complete atlas

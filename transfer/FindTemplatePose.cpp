@@ -363,12 +363,17 @@ double CRigidPose::TurnTo(const CRigidPose& other) const
     return std::acos(std::clamp((trace - 1) / 2, -1.0, 1.0)) * 180 / kPi;
 }
 
-bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTemplatePose& result)
+namespace
+{
+
+// The best distinct poses of the template on the target, best first, each refined on the fine samples;
+// empty when either surface has no area.
+std::vector<Candidate> SearchPoses(const CMesh& templateMesh, const CMesh& targetMesh)
 {
     CSurfaceMoments templateMoments, targetMoments;
     if (!MeasureSurfaceMoments(templateMesh, templateMoments) ||
         !MeasureSurfaceMoments(targetMesh, targetMoments))
-        return false;
+        return {};
     const SurfaceNearest templateSurface(templateMesh), targetSurface(targetMesh);
     const Surfaces surfaces{templateSurface, targetSurface};
     const Samples coarse{SampleSurfacePoints(templateMesh, kCoarseSamples, 1),
@@ -376,7 +381,7 @@ bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTempl
     const Samples fine{SampleSurfacePoints(templateMesh, kFineSamples, 3),
                        SampleSurfacePoints(targetMesh, kFineSamples, 4)};
     if (coarse.templatePoints.empty() || coarse.targetPoints.empty())
-        return false;
+        return {};
 
     std::vector<Candidate> candidates = Candidates(templateMoments, targetMoments);
     FitCoarsely(candidates, surfaces, coarse);
@@ -387,7 +392,30 @@ bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTempl
                      for (std::size_t i = first; i < last; ++i)
                          best[i].gap = Refine(best[i].pose, surfaces, fine, kFineIterations);
                  });
-    best = BestDistinct(best, best.size());
+    return BestDistinct(best, best.size());
+}
+
+// The mesh reflected in the plane x = its first vertex's x, its triangles turned to keep their sides.
+CMesh Reflected(const CMesh& mesh)
+{
+    CMesh reflected = mesh;
+    const float plane = mesh.GetVertexCount() > 0 ? mesh.GetVertex(0).x : 0.0f;
+    for (int v = 0; v < reflected.GetVertexCount(); ++v)
+        reflected.GetVertex(v).x = 2 * plane - reflected.GetVertex(v).x;
+    const int reverse[3] = {0, 2, 1};
+    for (int t = 0; t < reflected.GetTriangleCount(); ++t)
+        reflected.GetTriangle(t).Permute(reverse);
+    reflected.ComputeVertexNormals();
+    return reflected;
+}
+
+} // namespace
+
+bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTemplatePose& result)
+{
+    const std::vector<Candidate> best = SearchPoses(templateMesh, targetMesh);
+    if (best.empty())
+        return false;
 
     CTemplatePose found;
     found.pose = best.front().pose;
@@ -398,6 +426,17 @@ bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTempl
         found.otherTurn = static_cast<float>(found.pose.TurnTo(best[1].pose));
         found.otherAxis = TurnAxis(found.pose, best[1].pose);
         found.decided = best[1].gap > (1 + kUndecidedShare) * best.front().gap + kUndecidedGap;
+    }
+    // A surface the best turn fits closely is no mirror image: only a looser fit asks whether the
+    // template's mirror image fits far better.
+    if (found.gap > kMirrorCheckGap)
+    {
+        const std::vector<Candidate> mirrored = SearchPoses(Reflected(templateMesh), targetMesh);
+        if (!mirrored.empty())
+        {
+            found.mirroredGap = static_cast<float>(mirrored.front().gap);
+            found.mirrored = (1 + kUndecidedShare) * found.mirroredGap + kUndecidedGap < found.gap;
+        }
     }
     result = found;
     return true;

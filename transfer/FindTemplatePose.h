@@ -30,6 +30,11 @@ struct CTemplatePose
     float otherGap = 0;
     float otherTurn = 0;
     Toolbox::CVector<float> otherAxis;
+    // true where the template's mirror image fits the target far better than any turn of the template
+    // (mirroredGap, by the margin that decides a pose): the target looks mirrored, and no turn lays the
+    // template on it. mirroredGap is 0 where the best turn fits too closely to ask.
+    bool mirrored = false;
+    float mirroredGap = 0;
 };
 
 // Poses farther apart than this (degrees) are different poses, not one found twice.
@@ -44,11 +49,14 @@ constexpr double kDistinctPoseTurn = 20;
 // (relative) plus kUndecidedGap (of the unit radius) of the best, decided is false: a difference smaller
 // than a scan's noise or a decimation's error does not tell two poses apart. Meshes should be scaled to a
 // unit root-mean-square radius (as the transfer scales both first).
+// Where the best turn's gap exceeds kMirrorCheckGap (of the unit radius), the same search lays the template's
+// mirror image on the target, and mirrored says whether it fits far better.
 // Returns false, result unchanged, when either mesh's triangles have no area.
 // Cost: about a hundred short fits on a few hundred points, then a few on a few thousand: a fraction of a
 // second, whatever the meshes' sizes beyond the kd-trees over their vertices.
 constexpr float kUndecidedShare = 0.25f;
 constexpr float kUndecidedGap = 0.01f;
+constexpr float kMirrorCheckGap = 0.02f;
 bool FindTemplatePose(const CMesh& templateMesh, const CMesh& targetMesh, CTemplatePose& result);
 
 // The mean distances between two surfaces at pose (templateMesh moved by it), each way: count points

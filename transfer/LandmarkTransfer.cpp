@@ -155,13 +155,20 @@ std::string DescribePoorMatches(const std::vector<TransferLandmark>& landmarks,
 
 // The transfer fits poorly as a whole where the template's surface around more than kUnlikeShare of the
 // transferred landmarks (those not over missing surface) lies off the target's where they landed (a wrong
-// pose, or a template dragged over the target), or where both the template's surface as laid on the target
+// pose, or a template dragged over the target); where both the template's surface as laid on the target
 // (by its pose or its control landmarks) lies on average farther than kPoorSurfaceGap of the target's size
 // from the target's and the transferred landmarks lie on average farther than kPoorStray of it from where
-// the laid template puts them. A target of another shape (stretched) may need either alone. Where it fits
-// poorly, landmarks farther than kFarStray are named.
+// the laid template puts them; where, with no control points to steer the passes, the laid template lies
+// farther than kPoorShapeGap from the target (another shape: unsteered, the passes do not follow a
+// difference that large, and a target stretched 1.3 times along one axis, 5% off, takes its landmarks 3%
+// of its height off, where control points take them there); or where the target lacks more than
+// kPoorMissingShare of the template's surface and no control points held the fit (the pull of the missing
+// part shifts the landmarks on the surface it has). Where it fits poorly, landmarks farther than kFarStray
+// of the target's size from where the laid template puts them are named.
 constexpr float kUnlikeShare = 0.25f;
 constexpr float kPoorSurfaceGap = 0.1f;
+constexpr float kPoorShapeGap = 0.03f;
+constexpr float kPoorMissingShare = 0.05f;
 constexpr float kPoorStray = 0.15f;
 constexpr float kFarStray = 0.3f;
 
@@ -183,10 +190,13 @@ std::vector<bool> OverMissingSurface(const std::vector<TransferEngineData::Landm
 
 // The note on how the transfer fits (see JudgeTransferFit); "" when it fits. unit: the target's length of
 // one unit of the fit's figures. transferred[i]: the landmark of fit.strays[i]; poorlyMatched[i]: it is
-// already named with its figures. Sets poorFit when the transfer fits poorly as a whole.
+// already named with its figures. steered: control points steered the passes. unheldMissing: the share of
+// the template's points over no target surface where no control points held the fit (0 where they did).
+// Sets poorFit when the transfer fits poorly as a whole.
 std::string DescribeFit(const CTransferFit& fit, float unit, const std::vector<TransferLandmark>& transferred,
                         const std::vector<TransferEngineData::LandmarkMatch>& matches,
-                        const std::vector<bool>& poorlyMatched, bool& poorFit)
+                        const std::vector<bool>& poorlyMatched, bool steered, float unheldMissing,
+                        bool& poorFit)
 {
     if (!(fit.size > 0))
         return "";
@@ -198,9 +208,10 @@ std::string DescribeFit(const CTransferFit& fit, float unit, const std::vector<T
             ++counted, unlike += match.neighbourhoodGap > kPoorNeighbourhood ? 1 : 0;
     const bool unlikeSurface =
         counted > 0 && static_cast<float>(unlike) > kUnlikeShare * static_cast<float>(counted);
-    const bool offSurface = fit.placedGap > kPoorSurfaceGap * fit.size;
     const bool strayed = !fit.strays.empty() && fit.meanStray > kPoorStray * fit.size;
-    poorFit = unlikeSurface || (offSurface && strayed);
+    const bool offSurface = fit.placedGap > (steered ? kPoorSurfaceGap : kPoorShapeGap) * fit.size;
+    const bool unheld = unheldMissing > kPoorMissingShare;
+    poorFit = unlikeSurface || (offSurface && (strayed || !steered)) || unheld;
     if (!poorFit)
         return "";
     std::string text;
@@ -215,6 +226,10 @@ std::string DescribeFit(const CTransferFit& fit, float unit, const std::vector<T
     if (offSurface)
         add("the template's surface as laid on the target lies " + figure(fit.placedGap) +
             " on average from the target's (a wrong pose, or another shape)");
+    if (unheld)
+        add("the target lacks " + Percent(unheldMissing) +
+            " of the template's surface and no control points held the fit, so the pull of the missing part "
+            "shifts the landmarks on the surface it has");
     std::vector<std::size_t> far;
     for (std::size_t i = 0; i < fit.strays.size() && i < transferred.size(); ++i)
         if (!poorlyMatched[i] && fit.strays[i] > kFarStray * fit.size)
@@ -258,6 +273,24 @@ std::string DescribeUndecidedPose(const TransferEngineData& data, float unit)
            "), so its landmarks may land turned: three or more control landmarks on the target, paired with "
            "the template's in Edit > Correspondences, fix the pose";
 }
+
+// Why a target is refused as a mirror image of the template ("" where it is not): no turn lays the
+// template on it, and landmarks placed by any turn would land on the other side.
+std::string DescribeMirroredTarget(const TransferEngineData& data, float unit)
+{
+    if (!data.poseSearched || !data.templatePose.mirrored)
+        return "";
+    return "the target looks mirrored: the template's mirror image fits its surface far better (" +
+           Length(data.templatePose.mirroredGap * unit) + " on average from it, against " +
+           Length(data.templatePose.gap * unit) +
+           " for the template turned as it fits best), and no turn lays the template on a mirror image, so "
+           "its landmarks would land on the wrong side. Mirror it back, or leave it out, and transfer again";
+}
+
+// Template points over no target surface, up to this share of them, are open slivers or pinholes that a
+// remeshing leaves, not a part the target lacks: too few to pull the fit (a landmark over one is still
+// named by its own match).
+constexpr float kNegligibleUncovered = 0.005f;
 
 } // namespace
 
@@ -397,6 +430,8 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     for (std::size_t u = 0; u < matches.size() && u < fit.neighbourhoodGaps.size() && fit.size > 0; ++u)
         matches[u].neighbourhoodGap = fit.neighbourhoodGaps[u] / (kNeighbourhoodShare * fit.size);
     const float unit = std::sqrt(data.targetSpread);
+    if (const std::string mirrored = DescribeMirroredTarget(data, unit); !mirrored.empty())
+        return Outcome(TransferOutcome::Status::Refused, mirrored);
     outcome.status = TransferOutcome::Status::Done;
     outcome.notes = DescribeUnusedTargetLandmarks(targetLandmarks, matched);
     AddNote(outcome.notes, data.report.Describe());
@@ -404,9 +439,12 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     outcome.poseUndecided = !undecided.empty();
     AddNote(outcome.notes, undecided);
     const int uncovered = data.CountUncoveredVertices();
-    if (uncovered > 0)
-        AddNote(outcome.notes, "the target lacks part of the template's surface (" + std::to_string(uncovered) +
-                                   " of " + std::to_string(data.workingMesh.GetVertexCount()) +
+    const bool lacksSurface = static_cast<float>(uncovered) >
+                              kNegligibleUncovered * static_cast<float>(data.workingMesh.GetVertexCount());
+    if (lacksSurface)
+        AddNote(outcome.notes, "the target lacks part of the template's surface (" +
+                                   std::to_string(uncovered) + " of " +
+                                   std::to_string(data.workingMesh.GetVertexCount()) +
                                    " template points lie over no target surface)");
     std::vector<int> shapeAlone;
     std::vector<std::size_t> poorlyMatched;
@@ -415,7 +453,7 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
     {
         if (!DescribePoorMatch(matches[u]).empty())
             poorlyMatched.push_back(u), poor[u] = true;
-        else if (matched.empty() && uncovered > 0)
+        else if (matched.empty() && lacksSurface)
             shapeAlone.push_back(unmatched[u]);
     }
     AddNote(outcome.notes, DescribePoorMatches(templateLandmarks, unmatched, matches, poorlyMatched));
@@ -436,6 +474,11 @@ TransferOutcome TransferLandmarks(int operation, const CMesh& templateMesh,
             Relabelled(templateLandmarks[unmatched[u]], MapBack(data, projected[u]), normals[u]));
         transferred.push_back(outcome.landmarks.back());
     }
-    AddNote(outcome.notes, DescribeFit(fit, unit, transferred, matches, poor, outcome.poorFit));
+    const float unheldMissing =
+        matched.empty() && lacksSurface
+            ? static_cast<float>(uncovered) / static_cast<float>(data.workingMesh.GetVertexCount())
+            : 0.0f;
+    AddNote(outcome.notes, DescribeFit(fit, unit, transferred, matches, poor, !matched.empty(), unheldMissing,
+                                       outcome.poorFit));
     return outcome;
 }

@@ -116,6 +116,12 @@ bool CPluginExportDialog::TransferDataToWindow()
             SetMinSize(wxDefaultSize);
             GetSizer()->SetSizeHints(this);
             Layout();
+            // With the controls before it hidden, the dialog shows with no control focused, so no key (Escape
+            // included) reaches it: the template list takes the focus.
+            wxWindow* focus = FindFocus();
+            if (focus == nullptr || !IsDescendant(focus) || !focus->IsShownOnScreen())
+                if (wxWindow* atlas = FindWindow(kAtlasId); atlas != nullptr && atlas->IsEnabled())
+                    atlas->SetFocus();
         });
     return true;
 }

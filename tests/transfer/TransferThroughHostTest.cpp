@@ -596,10 +596,9 @@ TEST_F(TransferThroughHostTest, OnRealScansAnUnpairedLandmarkBesideTheTransferre
 // The atlas bunny with its single points, curve, patch and flexible patch, and its decimated copy with
 // landmarks of its own (s1..s6, c1, p1, f1) that are not paired with it, through the shipped transfer: every
 // primitive of the template reaches the target, the flexible patch f1 too, paired with the template's; the
-// target's own f1 is named as taking no part; and the note on the places in doubt (the decimated scan lacks
-// surface behind its rims, and no control point holds the fit) names primitives by the labels the user
-// finds them by, each once, never a point number.
-TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesAndDoubtsNameLabels)
+// target's own f1 is named as taking no part; the right transfer casts no doubt on any place (the few
+// template points over the scan's open slivers are no missing surface), and the words name no point number.
+TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesAndNoPlaceIsInDoubt)
 {
     const std::string atlasName = "lapin_atlas_\xC3\xA9t\xC3\xA9";
     const std::string targetFile =
@@ -664,9 +663,9 @@ TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesA
                 worst / edge);
     EXPECT_LT(worst, 3 * edge);
 
-    const std::string doubt =
-        "the places of the template's s1, s2, s3, s4, s5, s6, c1, p1 and f1 are in doubt";
-    EXPECT_NE(std::string::npos, words.find(doubt)) << words;
+    // A few template points over the copy's open slivers are no missing surface: no place is in doubt.
+    EXPECT_EQ(std::string::npos, words.find("in doubt")) << words;
+    EXPECT_EQ(std::string::npos, words.find("lacks part of the template's surface")) << words;
     EXPECT_EQ(std::string::npos, words.find("\"1\"")) << words;
     EXPECT_NE(std::string::npos,
               words.find("f1 took no part (the plug-in receives a target's flexible patches "
@@ -680,7 +679,7 @@ TEST_F(TransferThroughHostTest, OnTheDecimatedScanEveryTemplatePrimitiveArrivesA
 // file, which still holds its record for the copy from the project they were paired in, and the copy
 // imported without its own; or the copy with its file, whose record names the atlas, beside an atlas
 // whose own record was cleared. The transfer then gives the copy every template primitive, the flexible
-// patch f1 too, each paired on both sides; every primitive the closing box names as placed arrives; and
+// patch f1 too, each paired on both sides; the right transfer casts no doubt on any place; and
 // a second run adds no second copy.
 TEST_F(TransferThroughHostTest, ARecordOnlyOneSideHoldsPairsNothingAndEveryPrimitiveNamedArrives)
 {
@@ -765,20 +764,8 @@ TEST_F(TransferThroughHostTest, ARecordOnlyOneSideHoldsPairsNothingAndEveryPrimi
         EXPECT_TRUE(paired('c', 0) && paired('p', 0)) << words;
         EXPECT_TRUE(paired('f', 0)) << "the template's f1 arrives\n" << words;
 
-        // Each template primitive the box names as placed in doubt is one the copy now has.
-        const std::string lead = "the places of the template's ", tail = " are in doubt";
-        const std::size_t from = words.find(lead);
-        ASSERT_NE(std::string::npos, from) << words;
-        std::string named = words.substr(from + lead.size(), words.find(tail, from) - from - lead.size());
-        for (const std::string joint : {", ", " and "})
-            for (std::size_t at; (at = named.find(joint)) != std::string::npos;)
-                named.replace(at, joint.size(), " ");
-        std::istringstream labels(named);
-        int count = 0;
-        for (std::string label; labels >> label; ++count)
-            EXPECT_TRUE(paired(label[0], std::stoi(label.substr(1)) - 1)) << label << " was named\n" << words;
-        EXPECT_GE(count, 9) << words;
-        EXPECT_NE(std::string::npos, named.find("f1")) << words;
+        // A right transfer: the box casts no doubt on any place.
+        EXPECT_EQ(std::string::npos, words.find("in doubt")) << words;
 
         // A second run finds every primitive paired and adds none.
         messages.clear();

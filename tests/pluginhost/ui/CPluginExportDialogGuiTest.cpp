@@ -19,6 +19,7 @@
 #include <wx/choice.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/uiaction.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -162,6 +163,62 @@ TEST(CPluginExportDialogGuiTest, TypeCodeChoosesTheFormats)
         EXPECT_EQ(id, dialog.atlasId);
         EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
     }
+    std::filesystem::remove_all(folder);
+}
+
+// Escape in the dialog before a transfer, pressed through the toolkit's key path as the dialog opens and
+// after the template list was opened and closed from the keyboard: the dialog is cancelled as by its Cancel
+// button, with nothing chosen and nothing said.
+TEST(CPluginExportDialogGuiTest, EscapeCancelsTheDialog)
+{
+    const std::filesystem::path folder = FreshFolder("tessorel-plugin-escape-");
+    CModelDatabase database;
+    ASSERT_TRUE(OpenNewProject(folder, database));
+    CMesh plane;
+    AtlasScene::MakePlane(plane);
+    CLandmarkData landmarks;
+    landmarks.AddSinglePoint(AtlasScene::AddPoint(landmarks, 0, 0));
+    const int skull = StoreSpecimen(database, "skull", plane, landmarks);
+    const int jaw = StoreSpecimen(database, "jaw", plane, landmarks);
+    Platform::CRecordingReporter recorder;
+    Platform::CScopedReporter scope(&recorder);
+    for (const bool listFirst : {false, true})
+    {
+        SCOPED_TRACE(listFirst ? "after the template list" : "as it opens");
+        CPluginExportDialog dialog(nullptr);
+        dialog.database = &database;
+        dialog.selectedItems = {skull, jaw};
+        dialog.typeCode = 3;
+        dialog.shownInPaneA = skull;
+        bool listOpened = false;
+        const CModalDialogActor actor(
+            [&](wxDialog&)
+            {
+                PumpUiEvents([&] { return dialog.IsActive(); }, 2000);
+                wxUIActionSimulator keys;
+                auto* atlas = dynamic_cast<wxOwnerDrawnComboBox*>(dialog.FindWindow(CExportDialog::kAtlasId));
+                if (listFirst && atlas != nullptr)
+                {
+                    atlas->SetFocus();
+                    PumpUiEvents([&] { return atlas->HasFocus(); }, 2000);
+                    keys.Char(WXK_DOWN, wxMOD_ALT);
+                    PumpUiEvents([&] { return atlas->IsPopupShown(); }, 2000);
+                    listOpened = atlas->IsPopupShown();
+                    keys.Char(WXK_ESCAPE);
+                    PumpUiEvents([&] { return !atlas->IsPopupShown() || !dialog.IsModal(); }, 2000);
+                }
+                if (!dialog.IsModal())
+                    return;
+                keys.Char(WXK_ESCAPE);
+                PumpUiEvents([&] { return !dialog.IsModal(); }, 3000);
+                if (dialog.IsModal())
+                    dialog.EndModal(wxID_ABORT);
+            });
+        EXPECT_EQ(wxID_CANCEL, dialog.ShowModal()) << "Escape did not cancel the dialog";
+        EXPECT_EQ(listFirst, listOpened);
+        EXPECT_TRUE(dialog.jobs.empty());
+    }
+    EXPECT_TRUE(recorder.Texts().empty()) << testing::PrintToString(recorder.Texts());
     std::filesystem::remove_all(folder);
 }
 

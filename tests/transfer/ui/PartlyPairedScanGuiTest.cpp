@@ -210,9 +210,9 @@ protected:
 } // namespace
 
 // The landmark transfer clicked in Custom Plugins with the atlas chosen as template (the copy is not paired
-// with it, so the dialog offers none of its own): the closing box says the template's flexible patch reached the target with the rest, and names
-// the landmarks whose places are in doubt by their primitives' labels, not by point numbers.
-TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexiblePatchArrives)
+// with it, so the dialog offers none of its own): the closing box says the template's flexible patch reached
+// the target with the rest, and puts no place in doubt for the few template points over the copy's slivers.
+TEST_F(DecimatedScanGuiTest, TheClosingBoxDoubtsNoPlaceAndTheFlexiblePatchArrives)
 {
     SelectItems(*m_view, {Atlas(), Target()});
     CModalDialogActor confirm([](wxDialog& dialog) { ChoosePluginAtlas(dialog, Atlas()); });
@@ -244,9 +244,7 @@ TEST_F(DecimatedScanGuiTest, TheClosingBoxNamesPlacesInDoubtByLabelAndTheFlexibl
     ASSERT_FALSE(watching.texts.empty());
     const std::string& box = watching.texts.back();
     EXPECT_TRUE(box.ends_with("Finished plugin operation.")) << box;
-    EXPECT_NE(std::string::npos, box.find("the places of the template's s1, ")) << box;
-    EXPECT_NE(std::string::npos, box.find(" and f1 are in doubt")) << box;
-    EXPECT_EQ(std::string::npos, box.find("\"1\"")) << box;
+    EXPECT_EQ(std::string::npos, box.find("in doubt")) << box;
     EXPECT_NE(std::string::npos,
               box.find("landmark f1 took no part (the plug-in receives a target's flexible "
                        "patches neither"))
