@@ -534,16 +534,18 @@ constexpr int kSmallestHollow = 48;
 constexpr double kThinnestVoxels = 0.25;
 
 // What the surface keeps besides its largest piece: hollows, and small parts a scan holds at their place
-// (a speck of the blend otherwise); pieces apart from it, no specks, where the scans hold surface (a thin
-// part of theirs the blend cut apart); no part too thin to enclose anything.
+// (a speck of the blend otherwise); pieces apart from it, no specks, that the scans hold (a thin part of
+// theirs the blend cut apart; not a bubble between walls a few voxels apart, which lies near them all
+// over); no part too thin to enclose anything.
 CEnclosingRules SurfaceRules(CStepScans& scans, CScanDistances& distances, const CMesh& surface)
 {
     CEnclosingRules rules;
     rules.smallestInner = kSmallestHollow;
     rules.held = [&scans](const CPartInside& part) { return scans.Hold(part); };
-    rules.heldApart = [&distances, &surface](const std::vector<int>& piece) {
+    rules.heldApart = [&distances, &surface](const std::vector<int>& piece)
+    {
         return piece.size() >= kSmallestHollow && distances.Any() &&
-               ScansHoldPiece(distances, surface, piece);
+               ScansHoldPieceApart(distances, surface, piece);
     };
     rules.thinnest = kThinnestVoxels * distances.Voxel();
     return rules;

@@ -165,7 +165,9 @@ void ToAtlasFrame(const CSpeciesAverageInput& input, CMesh& average, std::vector
 }
 
 // The closing line that gives the voxel's size once: "Sizes are in voxels of the blending lattice at
-// resolution 150: a voxel is 0.00104 units across in the atlas's frame."
+// resolution 150: a voxel is 0.00176 units across in the atlas's frame." The lattice spans the aligned
+// specimens' box padded by a fifth of its extent on each side: a voxel is 1.4 times that box's extent along
+// x over (resolution - 1), moved by the frame's scale.
 std::string DescribeVoxel(const CSpeciesAverageInput& input, const ClosingWords& words)
 {
     std::ostringstream text;
@@ -176,8 +178,8 @@ std::string DescribeVoxel(const CSpeciesAverageInput& input, const ClosingWords&
     return text.str();
 }
 
-// A thickness in voxels as said: one that rounds to nothing is less than the least said.
-std::string Thickness(float voxels)
+// A size in voxels as said: one that rounds to nothing is less than the least said.
+std::string Size(float voxels)
 {
     std::ostringstream text;
     text.precision(3);
@@ -195,7 +197,7 @@ std::string SpecimenName(const CSpeciesAverageInput& input, int i)
     return "\"" + (specimen ? specimen->GetName() : "specimen " + std::to_string(i + 1)) + "\"";
 }
 
-// "a cavity (320 triangles) around (x, y, z), 7.1 voxels thick" or "12 triangles around (x, y, z),
+// "a cavity (320 triangles) around (x, y, z), 14.2 voxels across" or "12 triangles around (x, y, z),
 // reaching 5 voxels out of the average".
 std::string DescribePart(const CLackingPart& part)
 {
@@ -204,7 +206,7 @@ std::string DescribePart(const CLackingPart& part)
     if (part.closed)
         words << (part.solid ? "a solid part (" : "a cavity (") << part.triangles << " triangles) around ("
               << part.where.x << ", " << part.where.y << ", " << part.where.z << "), "
-              << Thickness(part.thickness) << " voxels thick";
+              << Size(PartAcross(part)) << " voxels across";
     else
         words << part.triangles << (part.triangles == 1 ? " triangle" : " triangles") << " around ("
               << part.where.x << ", " << part.where.y << ", " << part.where.z << "), reaching "

@@ -443,6 +443,23 @@ bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vect
     return 2 * static_cast<std::size_t>(near) >= corners.size();
 }
 
+bool ScansHoldPieceApart(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece)
+{
+    if (!ScansHoldPiece(scans, surface, piece))
+        return false;
+    std::vector<int> corners;
+    for (const int t : piece)
+        for (int k = 0; k < 3; ++k)
+            corners.push_back(surface.GetTriangle(t).GetVertex(k));
+    if (WithoutLooseTriangles(corners).size() != corners.size())
+        return true; // an open fragment of surface: its nearness to the scans tells
+    const CPartInside part = PointInsidePart(surface, piece);
+    float wall = INFINITY;
+    for (const int v : corners)
+        wall = std::min(wall, (surface.GetVertex(v) - part.point).Length());
+    return std::isfinite(scans.Nearest(part.point, wall)) || scans.Steps().Hold(part);
+}
+
 CBubbles DropPiecesNoScanHolds(CMesh& surface, CScanDistances& scans, const MeasureGoOn& goOn)
 {
     CBubbles bubbles;

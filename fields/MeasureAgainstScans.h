@@ -82,6 +82,13 @@ private:
 // kOnTheScansVoxels of an averaged scan.
 bool ScansHoldPiece(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece);
 
+// Whether the scans hold a piece apart from the blended surface (its triangles): they hold it
+// (ScansHoldPiece), and when it is closed, a scan's surface passes inside it (nearer a point of the region it
+// encloses than its own wall: a thin part of theirs the blend cut apart) or a scan holds it as a solid. A
+// bubble the blend draws between walls a few voxels apart (in a narrow slot) lies near the scans all over,
+// but no scan holds surface inside it.
+bool ScansHoldPieceApart(CScanDistances& scans, const CMesh& surface, const std::vector<int>& piece);
+
 // What DropPiecesNoScanHolds left out.
 struct CBubbles
 {
@@ -116,6 +123,13 @@ struct CLackingPart
     bool every = true;
     std::vector<int> heldBy;
 };
+
+// A closed part's size across as the words say it, in voxels: twice its 3 volume / area (a ball's
+// diameter), for a cavity and a solid alike.
+inline float PartAcross(const CLackingPart& part)
+{
+    return 2 * part.thickness;
+}
 
 // The farthest a lacking part is measured from the surface, in voxels.
 inline constexpr float kLackingReach = 100;

@@ -41,8 +41,8 @@ std::string DescribeLackingPart(const CLackingPart& part)
     words << "Mesh " << part.mesh + 1 << ": ";
     if (part.closed)
         words << (part.solid ? "a solid part of " : "a cavity of ") << part.triangles << " triangles around ("
-              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), " << part.thickness
-              << " voxels thick,";
+              << part.where.x << ", " << part.where.y << ", " << part.where.z << "), " << PartAcross(part)
+              << " voxels across,";
     else
         words << "a part of " << part.triangles << " triangles around (" << part.where.x << ", "
               << part.where.y << ", " << part.where.z << "), reaching " << part.voxels

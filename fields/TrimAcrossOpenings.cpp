@@ -54,18 +54,22 @@ public:
     // lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
     bool Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
-        const Vector q(p.x, p.y, p.z);
-        double nearest = INFINITY;
-        for (const CapPlane& cap : m_caps)
-        {
-            const double off = std::abs(q.Dot(Vector(cap.normal.x, cap.normal.y, cap.normal.z)) - cap.offset);
-            if (off <= planeVoxels * voxel && off < nearest && cap.Over(q))
-                nearest = off;
-        }
+        const double nearest = NearestCap(p, voxel, planeVoxels);
         if (!std::isfinite(nearest))
             return false;
         const float reach = std::min(m_cell, static_cast<float>(nearest) + kNearerTheCapVoxels * voxel);
         return m_near.Distance(p, reach) > reach;
+    }
+
+    // Whether the scan reaches p closed: its own triangles lie within bandVoxels of p and nearer than any
+    // of its caps over which p lies within planeVoxels, by kNearerTheCapVoxels. No opening of this scan
+    // lies there, however far p lies from its wall within the band.
+    bool ClosedAt(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels) const
+    {
+        const double nearest = NearestCap(p, voxel, planeVoxels);
+        const float reach =
+            static_cast<float>(std::min<double>(bandVoxels * voxel, nearest - kNearerTheCapVoxels * voxel));
+        return reach > 0 && m_near.Distance(p, reach) <= reach;
     }
 
     // Whether the scan's own surface lies within kOffTheScanVoxels of p.
@@ -103,6 +107,21 @@ private:
 
     bool NearTheScan(const Toolbox::CPoint<float>& p) const { return m_near.Distance(p, m_cell) <= m_cell; }
 
+    // The distance from p to the plane of the nearest cap over whose rim it lies within planeVoxels of the
+    // plane; infinity when none.
+    double NearestCap(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    {
+        const Vector q(p.x, p.y, p.z);
+        double nearest = INFINITY;
+        for (const CapPlane& cap : m_caps)
+        {
+            const double off = std::abs(q.Dot(Vector(cap.normal.x, cap.normal.y, cap.normal.z)) - cap.offset);
+            if (off <= planeVoxels * voxel && off < nearest && cap.Over(q))
+                nearest = off;
+        }
+        return nearest;
+    }
+
     const CScanArrays& m_scan;
     float m_cell;
     float m_onTheSheet;
@@ -118,9 +137,12 @@ namespace
 // Whether p lies across an opening of the scans: across the opening of one of them at least (COpenings::
 // Across), and across one of every other or away from its surface (a scan cut higher or lower than the
 // rest has no surface there: the lid of the blend lies between their cuts). A scan whose surface lies near
-// p, and not across its opening, holds p: the blend there is that scan's surface.
+// p, and not across its opening, holds p: the blend there is that scan's surface. So does an open scan whose
+// own surface lies within bandVoxels of p and nearer than its caps (COpenings::ClosedAt): between cuts at
+// different levels, the blend's wall that the weights draw a few voxels off the one scan closed there is
+// no lid, though the other scan is open there.
 bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
-                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels)
+                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels)
 {
     bool across = false;
     for (const auto& o : openings)
@@ -130,7 +152,10 @@ bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openin
             return false;
         across = across || here;
     }
-    return across;
+    // Asked last, of the few points across: its reach is the band's.
+    return across && std::none_of(openings.begin(), openings.end(),
+                                  [&](const auto& o)
+                                  { return o->Open() && o->ClosedAt(p, voxel, planeVoxels, bandVoxels); });
 }
 
 // How far apart the scans' cuts lie, in voxels: the largest distance of a point of one scan's cap plane
@@ -210,8 +235,9 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
         }
     if (!anyOpen)
         return trimmed;
+    const float bandVoxels = std::max(kPlaneVoxels, lidVoxels);
     const auto acrossAll = [&](int v, float planeVoxels)
-    { return LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels); };
+    { return LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels, bandVoxels); };
     // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
     std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
     // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'

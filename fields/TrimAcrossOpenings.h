@@ -35,7 +35,10 @@ struct CTrimmedOpenings
 // lies in the lid when it lies across the opening of one scan at least and across an opening of every other
 // scan, or away from its surface (farther than kOffTheScanVoxels): scans cut at different levels leave the
 // lid between their cuts, however far apart, and a scan whose own surface lies there (one not open there)
-// keeps it. A triangle with a corner in the lid is removed (what stays reaches at most about two voxels past
+// keeps it; so does an open scan whose own triangles lie within the band (lidVoxels, at least three) and
+// nearer than its caps: between cuts at different levels the blend draws the wall of the scan closed there
+// a few voxels off it by the weights, and no opening lies there. A triangle with a corner in the lid is
+// removed (what stays reaches at most about two voxels past
 // the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them, as none
 // holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline lies past
 // no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a single-layer part of a

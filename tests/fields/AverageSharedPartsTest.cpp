@@ -21,6 +21,7 @@
 #include <cmath>
 #include <functional>
 #include <iostream>
+#include <numeric>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,5 +285,40 @@ TEST(AverageSharedPartsTest, SurfaceNoScanHoldsIsListedWhereTheScansAgree)
             std::abs(kBody - std::hypot(parts[0].where.x, parts[0].where.y, parts[0].where.z)) / kVoxel,
             kUnheldReach);
         EXPECT_NEAR(expected, parts[0].voxels, 0.1f);
+    }
+}
+
+// A piece apart from the average is the scans' only where their surface passes inside it or a
+// scan holds it as a solid: between two bodies 3.5 voxels apart (a narrow slot) a bubble a voxel wide lies
+// within three voxels of them all over but is none of theirs, while the same bubble on a body's wall, or
+// sunk into it, is.
+TEST(AverageSharedPartsTest, APieceApartIsTheScansOnlyWhereTheirSurfacePassesInsideIt)
+{
+    constexpr float kVoxel = 0.02f, kGap = 3.5f * kVoxel;
+    Scan bodies;
+    AddBall(bodies, {-kBody - kGap / 2, 0, 0}, kBody, false);
+    AddBall(bodies, {kBody + kGap / 2, 0, 0}, kBody, false);
+    StreamTest::TempFolder folder;
+    WriteScans(folder.File("scans.blob"), {bodies, bodies});
+    CStepScans steps(folder.File("e.scans.blob"), 0);
+    CScanDistances scans(steps, kVoxel);
+    const struct
+    {
+        const char* name;
+        float x; // the bubble's centre, on the line through the bodies' centres
+        bool held;
+    } cases[] = {{"in the middle of the slot", 0, false},
+                 {"on a body's wall", -kGap / 2, true},
+                 {"sunk into a body", -kGap / 2 - 2 * kVoxel, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Scan bubble;
+        AddBall(bubble, {c.x, 0, 0}, kVoxel, false, 4);
+        const CMesh mesh = bubble.Mesh();
+        std::vector<int> piece(static_cast<std::size_t>(mesh.GetTriangleCount()));
+        std::iota(piece.begin(), piece.end(), 0);
+        EXPECT_TRUE(ScansHoldPiece(scans, mesh, piece)); // near them all over
+        EXPECT_EQ(c.held, ScansHoldPieceApart(scans, mesh, piece));
     }
 }

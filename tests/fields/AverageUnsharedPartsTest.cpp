@@ -4,6 +4,7 @@
 // sinuses of different radii at one place average their radii.
 
 #include "BlendScans.h"
+#include "fields/SurfaceWords.h"
 #include "toolbox/LiesInsideSurface.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <iostream>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -78,6 +80,18 @@ TEST(AverageUnsharedPartsTest, ACavityOneScanHoldsIsBlendedByTheWeights)
                   << Inside(blend.average, {0, 0, 0}) << "; " << blend.leftOut << "\n";
         EXPECT_EQ(c.radius == 0, Inside(blend.average, {0, 0, 0}));
         EXPECT_NEAR(c.radius / blend.voxel, radius, 1.0);
+        if (c.radius > 0)
+            continue;
+        // Blended away, the cavity is said with its size across, as the user reads it: its diameter.
+        const auto cavity = std::find_if(blend.lacking.begin(), blend.lacking.end(),
+                                         [](const CLackingPart& part) { return part.closed && !part.solid; });
+        ASSERT_NE(blend.lacking.end(), cavity);
+        const std::string words = DescribeLackingPart(*cavity);
+        std::cout << "[ figures  ] " << words << "\n";
+        const std::size_t at = words.find(" voxels across");
+        ASSERT_NE(std::string::npos, at) << words;
+        const std::size_t from = words.rfind(", ", at) + 2;
+        EXPECT_NEAR(2 * kCavity / blend.voxel, std::stod(words.substr(from, at - from)), 1.0) << words;
     }
 }
 

@@ -131,3 +131,64 @@ TEST(TrimAcrossOpeningsTest, AFlapHangingFromTheLidThatNoScanHoldsGoesWithItAndT
     for (const auto& p : asked)
         EXPECT_FALSE(onTheWall(p) && p.z > -1) << p.x << " " << p.y << " " << p.z;
 }
+
+namespace
+{
+
+// The walls and top of the cube [-1, 1]^3 from height z up, facing out: a scan cut open below z.
+CScanArrays OpenBoxAbove(float z)
+{
+    CScanArrays scan;
+    const float xy[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const float height : {z, 1.0f})
+        for (const auto& corner : xy)
+            scan.vertices.insert(scan.vertices.end(), {corner[0], corner[1], height});
+    for (int i = 0; i < 4; ++i)
+    {
+        const int next = (i + 1) % 4;
+        scan.triangles.insert(scan.triangles.end(), {i, next, 4 + next, i, 4 + next, 4 + i});
+    }
+    scan.triangles.insert(scan.triangles.end(), {4, 5, 6, 4, 6, 7});
+    return scan;
+}
+
+} // namespace
+
+// Scans cut 30 voxels apart (the open cube, and the cube above z = 0.5): between the cuts the lower scan is
+// closed, and a dent the blend draws in its wall there is no lid while the lower scan's wall is the nearest
+// surface of it within the band; deeper than the band, or nearer its cap than its wall (beside its rim),
+// the dent is trimmed.
+TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLowerScanIsClosed)
+{
+    const CScanArrays lower = OpenCube(), upper = OpenBoxAbove(0.5f);
+    const auto scans = [&](int i) { return i == 0 ? &lower : &upper; };
+    struct Dent
+    {
+        float depth, height; // in voxels: into the lower scan from its wall x = 1, above its cut z = -1
+        bool kept;
+    };
+    for (const Dent dent : {Dent{2.5f, 14, true}, Dent{3.5f, 14, false}, Dent{2.5f, 1.5f, false}})
+    {
+        SCOPED_TRACE(testing::Message() << "depth " << dent.depth << ", height " << dent.height);
+        // The strip of the wall x = 1 between the cuts, its vertex at y = 0 on row 7 moved to the dent.
+        std::vector<Position> positions;
+        std::vector<std::vector<int>> rows;
+        for (int k = 0; k <= 15; ++k)
+        {
+            rows.emplace_back();
+            for (int j = 0; j <= 10; ++j)
+            {
+                rows.back().push_back(static_cast<int>(positions.size()));
+                positions.push_back({1, -0.5f + kStep * j, -1 + kStep * k});
+            }
+        }
+        positions[static_cast<std::size_t>(rows[7][5])] = {1 - dent.depth * kVoxel, 0,
+                                                           -1 + dent.height * kVoxel};
+        std::vector<FieldTestMeshes::Corners> triangles;
+        AddStrip(rows, triangles);
+        CMesh wall = FieldTestMeshes::MakeMesh(positions, triangles);
+        const CTrimmedOpenings trimmed = TrimAcrossOpenings(wall, 2, scans, kVoxel);
+        EXPECT_EQ(dent.kept ? 0 : 6, trimmed.lid);
+        EXPECT_EQ(static_cast<int>(triangles.size()) - trimmed.lid, wall.GetTriangleCount());
+    }
+}
