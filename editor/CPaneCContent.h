@@ -30,13 +30,17 @@ public:
     // "Result": a result is never captioned as the morph of A and B); note says why it draws nothing
     // (DescribeResultInPane) and what else the user must know of it, "" when there is nothing to say.
     // source: the project item the result is a copy of, its primitives at the same indices (a reflected
-    // specimen), so that storing the result can pair it as that item is; 0 for none.
-    void ShowResult(const std::string& caption = "", const std::string& note = "", int source = 0)
+    // specimen), so that storing the result can pair it as that item is; 0 for none. name: the name a
+    // stored copy of the result takes (a retrodeformed specimen's, after its source and method); "" for
+    // the default.
+    void ShowResult(const std::string& caption = "", const std::string& note = "", int source = 0,
+                    const std::string& name = "")
     {
         m_kind = EKind::Result;
         m_resultCaption = caption;
         m_resultNote = note;
         m_resultSource = source;
+        m_resultName = name;
     }
     // The tree's shape is shown; place names where on the tree it is ("" before the first shape); note
     // says what the user must know while no shape is shown ("" when nothing).
@@ -60,6 +64,9 @@ public:
     const std::string& GetNote() const;
     // The item the result shown is a copy of (ShowResult), while it is shown; 0 otherwise.
     int GetResultSource() const { return m_kind == EKind::Result ? m_resultSource : 0; }
+    // The name a stored copy of the result shown takes (ShowResult); "" for the default or when no result
+    // is shown.
+    std::string GetResultName() const { return m_kind == EKind::Result ? m_resultName : std::string(); }
 
 private:
     EKind m_kind = EKind::Nothing;
@@ -70,6 +77,7 @@ private:
     std::string m_resultCaption;
     std::string m_resultNote;
     int m_resultSource = 0;
+    std::string m_resultName;
 };
 
 // "%3d% Red [%1.2f] + %3d% Blue [%1.2f]" for the morph at t (below 0 counts as 0, above 1 as 1): the

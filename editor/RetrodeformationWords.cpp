@@ -3,6 +3,11 @@
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/JudgeRetrodeformationResult.h"
 
+#include "project/WhyNameCannotBeStored.h"
+#include "toolbox/CutUtf8.h"
+
+#include <cctype>
+
 namespace
 {
 std::string MethodName(int method)
@@ -16,6 +21,15 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
     return specimen + " retrodeformed (" + MethodName(method) + ")";
 }
 
+std::string FormatRetrodeformedName(const std::string& specimen, int method)
+{
+    // Room for " (9999)", the number that keeps the name apart from others of its name.
+    constexpr std::size_t kNumberRoom = 7;
+    const std::string suffix = " retrodeformed (" + MethodName(method) + ")";
+    const std::size_t room = kMaxNameBytes - kNumberRoom - suffix.size();
+    return CutUtf8(specimen, room) + suffix;
+}
+
 std::string FormatUncorrectedCaption(const std::string& specimen, int method)
 {
     return specimen + " as found: no correction (" + MethodName(method) + ")";
@@ -26,24 +40,23 @@ std::string FormatEarlierRetrodeformationCaption(const std::string& caption)
     return caption + " (earlier run)";
 }
 
-std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
-                                      bool warned)
+std::string FormatRetrodeformationEnd(int method, bool cancelled)
 {
-    const std::string run = "Retrodeformation (" + MethodName(method) + ")";
-    if (cancelled)
-        return run + " cancelled: pane C is as it was.";
-    if (failed)
-        return run + " failed: pane C is as it was.";
-    if (warned)
-        return run + " ended with a warning: pane C shows " + specimen +
-               " retrodeformed, but the result may be far off (see the message).";
-    return run + " done: pane C shows " + specimen + " retrodeformed.";
+    return "Retrodeformation (" + MethodName(method) + ")" +
+           (cancelled ? " cancelled: pane C is as it was." : " failed: pane C is as it was.");
 }
 
-std::string FormatNoCorrectionEnd(const std::string& specimen, int method)
+std::string FormatRetrodeformationStatus(int method, bool warned, double before, double after)
 {
-    return "Retrodeformation (" + MethodName(method) + "): no correction needed, the chosen pairs of " +
-           specimen + " are already mirror images; pane C shows it as found.";
+    std::string text = MethodName(method) + (warned ? ", with a warning: " : " done: ") + "asymmetry " +
+                       FormatFigure(before) + " as found, " + FormatFigure(after) + " after.";
+    text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+std::string FormatNoCorrectionEnd(int method)
+{
+    return "No correction needed (" + MethodName(method) + "): the chosen pairs are mirror images.";
 }
 
 std::string FormatNoCorrectionMessage(const std::string& specimen)

@@ -8,6 +8,11 @@
 // "<specimen> retrodeformed (<method>)", the method named "Motani method", "closed form" or "single axis".
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
+// The name a stored copy of the result takes: "<specimen> retrodeformed (<method>)", the specimen's name
+// cut (at a UTF-8 character boundary) so that the whole, with room for a number that keeps it apart
+// (" (n)"), fits the project's name field (kMaxNameBytes): the method is never cut off.
+std::string FormatRetrodeformedName(const std::string& specimen, int method);
+
 // "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
 // images already, shown unchanged.
 std::string FormatUncorrectedCaption(const std::string& specimen, int method);
@@ -15,15 +20,18 @@ std::string FormatUncorrectedCaption(const std::string& specimen, int method);
 // "<caption> (earlier run)": a result left in pane C by an earlier run after a run that failed.
 std::string FormatEarlierRetrodeformationCaption(const std::string& caption);
 
-// How the run ended: "Retrodeformation (<method>) done: pane C shows <specimen> retrodeformed.", that it
-// ended with a warning (warned: the result is shown but stands on weak ground), or that it failed or was
-// cancelled and pane C is as it was.
-std::string FormatRetrodeformationEnd(const std::string& specimen, int method, bool failed, bool cancelled,
-                                      bool warned = false);
+// How a run that shows no result ended: "Retrodeformation (<method>) failed: pane C is as it was.", or
+// cancelled.
+std::string FormatRetrodeformationEnd(int method, bool cancelled);
 
-// The status line of a run that found the pairs mirror images already: "Retrodeformation (<method>): no
-// correction needed, ...", the words that matter first so that a cut strip keeps them.
-std::string FormatNoCorrectionEnd(const std::string& specimen, int method);
+// The status line of a run whose result pane C shows, short enough for the status strip with the figures
+// in view: "Single axis done: asymmetry 0.213 as found, 0.00412 after." (MeasurePairAsymmetry), or
+// "Single axis, with a warning: ..." where the result stands on weak ground (the message says why).
+std::string FormatRetrodeformationStatus(int method, bool warned, double before, double after);
+
+// The status line of a run that found the pairs mirror images already: "No correction needed (<method>):
+// the chosen pairs are mirror images.", the words that matter first so that a cut strip keeps them.
+std::string FormatNoCorrectionEnd(int method);
 
 // The message of such a run: the pairs show no distortion, pane C shows the specimen as it is, and what
 // pairs cannot show (a compaction that keeps the specimen symmetric).

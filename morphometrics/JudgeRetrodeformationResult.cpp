@@ -3,19 +3,14 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/MeasurePairAsymmetry.h"
+#include "morphometrics/RequestWithoutPairs.h"
+#include "morphometrics/RetrodeformClosedForm.h"
 
 #include <algorithm>
 #include <cstdio>
 
 namespace
 {
-
-std::string Figure(double value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    return text;
-}
 
 double Median(std::vector<double> values)
 {
@@ -46,20 +41,20 @@ std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const 
 {
     const std::vector<double> each = MeasureEachPairsAsymmetry(request.points, m);
     const std::vector<int> slipped = FindSlippedPairs(each);
-    if (slipped.empty())
+    if (slipped.empty() || !RemovedTheDistortion(request, m))
         return {};
     std::vector<std::string> names;
     std::vector<std::string> figures;
     for (const int k : slipped)
     {
         names.push_back(PairName(request, k));
-        figures.push_back(Figure(each[k]));
+        figures.push_back(FormatFigure(each[k]));
     }
     const bool one = slipped.size() == 1;
     return List(names) + (one ? " stays" : " stay") +
            " far less symmetric than the other chosen pairs after the correction (" + List(figures) +
            (one ? " of its" : " of their") + " reach from the pairs' centre, against " +
-           Figure(Median(each)) +
+           FormatFigure(Median(each)) +
            " for the median pair): " + (one ? "its end points are" : "their end points are") +
            " likely mislabelled (a landmark slipped onto another's place, or two swapped), and the "
            "correction "
@@ -69,6 +64,48 @@ std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const 
 }
 
 } // namespace
+
+std::string FormatFigure(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.3g", value);
+    return text;
+}
+
+bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
+{
+    const CRetrodeformationRequest rest =
+        RequestWithoutPairs(request, FindSlippedPairs(MeasureEachPairsAsymmetry(request.points, m)));
+    const double before = MeasurePairAsymmetry(rest.points, CRetrodeformationOutcome::Identity());
+    const double after = MeasurePairAsymmetry(rest.points, m);
+    if (!(before >= 0) || !(after >= 0))
+        return false;
+    // What a general linear correction leaves: the pairs' noise, which no method removes.
+    CRetrodeformationOutcome general;
+    const double left =
+        RetrodeformClosedForm(rest, general) ? MeasurePairAsymmetry(rest.points, general.matrix) : 0.0;
+    return before - after >= kCorrectionRemovesAtLeast * (before - left) &&
+           after <= std::max(kDistortionRemovedShare * before, (1 + kNoiseExplainedShare) * left);
+}
+
+std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, const std::vector<int>& pairs)
+{
+    if (pairs.empty())
+        return {};
+    std::vector<std::string> names;
+    for (const int k : pairs)
+        names.push_back(PairName(request, k));
+    const bool one = pairs.size() == 1;
+    return List(names) + (one ? " is" : " are") +
+           " likely mislabelled (a landmark slipped onto another's place, or two swapped): with a pair left "
+           "out, the " +
+           RetrodeformationMethodName(request.method) + " undoes the distortion, and " +
+           (one ? "it stays" : "they stay") +
+           " far less symmetric than the other chosen pairs after it. "
+           "Check the labels of " +
+           (one ? "that dimension" : "those dimensions") + ", or leave " + (one ? "it" : "them") +
+           " out and run again.";
+}
 
 std::vector<int> FindSlippedPairs(const std::vector<double>& each)
 {
@@ -86,19 +123,13 @@ std::vector<int> FindSlippedPairs(const std::vector<double>& each)
 
 std::string DescribePairAsymmetry(double before, double after)
 {
-    return "the chosen pairs' asymmetry " + Figure(before) + " as found, " + Figure(after) + " after";
+    return "the chosen pairs' asymmetry " + FormatFigure(before) + " as found, " + FormatFigure(after) +
+           " after";
 }
 
 void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome)
 {
     outcome.asymmetryBefore = MeasurePairAsymmetry(request.points, CRetrodeformationOutcome::Identity());
-    if (outcome.failed && outcome.refused)
-    {
-        // A refusal names what stands out after the correction it would not show: the pairs may be why.
-        const std::string slipped = DescribeSlippedPairs(request, *outcome.refused);
-        if (!slipped.empty())
-            outcome.message += "\n\n" + slipped;
-    }
     if (outcome.failed || outcome.cancelled || outcome.noCorrection)
         return;
     outcome.asymmetryAfter = MeasurePairAsymmetry(request.points, outcome.matrix);

@@ -5,6 +5,7 @@
 
 struct CRetrodeformationOutcome;
 struct CRetrodeformationRequest;
+template <typename T> class MathMatrixBase;
 
 // A pair stands out after a correction when its asymmetry (MeasureEachPairsAsymmetry) is above this many
 // times the median pair's ...
@@ -13,11 +14,32 @@ constexpr double kSlippedPairOverMedian = 8;
 // never do.
 constexpr double kSlippedPairShare = 0.05;
 
+// A correction removed the distortion when the pairs' asymmetry after it (MeasurePairAsymmetry, the pairs
+// that stand out left aside) is at most this share of theirs as found ...
+constexpr double kDistortionRemovedShare = 0.25;
+
+// The least share of what the closed form's general fit removes from the pairs' asymmetry that a correction
+// must remove to count as one: a result that changed them little (a search that held the distorting
+// variables fixed) removed nothing, however close the pairs' noise brings the general fit to it.
+constexpr double kCorrectionRemovesAtLeast = 0.5;
+
+// Whether the correction m removed the distortion of the request's pairs, the pairs that stand out after
+// it (FindSlippedPairs) left aside: their asymmetry after m at most kDistortionRemovedShare of theirs as
+// found, or within what their noise explains (kNoiseExplainedShare) of what the closed form's general fit
+// leaves on them, and in either case removing at least kCorrectionRemovesAtLeast of what that fit removes.
+// Only then can a pair that stays asymmetric be told from a distortion left undone (by limits that held
+// variables fixed): after such a correction the pairs that reach farthest stand out for that alone. Cost: one
+// closed-form fit.
+bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m);
+
 // The pairs (indices into each) whose asymmetry stands out from the rest: above kSlippedPairOverMedian
 // times the median and above kSlippedPairShare. A mislabelling is an exception: where more than a tenth
 // of the pairs (two at least) stand out, the correction fits them all badly and none is named. None with
 // fewer than four pairs.
 std::vector<int> FindSlippedPairs(const std::vector<double>& each);
+
+// An asymmetry figure as the words give it: three significant digits ("0.00412").
+std::string FormatFigure(double value);
 
 // "the chosen pairs' asymmetry 0.213 as found, 0.00412 after": one measure (MeasurePairAsymmetry) for
 // every method, so that their results compare.
@@ -27,7 +49,13 @@ std::string DescribePairAsymmetry(double before, double after);
 // fills outcome.asymmetryBefore and asymmetryAfter; fails a result that leaves the pairs no more symmetric
 // than they were (the words give both figures and name any pair that stands out); puts first into the
 // warning the pairs whose asymmetry stands out after the correction (FindSlippedPairs), named by their
-// dimensions ("Dim 4", from request.dimensions; "pair 4" without them), as likely mislabelled. A failed
-// or cancelled outcome gets only asymmetryBefore, and a refusal (outcome.refused) the words on the pairs
-// that stand out after the correction it refused; a result that needed no correction is left as it is.
+// dimensions ("Dim 4", from request.dimensions; "pair 4" without them), as likely mislabelled. Pairs are
+// named only after a correction that removed the distortion (RemovedTheDistortion): after one that left
+// it, the pairs that reach farthest stand out for that alone. A failed or cancelled outcome gets only
+// asymmetryBefore; a result that needed no correction is left as it is.
 void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome);
+
+// The words that name pairs (indices into the request's pairs) singled out after a refused fit
+// (FindPairsSingledOut): with a pair left out the method undid the distortion, and these stayed far less
+// symmetric than the rest, so their end points are likely mislabelled. Empty for no pair.
+std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, const std::vector<int>& pairs);

@@ -37,8 +37,8 @@ constexpr const char* kOneOfMany =
     "them, the symmetric shape nearest to the specimen as found. It comes near the true shape where the "
     "distortion was a shear across the midline plane; after a compaction or a stretch along a slanting axis "
     "it may be "
-    "farther from the true shape than the specimen as found. Single axis gives the two corrections of a "
-    "compaction or a stretch along one axis.";
+    "farther from the true shape than the specimen as found. Single axis searches instead among the "
+    "stretches and compactions along one axis that make the pairs symmetric.";
 
 bool Refuse(std::string& error, const char* text)
 {

@@ -1,6 +1,7 @@
 #include "morphometrics/RunRetrodeformation.h"
 
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/FindPairsSingledOut.h"
 #include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/RetrodeformBySimplexSearch.h"
 #include "morphometrics/RetrodeformClosedForm.h"
@@ -9,18 +10,42 @@
 
 #include <new>
 
+namespace
+{
+
+// The request's method with its result measured against the pairs (JudgeRetrodeformationResult).
+CRetrodeformationOutcome RunAndJudge(const CRetrodeformationRequest& request)
+{
+    CRetrodeformationOutcome outcome;
+    if (request.method == kRetroSimplexSearch)
+        RetrodeformBySimplexSearch(request, outcome);
+    else if (request.method == kRetroSingleAxis)
+        RetrodeformSingleAxis(request, outcome);
+    else
+        RetrodeformClosedForm(request, outcome);
+    JudgeRetrodeformationResult(request, outcome);
+    return outcome;
+}
+
+} // namespace
+
 CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& request)
 {
     CRetrodeformationOutcome outcome;
     try
     {
-        if (request.method == kRetroSimplexSearch)
-            RetrodeformBySimplexSearch(request, outcome);
-        else if (request.method == kRetroSingleAxis)
-            RetrodeformSingleAxis(request, outcome);
-        else
-            RetrodeformClosedForm(request, outcome);
-        JudgeRetrodeformationResult(request, outcome);
+        outcome = RunAndJudge(request);
+        // A closed form that refused its fit may have been led astray by a slipped pair: the pairs whose
+        // leaving out lets it succeed are named. (Cheap for the closed form; the search would take a
+        // whole run per pair.)
+        if (outcome.failed && outcome.refused && request.method != kRetroSimplexSearch &&
+            request.method != kRetroSingleAxis)
+        {
+            const std::string singled =
+                DescribePairsSingledOut(request, FindPairsSingledOut(request, RunAndJudge));
+            if (!singled.empty())
+                outcome.message += "\n\n" + singled;
+        }
     }
     catch (const Platform::CComError& error)
     {

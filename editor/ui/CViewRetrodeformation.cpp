@@ -210,23 +210,26 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     if (shown)
         m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
                                                 uncorrected ? FormatUncorrectedCaption(specimen, method)
-                                                            : FormatRetrodeformedCaption(specimen, method));
+                                                            : FormatRetrodeformedCaption(specimen, method),
+                                                uncorrected ? std::string()
+                                                            : FormatRetrodeformedName(specimen, method));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
         MarkEarlierResult(specimen, method);
     m_view.SetBusy(false);
     CViewTaskProgress(m_view, nullptr).Rest();
     const bool warned = shown && !outcome.warning.empty();
-    const std::string end =
-        uncorrected ? FormatNoCorrectionEnd(specimen, method)
-                    : FormatRetrodeformationEnd(specimen, method, !shown && !outcome.cancelled,
-                                                outcome.cancelled, warned);
+    // The status line keeps to what the strip shows: the method, how it ended and the figures; the
+    // reasons are in the message.
+    const std::string status = uncorrected ? FormatNoCorrectionEnd(method)
+                               : shown ? FormatRetrodeformationStatus(method, warned, outcome.asymmetryBefore,
+                                                                      outcome.asymmetryAfter)
+                                       : FormatRetrodeformationEnd(method, outcome.cancelled);
     const std::string measured =
         shown && !uncorrected ? " " + FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter)
                               : std::string();
-    m_view.ShowStatusText(end + measured +
-                          (shown && outcome.otherAnswer
-                               ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
-                               : ""));
+    m_view.ShowStatusText(status + (shown && outcome.otherAnswer
+                                        ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
+                                        : ""));
     // The words come before any question on the result: a pair named as likely mislabelled is said before
     // the user is asked which answer to see.
     const Platform::MessageIcon icon =
@@ -246,12 +249,11 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         Platform::ShowMessage(outcome.warning + "\n\n" + measured.substr(1), std::string(),
                               Platform::MessageButtons::Ok, icon);
     if (shown && outcome.otherAnswer)
-        OfferTheOtherAnswer(*source, specimen, method, end);
+        OfferTheOtherAnswer(*source, specimen, method, warned);
 }
 
 void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& source,
-                                                const std::string& specimen, int method,
-                                                const std::string& end)
+                                                const std::string& specimen, int method, bool warned)
 {
     Platform::CMessage question;
     question.text = m_lastOutcome.answers;
@@ -266,10 +268,11 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     std::swap(m_lastOutcome.motani, m_lastOutcome.otherMotani);
     std::swap(m_lastOutcome.asymmetryAfter, m_lastOutcome.otherAsymmetryAfter);
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
-                                            FormatRetrodeformedCaption(specimen, method));
-    m_view.ShowStatusText(
-        end + " " + FormatAsymmetrySentence(m_lastOutcome.asymmetryBefore, m_lastOutcome.asymmetryAfter) +
-        " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));
+                                            FormatRetrodeformedCaption(specimen, method),
+                                            FormatRetrodeformedName(specimen, method));
+    m_view.ShowStatusText(FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
+                                                       m_lastOutcome.asymmetryAfter) +
+                          " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));
 }
 
 void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)

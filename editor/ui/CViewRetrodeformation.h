@@ -59,9 +59,9 @@ private:
     CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
     void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA, int method);
     // Asks whether pane C should show the outcome's other answer instead (No by default), and shows it on
-    // Yes; end is the status line's sentence on how the run ended.
+    // Yes; warned: the run ended with a warning, which the status line says again.
     void OfferTheOtherAnswer(CMeshDataRegistrationWindow& source, const std::string& specimen, int method,
-                             const std::string& end);
+                             bool warned);
     // After a failed run: pane C's result captioned as this method's on specimen (corrected or found to need
     // no correction, by an earlier run) is captioned as an earlier run's.
     void MarkEarlierResult(const std::string& specimen, int method);

@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -74,46 +76,67 @@ protected:
 
 } // namespace
 
-// The swapped pair stands out after every method's correction and is named as likely mislabelled before
-// the result is shown (the warning's first words, so the run is not said done), or in the refusal. The
-// closed form on the exact landmarks leaves the pairs less symmetric than it found them: refused with both
-// figures (no pair stands out after a correction that fits none).
-TEST_F(RetrodeformCrushedSkullTest, ASlippedPairIsNamedByEveryMethodBeforeItsResult)
+// Every "Dim N" the words name.
+std::set<int> NamedDimensions(const std::string& words)
 {
-    for (const CSkull* input : {s_slipped, s_noisy})
+    std::set<int> named;
+    for (std::size_t at = words.find("Dim "); at != std::string::npos; at = words.find("Dim ", at + 4))
+        named.insert(std::atoi(words.c_str() + at + 4));
+    return named;
+}
+
+// A swap is named, and only a swap: after a correction that removed the distortion the two swapped pairs
+// stand out and are named first, before the result is said done; the closed form, refused on the exact
+// swapped pairs, names at most the pairs whose leaving out lets it succeed. Pairs are never named after a
+// correction that left the distortion (limits that hold the Motani variables, or only A free), nor on
+// correct noisy pairs.
+TEST_F(RetrodeformCrushedSkullTest, OnlyASlippedPairIsNamedAsLikelyMislabelled)
+{
+    const std::set<int> swapped = {Skull().dimensions[kFirstSlipped] + 1,
+                                   Skull().dimensions[kSecondSlipped] + 1};
+    const CSkull noisy = WithNoise(Deformed(Skull(), GeneralCrush()), 0.0045f, Width(Skull()), 7);
+    const CSkull otherNoise = WithNoise(Deformed(Skull(), GeneralCrush()), 0.0045f, Width(Skull()), 11);
+    constexpr std::array<std::int32_t, 10> onlyA = {0, 0, 0, 0, 0, 0, 100, 300, 100, 100};
+    const struct
     {
-        for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch})
+        const char* name;
+        const CSkull* input;
+        int method;
+        std::array<std::int32_t, 10> limits;
+        bool named;
+    } cases[] = {
+        {"swap, single axis", s_slipped, kRetroSingleAxis, kDefaultLimits, true},
+        {"swap and noise, single axis", s_noisy, kRetroSingleAxis, kDefaultLimits, true},
+        {"swap and noise, closed form", s_noisy, kRetroClosedForm, kDefaultLimits, true},
+        {"swap, closed form refused", s_slipped, kRetroClosedForm, kDefaultLimits, false},
+        {"swap, Motani held limits", s_slipped, kRetroSimplexSearch, kDefaultLimits, false},
+        {"noise, single axis", &noisy, kRetroSingleAxis, kDefaultLimits, false},
+        {"noise, closed form", &noisy, kRetroClosedForm, kDefaultLimits, false},
+        {"noise, Motani held limits", &noisy, kRetroSimplexSearch, kDefaultLimits, false},
+        {"noise, Motani only A free", &noisy, kRetroSimplexSearch, onlyA, false},
+        {"other noise, Motani only A free", &otherNoise, kRetroSimplexSearch, onlyA, false},
+        {"swap and noise, Motani only A free", s_noisy, kRetroSimplexSearch, onlyA, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(Request(*c.input, c.method, c.limits));
+        const std::string& words = outcome.failed ? outcome.message : outcome.warning;
+        const std::set<int> named = NamedDimensions(words);
+        if (c.named)
         {
-            SCOPED_TRACE(RetrodeformationMethodName(method) + (input == s_noisy ? ", noisy" : ""));
-            const CRetrodeformationOutcome outcome =
-                RunRetrodeformation(Request(*input, method, kDefaultLimits));
-            const std::string& words = outcome.failed ? outcome.message : outcome.warning;
-            if (input == s_slipped && method == kRetroClosedForm)
-            {
-                ASSERT_TRUE(outcome.failed);
-                EXPECT_EQ(0u, words.find("The closed form did not make the chosen pairs more symmetric (the "
-                                         "chosen pairs' asymmetry "))
-                    << words;
-                continue;
-            }
-            // Both slipped dimensions among those named (a fit the limits hold back may leave another).
-            const std::size_t named = words.find(" stay far less symmetric");
-            ASSERT_NE(std::string::npos, named) << words;
-            const std::size_t start =
-                words.rfind("\n", named) == std::string::npos ? 0 : words.rfind("\n", named) + 1;
-            std::string list = words.substr(start, named - start);
-            for (const char* joint : {", ", " and "})
-                for (std::size_t at = list.find(joint); at != std::string::npos; at = list.find(joint))
-                    list.replace(at, std::string(joint).size(), "|");
-            list = "|" + list + "|";
-            for (const int slipped : {kFirstSlipped, kSecondSlipped})
-                EXPECT_NE(std::string::npos,
-                          list.find("|Dim " + std::to_string(Skull().dimensions[slipped] + 1) + "|"))
-                    << words;
+            EXPECT_EQ(swapped, named) << words;
             EXPECT_NE(std::string::npos, words.find("likely mislabelled")) << words;
             if (!outcome.failed)
-                EXPECT_EQ(0u, start) << "named first";
+                EXPECT_EQ(0u, words.find("Dim ")) << "named first";
         }
+        else if (c.input == s_slipped && c.method == kRetroClosedForm)
+        {
+            ASSERT_TRUE(outcome.failed);
+            EXPECT_TRUE(std::includes(swapped.begin(), swapped.end(), named.begin(), named.end())) << words;
+        }
+        else
+            EXPECT_TRUE(named.empty()) << words;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "editor/RetrodeformationWords.h"
 #include "editor/ui/CViewRetrodeformation.h"
 #include "morphometrics/CRetrodeformationRequest.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/ui/CRetroAdvancedDialog.h"
 #include "morphometrics/ui/CRetroDeformationPairsDialog.h"
 #include "morphometrics/ui/CSelectionSliderCtrl.h"
@@ -333,36 +334,31 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
         EXPECT_EQ(6, paneC.GetBlueMesh().GetVertexCount());
         // The run ends with a word, and pane C's caption names what it shows.
         const std::string method = run.method;
-        // Every run's status line gives the pairs' asymmetry as found and after, by one measure.
-        const std::string measured = FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter);
+        // Every run's status line gives the pairs' asymmetry as found and after, by one measure, and
+        // fits the strip: only what follows it may be cut (its tooltip holds the whole).
+        const std::string measured = "asymmetry " + FormatFigure(outcome.asymmetryBefore) + " as found, " +
+                                     FormatFigure(outcome.asymmetryAfter) + " after.";
         EXPECT_LT(outcome.asymmetryAfter, outcome.asymmetryBefore);
-        // The default limits hold K, A and B: the Motani result says so.
+        std::string said = measured;
+        // The default limits hold K, A and B: the Motani result says so. The closed form's shape is one of
+        // many the pairs allow: said, not done.
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
-            EXPECT_EQ("Retrodeformation (" + method +
-                          ") ended with a warning: pane C shows fossil "
-                          "retrodeformed, but the result may be far off (see the message). " +
-                          measured,
-                      view->GetStatusText());
+            said = "Motani method, with a warning: " + measured;
         else if (singleAxis)
-        {
             // Every axis of the stretch plane with its own factor restores the symmetry: one of many.
-            EXPECT_EQ("Retrodeformation (" + method + ") done: pane C shows fossil retrodeformed. " +
-                          measured + " Of the many answers that restore the symmetry, pane C shows " +
-                          outcome.shownAnswer + ".",
-                      view->GetStatusText());
-            // The strip cuts the sentence before the answer shown; its tooltip holds the whole of it.
-            wxStaticText* field =
-                FindStaticText(*m_app->GetMainFrame(), wxString::FromUTF8(view->GetStatusText()));
-            ASSERT_NE(nullptr, field);
-            EXPECT_EQ(view->GetStatusText(), field->GetToolTipText().utf8_string());
-        }
+            said = "Single axis done: " + measured;
         else
-            // The closed form's shape is one of many the pairs allow: said, not done.
-            EXPECT_EQ("Retrodeformation (" + method +
-                          ") ended with a warning: pane C shows fossil "
-                          "retrodeformed, but the result may be far off (see the message). " +
-                          measured,
-                      view->GetStatusText());
+            said = "Closed form, with a warning: " + measured;
+        const std::string answer =
+            singleAxis
+                ? " Of the many answers that restore the symmetry, pane C shows " + outcome.shownAnswer + "."
+                : "";
+        EXPECT_EQ(said + answer, view->GetStatusText());
+        wxStaticText* field =
+            FindStaticText(*m_app->GetMainFrame(), wxString::FromUTF8(view->GetStatusText()));
+        ASSERT_NE(nullptr, field);
+        EXPECT_LE(field->GetTextExtent(wxString::FromUTF8(said)).x, field->GetSize().x) << said;
+        EXPECT_EQ(view->GetStatusText(), field->GetToolTipText().utf8_string());
         EXPECT_EQ("fossil retrodeformed (" + method + ")", paneC.GetOverlayText());
         EXPECT_LT(Asymmetry(paneC.GetLandmarks()), run.tolerance);
         if (run.radio == CRetroDeformationPairsDialog::kMotaniId)
@@ -413,7 +409,7 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
 }
 
 // A refused run shows nothing: the result an earlier run of the same method left in pane C stays, captioned
-// as the earlier run's, not as this one's.
+// as the earlier run's, not as this one's, and Import from C names it after its specimen and method.
 TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarlier)
 {
     CRegistrationView* view = OpenWithPaneA();
@@ -435,6 +431,20 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
     EXPECT_EQ("Retrodeformation (Motani method) failed: pane C is as it was.", view->GetStatusText());
     EXPECT_EQ("fossil retrodeformed (Motani method) (earlier run)", paneC.GetOverlayText());
     EXPECT_EQ(shownVertices, paneC.GetBlueMesh().GetVertexCount());
+
+    // Stored from pane C, the result is named after its specimen and method, not after the caption of
+    // the earlier run; a second copy is kept apart by a number.
+    for (const char* name :
+         {"fossil retrodeformed (Motani method)", "fossil retrodeformed (Motani method) (2)"})
+    {
+        Select(*view, "fossil");
+        ASSERT_TRUE(IsMenuEnabled(kImportBlueSurface));
+        SendCommand(kImportBlueSurface);
+        const std::vector<wxTreeItemId> selected = Tree(*view).GetSelectedItems();
+        ASSERT_EQ(1u, selected.size());
+        const int id = Tree(*view).GetItemIdOf(selected.front());
+        EXPECT_EQ(name, Tree(*view).GetDatabase()->GetItem(id).GetName());
+    }
 }
 
 // An intact specimen, its pairs mirror images: the Motani method with its default limits (A held at 121%,
@@ -453,8 +463,7 @@ TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
     CViewRetrodeformation& retro = view->GetRetrodeformation();
     RunMotaniOnSixPairs(retro);
     ASSERT_FALSE(retro.GetLastOutcome().failed) << retro.GetLastOutcome().message;
-    EXPECT_EQ("Retrodeformation (Motani method): no correction needed, the chosen pairs of intact are "
-              "already mirror images; pane C shows it as found.",
+    EXPECT_EQ("No correction needed (Motani method): the chosen pairs are mirror images.",
               view->GetStatusText());
     ASSERT_EQ(1u, m_reporter.Texts().size());
     EXPECT_EQ(0u, m_reporter.Texts()[0].find("No correction needed: the chosen pairs of intact are already "
