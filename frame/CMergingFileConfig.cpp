@@ -58,16 +58,6 @@ std::string FormatEntries(const SettingsEntries& entries)
     return text.GetString().utf8_string();
 }
 
-// Where the file's bytes go: the target of a symbolic link (followed through every link), else path.
-std::string WrittenPath(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    return error ? path : target.string();
-}
-
 } // namespace
 
 CMergingFileConfig::CMergingFileConfig(const std::string& path)
@@ -101,7 +91,6 @@ bool CMergingFileConfig::Flush(bool /*currentOnly*/)
     const SettingsEntries current = GetEntries(*this);
     if (current == m_baseline)
         return true;
-    const std::string target = WrittenPath(m_path);
     // Only this copy's changes go into the file as it is on disk now: another copy's changes, the user's
     // comments, blank lines and keys this program does not know stay as they are.
     SettingsEntries changed;
@@ -113,10 +102,11 @@ bool CMergingFileConfig::Flush(bool /*currentOnly*/)
         if (current.find(key) == current.end())
             removed[key] = std::string();
     const std::string text =
-        EditSettingsText(ReadTextOnDisk(target), FormatEntries(changed), FormatEntries(removed));
+        EditSettingsText(ReadTextOnDisk(m_path), FormatEntries(changed), FormatEntries(removed));
     std::string error;
+    // Through a link to its file, as every whole-file write: the link stays.
     const bool written = WriteWholeFile(
-        target,
+        m_path,
         std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()),
         error);
     if (written)

@@ -1,5 +1,6 @@
 #include "platform/CAviWriter.h"
 
+#include "platform/FollowFileLinks.h"
 #include "platform/RemoveOnTerminate.h"
 
 #include <fcntl.h>
@@ -101,7 +102,9 @@ bool CAviWriter::Open(const std::string& path, const CFormat& format, std::strin
         return false;
     }
     m_path = path;
-    m_temporaryPath = path + ".partial";
+    // Through a link to its file: the finished movie replaces the file, and the link stays.
+    m_writtenPath = FollowFileLinks(path);
+    m_temporaryPath = m_writtenPath + ".partial";
     m_format = format;
     m_moviDataSize = 4;
     m_largestFrame = 0;
@@ -247,7 +250,7 @@ void CAviWriter::FinishOnTerminate(void* self)
         return;
     }
     if (FinishFrames(writer->m_descriptor, state.end, state.frames, state.largestFrame, writer->m_format))
-        ::rename(writer->m_temporaryPath.c_str(), writer->m_path.c_str());
+        ::rename(writer->m_temporaryPath.c_str(), writer->m_writtenPath.c_str());
 }
 
 bool CAviWriter::FinishKeepingFrames(int fd)
@@ -428,7 +431,7 @@ bool CAviWriter::Close(std::string& error)
         ::close(fd);
     // Renamed or removed while still locked: no other recording can take the file in between.
     if (finished)
-        std::filesystem::rename(m_temporaryPath, m_path, code);
+        std::filesystem::rename(m_temporaryPath, m_writtenPath, code);
     if (!finished || code)
     {
         error = "Cannot finish the movie " + m_path +
@@ -464,7 +467,7 @@ std::string CAviWriter::DescribeTargetInUse(const std::string& path, const CLock
 
 CLockHolder CAviWriter::FindRecordingOf(const std::string& path)
 {
-    return FindLockHolder(path + ".partial");
+    return FindLockHolder(FollowFileLinks(path) + ".partial");
 }
 
 bool CAviWriter::WriteBytes(const void* data, std::size_t size)

@@ -127,6 +127,7 @@ private:
     CCommitted m_committed[2];
     std::atomic<int> m_committedSlot{0};
     std::string m_path;
+    std::string m_writtenPath; // m_path, or the file its link leads to
     std::string m_temporaryPath;
     CFormat m_format;
     std::uint64_t m_moviDataSize = 0; // bytes of the 'movi' list after its type

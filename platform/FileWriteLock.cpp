@@ -7,11 +7,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace Platform
@@ -63,9 +65,35 @@ int FindLockingProcess(const CFileId& id)
     return 0;
 }
 
+std::string BaseName(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The program a process runs: the file name of its executable, else of its first argument, else the
+// system's short name. The short name alone is no name here: a program started again through
+// /proc/self/exe is called "exe" by it.
 std::string ProgramOf(int process)
 {
-    std::ifstream comm("/proc/" + std::to_string(process) + "/comm");
+    const std::string folder = "/proc/" + std::to_string(process);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = ::readlink((folder + "/exe").c_str(), target.data(), target.size());
+    if (length > 0 && static_cast<std::size_t>(length) < target.size())
+    {
+        target.resize(static_cast<std::size_t>(length));
+        constexpr std::string_view kDeleted = " (deleted)";
+        if (target.ends_with(kDeleted))
+            target.resize(target.size() - kDeleted.size());
+        if (const std::string name = BaseName(target); !name.empty())
+            return name;
+    }
+    std::ifstream commandLine(folder + "/cmdline");
+    std::string first;
+    std::getline(commandLine, first, '\0');
+    if (const std::string name = BaseName(first); !name.empty() && name != "exe")
+        return name;
+    std::ifstream comm(folder + "/comm");
     std::string name;
     std::getline(comm, name);
     return name;

@@ -25,6 +25,8 @@ struct CMeshFileData
     // One red, green, blue triple per triangle (the colour of the face it was cut from), or empty when the
     // file gave no face colours (the mesh keeps them for its writers).
     std::vector<std::array<unsigned char, 3>> faceColors;
+    // The file stored the face colours as floating-point numbers (0 to 1); the mesh keeps them as bytes.
+    bool floatFaceColors = false;
     // Faces with fewer than three vertices that the reader left out.
     std::size_t droppedFaces = 0;
     // Triangles and vertices left out because a position was not a finite number (NaN or infinite).

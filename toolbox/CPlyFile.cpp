@@ -247,6 +247,13 @@ bool Decode(const CStagedBytes& bytes, const std::string& name, CMeshFileData& d
                         : NameVertexProperties({properties[layout.texU].name, properties[layout.texV].name}));
     data.unkeptVertexProperties = GetUnkeptPlyVertexProperties(header, data.attributes);
     data.unkeptFaceProperties = GetUnkeptPlyFaceProperties(header);
+    if (!data.faceColors.empty())
+    {
+        const std::vector<PlyProperty>& face = header.elements[layout.faceElement].properties;
+        data.floatFaceColors = IsPlyFloatType(face[layout.faceRed].type) ||
+                               IsPlyFloatType(face[layout.faceGreen].type) ||
+                               IsPlyFloatType(face[layout.faceBlue].type);
+    }
     return true;
 }
 
@@ -328,7 +335,7 @@ bool ReadPlyStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressMana
     error = GetLeftOutNote(name, data);
     if (summary != nullptr)
         *summary = {ReaderChangedContent(data), std::move(data.unkeptVertexProperties),
-                    std::move(data.unkeptFaceProperties)};
+                    std::move(data.unkeptFaceProperties), data.floatFaceColors};
     mesh.Update(progress);
     return true;
 }
@@ -339,6 +346,13 @@ bool CPlyFile::Read(Toolbox::CGenericFile& file, CMesh& mesh, bool /*buffered*/,
                     const CProgressManager& progress, std::string& error)
 {
     return ReadPlyStream(file, mesh, progress, error);
+}
+
+bool CPlyFile::ReadStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& progress,
+                          std::string& error)
+{
+    m_summary = ReadSummary();
+    return ReadPlyStream(file, mesh, progress, error, &m_summary);
 }
 
 bool CPlyFile::Save(const std::string& path, const CMesh& mesh, const CProgressManager& progress,

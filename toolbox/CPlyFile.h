@@ -89,6 +89,9 @@ public:
     // As Read, positions that are not finite are left out and said; Write and Save refuse a mesh with such
     // a vertex. GetReadSummary tells what else the reader found.
     bool Load(const std::string& path, CMesh& mesh, const CProgressManager& progress, std::string& error);
+    // Read from the stream's position (as Read), and GetReadSummary tells what the reader found.
+    bool ReadStream(Toolbox::CGenericFile& file, CMesh& mesh, const CProgressManager& progress,
+                    std::string& error);
 
     // What the last successful Load found besides the mesh.
     struct ReadSummary
@@ -102,6 +105,9 @@ public:
         // Face properties of the file the mesh does not keep (an alpha, a quality, ...): all but the vertex
         // list and the face colours.
         std::vector<std::string> unkeptFaceProperties;
+        // The file stored its face colours as floating-point numbers (the mesh keeps them as bytes, and a
+        // save writes bytes).
+        bool floatFaceColors = false;
     };
     const ReadSummary& GetReadSummary() const { return m_summary; }
 

@@ -1,5 +1,6 @@
 #include "toolbox/MeshFileSupport.h"
 
+#include "platform/FollowFileLinks.h"
 #include "toolbox/CFile.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/CMemoryFile.h"
@@ -387,7 +388,9 @@ bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
         error = std::move(refusal);
         return false;
     }
-    const std::string temporary = path + ".partial~";
+    // Through a link to its file: the file is replaced, and the link stays.
+    const std::string target = Platform::FollowFileLinks(path);
+    const std::string temporary = target + ".partial~";
     if (!file.Open(temporary, Toolbox::CGenericFile::kAccessWrite))
     {
         error = fileName + ": the file cannot be created (" + std::strerror(errno) + ")";
@@ -400,7 +403,7 @@ bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
     const bool closed = file.Close();
     if (cause == 0 && !closed)
         cause = errno;
-    if (wrote && closed && std::rename(temporary.c_str(), path.c_str()) == 0)
+    if (wrote && closed && std::rename(temporary.c_str(), target.c_str()) == 0)
         return true;
     if (cause == 0)
         cause = errno;
@@ -412,7 +415,7 @@ bool SaveWholeFile(Toolbox::CFile& file, const std::string& path,
         error =
             fileName + ": the file could not be written (" + std::strerror(cause) + "); nothing was saved";
     else if (!writeError.empty())
-        error = ReplaceAll(writeError, fileName + ".partial~", fileName);
+        error = ReplaceAll(writeError, temporary.substr(temporary.find_last_of('/') + 1), fileName);
     else
         error = fileName + ": the file could not be written";
     return false;

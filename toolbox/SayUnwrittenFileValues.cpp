@@ -12,6 +12,7 @@ const char kTrianglesChanged[] = "the mesh's triangles have changed since it was
                                  "added to), so they no longer fit it";
 const char kColorsRemoved[] = "the mesh's colours were removed (Remove Mesh Color)";
 const char kNeverKept[] = "the mesh does not keep them";
+const char kKeptAsBytes[] = "the mesh keeps colours as whole numbers from 0 to 255, and a save writes those";
 
 // "the a", "the a and b", "the a, b and c": the first item keeps its article, the others drop theirs.
 std::string JoinWhats(const std::vector<std::string>& whats)
@@ -72,6 +73,8 @@ std::vector<CSaveLoss> ListSaveLosses(const COpenedMeshFile& opened, const CMesh
         losses.push_back({"the texture coordinates", attributeWhy});
     if (opened.faceColors && !kept.faceColors)
         losses.push_back({"the face colours", kind != SavedMeshKind::Ply ? kNotHeld : kTrianglesChanged});
+    else if (opened.floatFaceColors)
+        losses.push_back({"the floating-point values of the face colours", kKeptAsBytes});
     for (const std::string& what : opened.unkept)
         losses.push_back({what, kNeverKept});
     return losses;
@@ -99,10 +102,13 @@ std::string SayOpenedFileValues(const COpenedMeshFile& opened, std::size_t faceC
                "and face colours, and a Save writes only those.";
     }
     if (opened.faceColors)
-        text += (text.empty() ? "" : "\n") + fileName + ": the colours of its " +
-                std::to_string(faceColorCount) +
-                " triangles are kept, and a Save as PLY writes them again, but they are not drawn: the view "
-                "draws vertex colours only.";
+        text +=
+            (text.empty() ? "" : "\n") + fileName + ": the colours of its " + std::to_string(faceColorCount) +
+            " triangles are kept, and a Save as PLY writes them again" +
+            (opened.floatFaceColors ? " (as whole numbers from 0 to 255, not as the file's floating-point "
+                                      "values)"
+                                    : "") +
+            ", but they are not drawn: the view draws vertex colours only.";
     return text;
 }
 

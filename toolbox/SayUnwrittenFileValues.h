@@ -13,6 +13,7 @@ struct COpenedMeshFile
     bool normals = false;      // normals the mesh kept from the file
     bool textureCoordinates = false;
     bool faceColors = false; // colours per face the mesh kept from the file
+    bool floatFaceColors = false; // the file held them as floating-point numbers (kept and written as bytes)
     // The file's properties the mesh never kept, each named for the user ("the vertex property quality").
     std::vector<std::string> unkept;
 };
@@ -39,7 +40,8 @@ struct CSaveLoss
 COpenedMeshFile KeptBySave(const COpenedMeshFile& opened, const CMesh& mesh, SavedMeshKind kind);
 
 // What a save of mesh as kind leaves out of what the opened file held, in the order vertex colours, normals,
-// texture coordinates, face colours, properties never kept. Empty when the save keeps all of it.
+// texture coordinates, face colours (or their floating-point values: a save writes the bytes the mesh
+// keeps), properties never kept. Empty when the save keeps all of it.
 // A value set is left out when the file type does not hold it, when the mesh no longer offers it (its
 // vertices moved or changed in number for normals and texture coordinates, CMesh::GetFileAttributes; its
 // triangles changed for face colours, CMesh::GetFileFaceColors; a decimation changes both), or when the
@@ -52,7 +54,8 @@ std::string SayUnwrittenFileValues(const std::vector<CSaveLoss>& losses, const s
 
 // What the user is told at open of what the mesh keeps of its file: the properties it does not keep
 // ("<fileName>: <unkept> of the file is not kept: ..."), and face colours that are kept for saving but not
-// drawn (faceColorCount of them); "" when there is nothing to say.
+// drawn (faceColorCount of them; said to be written as bytes when the file held floating-point numbers);
+// "" when there is nothing to say.
 std::string SayOpenedFileValues(const COpenedMeshFile& opened, std::size_t faceColorCount,
                                 const std::string& fileName);
 

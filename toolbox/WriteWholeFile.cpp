@@ -1,5 +1,6 @@
 #include "toolbox/WriteWholeFile.h"
 
+#include "platform/FollowFileLinks.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/TemporaryFileBeside.h"
 
@@ -18,11 +19,12 @@ enum class Attempt
     kUnnamable
 };
 
-Attempt WriteThroughTemporary(const std::string& path, bool unnamed,
+// Writes target (path, or the file path's link leads to) through a temporary file; words name path.
+Attempt WriteThroughTemporary(const std::string& path, const std::string& target, bool unnamed,
                               const std::function<bool(std::FILE*, std::string&)>& write, std::string& error)
 {
     std::string named;
-    std::FILE* file = CreateTemporaryBeside(path, unnamed, false, named, error);
+    std::FILE* file = CreateTemporaryBeside(target, unnamed, false, named, error);
     if (!file)
         return Attempt::kFailed;
     std::string writeError;
@@ -35,7 +37,7 @@ Attempt WriteThroughTemporary(const std::string& path, bool unnamed,
         written = false;
     }
     std::error_code ignored;
-    if (written && named.empty() && !NameUnnamedFile(fileno(file), path, named))
+    if (written && named.empty() && !NameUnnamedFile(fileno(file), target, named))
     {
         std::fclose(file);
         return Attempt::kUnnamable;
@@ -56,7 +58,7 @@ Attempt WriteThroughTemporary(const std::string& path, bool unnamed,
         return Attempt::kFailed;
     }
     std::error_code renameError;
-    std::filesystem::rename(named, path, renameError);
+    std::filesystem::rename(named, target, renameError);
     if (renameError)
     {
         error = path + ": cannot replace the file (" + renameError.message() + ").";
@@ -81,9 +83,11 @@ bool WriteWholeFile(const std::string& path, const std::function<bool(std::FILE*
         error = std::move(refusal);
         return false;
     }
-    Attempt attempt = WriteThroughTemporary(path, true, write, error);
+    // Through a link to its file: the file is replaced, and the link stays.
+    const std::string target = Platform::FollowFileLinks(path);
+    Attempt attempt = WriteThroughTemporary(path, target, true, write, error);
     if (attempt == Attempt::kUnnamable)
-        attempt = WriteThroughTemporary(path, false, write, error);
+        attempt = WriteThroughTemporary(path, target, false, write, error);
     return attempt == Attempt::kDone;
 }
 

@@ -76,7 +76,7 @@ bool CAviRecorder::Open()
     }
     // Listed until it is finished: a program that ends in the middle names the file at its next start.
     if (wxConfigBase* config = wxConfigBase::Get(false))
-        m_partialEntry = RememberUnfinishedMovie(*config, m_fileName + ".partial");
+        m_partialEntry = RememberUnfinishedMovie(*config, m_writer.GetTemporaryPath());
     m_frameCounter = 0;
     m_pacer = Platform::CMovieFramePacer(m_framesPerSecond);
     // The movie's clock starts with the recording: a first picture that comes late is held from the start.

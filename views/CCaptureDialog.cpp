@@ -80,8 +80,17 @@ CCaptureDialog::CCaptureDialog(wxWindow* parent, CQuorlCommonView* view)
              StopRecording();
              Hide();
          });
+    ShowViewInTitle(view);
     TransferDataToWindow();
     UpdateControls();
+}
+
+void CCaptureDialog::ShowViewInTitle(const CQuorlCommonView* view)
+{
+    wxString title = "Capture to AVI";
+    if (view != nullptr && view->GetDocument() != nullptr)
+        title += " - " + view->GetDocument()->GetUserReadableName();
+    SetTitle(title);
 }
 
 CCaptureDialog::~CCaptureDialog()
@@ -124,6 +133,7 @@ void CCaptureDialog::SetSource(CQuorlCommonView* view, wxWindow* window)
 {
     if (m_recording)
         return;
+    ShowViewInTitle(view);
     m_view = view;
     m_sourceWindow = window;
     UpdateControls();

@@ -15,10 +15,10 @@
 class CAviRecorder;
 class CQuorlCommonView;
 
-// The modeless "Capture to AVI" dialog of a view: frame rate, file name and codec, Start and Stop. While it
-// records, the source view hands it one frame per tick of its movie timer. Escape or the close box while
-// recording stops the recording and closes the dialog, as Stop then Close do; destroying it stops a
-// recording first.
+// The modeless "Capture to AVI" dialog of a view, titled with the view's document name: frame rate, file name
+// and codec, Start and Stop. While it records, the source view hands it one frame per tick of its movie
+// timer. Escape or the close box while recording stops the recording and closes the dialog, as Stop then
+// Close do; destroying it stops a recording first.
 class CCaptureDialog : public wxDialog
 {
 public:
@@ -65,6 +65,8 @@ public:
 
 private:
     void CreateControls();
+    // "Capture to AVI - <document name>": each tab's dialog says whose it is.
+    void ShowViewInTitle(const CQuorlCommonView* view);
     void UpdateControls();
     void OnStart(wxCommandEvent& event);
     void OnStop(wxCommandEvent& event);

@@ -19,6 +19,7 @@
 #include "toolbox/CStlFile.h"
 #include "toolbox/ComputePrincipalAxes.h"
 #include "toolbox/MeshFileSupport.h"
+#include "toolbox/OpenedMeshFileOf.h"
 #include "toolbox/SayUnwrittenFileValues.h"
 
 #include <algorithm>
@@ -70,12 +71,8 @@ wxBEGIN_EVENT_TABLE(CPlyDocument, OpenGL::COpenGLDocument)
         {
             CPlyFile reader;
             const bool ok = reader.Load(path, mesh, progress, error);
-            const CPlyFile::ReadSummary& summary = reader.GetReadSummary();
-            opened.vertexColors = ok && mesh.IsColored();
-            if (!summary.unkeptVertexProperties.empty())
-                opened.unkept.push_back(NameVertexProperties(summary.unkeptVertexProperties));
-            if (!summary.unkeptFaceProperties.empty())
-                opened.unkept.push_back(NameFaceProperties(summary.unkeptFaceProperties));
+            if (ok)
+                opened = OpenedMeshFileOf(mesh, &reader.GetReadSummary());
             return ok;
         }
         case MeshFormat::Stl:
@@ -325,7 +322,7 @@ bool CPlyDocument::Save()
     case Platform::MessageAnswer::Yes:
         break;
     case Platform::MessageAnswer::No:
-        return SaveAs();
+        return SaveAsKeeping(file);
     default:
         return false;
     }

@@ -9,7 +9,10 @@
 
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/wx/FileDialogFolder.h"
+#include "platform/FollowFileLinks.h"
+#include "platform/Reporter.h"
 #include "toolbox/CFile.h"
+#include "fields/ComputeSpeciesAverage.h"
 
 #include <filesystem>
 #include <system_error>
@@ -56,7 +59,9 @@ bool CQuorlCommonDocument::DoOpenDocument(const wxString& path)
 
 bool CQuorlCommonDocument::DoSaveDocument(const wxString& path)
 {
-    const wxFileName target(path);
+    // Through a link to its file: the file is replaced, and the link stays.
+    const std::string written = Platform::FollowFileLinks(Platform::PathFromWx(path));
+    const wxFileName target(Platform::PathToWx(written));
     wxString temporary;
     {
         wxLogNull quiet; // failure is answered with false; the caller reports it
@@ -72,7 +77,7 @@ bool CQuorlCommonDocument::DoSaveDocument(const wxString& path)
     }
     std::error_code error;
     if (saved)
-        std::filesystem::rename(Platform::PathFromWx(temporary), Platform::PathFromWx(path), error);
+        std::filesystem::rename(Platform::PathFromWx(temporary), written, error);
     if (!saved || error)
     {
         std::filesystem::remove(Platform::PathFromWx(temporary), error);
@@ -96,12 +101,26 @@ wxString CQuorlCommonDocument::GetUserReadableName() const
 
 bool CQuorlCommonDocument::SaveAs()
 {
+    return SaveAsKeeping({});
+}
+
+bool CQuorlCommonDocument::SaveAsKeeping(const std::string& kept)
+{
     wxDocTemplate* docTemplate = GetDocumentTemplate();
     if (docTemplate == nullptr)
         return false;
     wxString folder;
     wxString name;
-    if (!GetFilename().empty())
+    // Beside the kept file, under the first numbered name no file has.
+    const auto proposeBesideKept = [&]()
+    {
+        const wxFileName proposed(Platform::PathToWx(FreeFilePath(kept)));
+        folder = proposed.GetPath();
+        name = Platform::ShownFileName(proposed.GetFullName());
+    };
+    if (!kept.empty())
+        proposeBesideKept();
+    else if (!GetFilename().empty())
     {
         const wxFileName current(GetFilename());
         folder = current.GetPath();
@@ -114,19 +133,32 @@ bool CQuorlCommonDocument::SaveAs()
     }
     const wxString filter = docTemplate->GetDescription() + " (" + docTemplate->GetFileFilter() + ")|" +
                             docTemplate->GetFileFilter();
-    wxFileDialog dialog(GetDocumentWindow(), "Save As",
-                        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(folder))), name,
-                        filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    const std::string chosen = Platform::GetChosenPath(dialog);
-    if (chosen.empty())
-        return false;
-    // A name without an extension takes the template's.
-    wxFileName named(Platform::PathToWx(chosen));
-    if (!named.HasExt())
-        named.SetExt(docTemplate->GetDefaultExtension());
-    const wxString path = named.GetFullPath();
+    wxString path;
+    for (;;)
+    {
+        wxFileDialog dialog(GetDocumentWindow(), "Save As",
+                            Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(folder))),
+                            name, filter, wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        const std::string chosen = Platform::GetChosenPath(dialog);
+        if (chosen.empty())
+            return false;
+        // A name without an extension takes the template's.
+        wxFileName named(Platform::PathToWx(chosen));
+        if (!named.HasExt())
+            named.SetExt(docTemplate->GetDefaultExtension());
+        path = named.GetFullPath();
+        std::error_code error;
+        const std::string file = Platform::PathFromWx(path);
+        if (kept.empty() || (file != kept && !std::filesystem::equivalent(file, kept, error)))
+            break;
+        const std::string keptName = Platform::ShownFileName(named.GetFullName()).utf8_string();
+        Platform::ShowMessage(keptName + " is the file you chose to keep as it is. Choose another name to "
+                                         "save under, or Cancel.",
+                              std::string(), Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);
+        proposeBesideKept();
+    }
     Platform::RememberFileDialogFolder(Platform::PathFromWx(path));
     wxBusyCursor wait;
     if (!OnSaveDocument(path))

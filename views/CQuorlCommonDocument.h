@@ -47,6 +47,10 @@ public:
 
     // Save As with the proposed name of ProposeFileName (or the document's path when it has one).
     bool SaveAs() override;
+    // Save As offered instead of a save over kept, the file the user chose to keep as it is: the dialog
+    // proposes the first free numbered name beside it ("scan (2).ply"), and a choice of kept itself (by
+    // any name or link) is refused with words and the dialog shown again. Answers whether it saved.
+    bool SaveAsKeeping(const std::string& kept);
     // After a save under path: the document takes path as its file and its file name as its title, the
     // views' frames show that name, and path joins the recent files.
     void TakeSavedPath(const wxString& path);

@@ -226,6 +226,15 @@ void CQuorlCommonView::OnDraw(wxDC* /*dc*/)
 {
 }
 
+void CQuorlCommonView::OnActivateView(bool activate, wxView* activeView, wxView* deactiveView)
+{
+    wxView::OnActivateView(activate, activeView, deactiveView);
+    // Each tab may record at once and their dialogs may lie one over another: the tab shown owns the one in
+    // front. A view activated again while already current leaves the stacking as the user made it.
+    if (activate && deactiveView != this && m_captureDialog && m_captureDialog->IsShown())
+        m_captureDialog->Raise();
+}
+
 void CQuorlCommonView::OnUpdate(wxView* sender, wxObject* hint)
 {
     wxView::OnUpdate(sender, hint);
@@ -508,7 +517,7 @@ void CQuorlCommonView::ApplyProgressDisplay()
     m_cancelButton->Enable(display.cancelEnabled);
 }
 
-void CQuorlCommonView::ShowStatusText(const std::string& text)
+void CQuorlCommonView::ShowStatusText(const std::string& text, const std::string& tip)
 {
     if (!m_statusText)
         return;
@@ -518,13 +527,18 @@ void CQuorlCommonView::ShowStatusText(const std::string& text)
     if (label.empty())
         m_statusText->UnsetToolTip();
     else
-        m_statusText->SetToolTip(label);
+        m_statusText->SetToolTip(tip.empty() ? label : Platform::ToWxString(tip));
     LayoutViewPanel();
 }
 
 std::string CQuorlCommonView::GetStatusText() const
 {
     return m_statusText ? m_statusText->GetLabel().utf8_string() : std::string();
+}
+
+std::string CQuorlCommonView::GetStatusToolTip() const
+{
+    return m_statusText ? m_statusText->GetToolTipText().utf8_string() : std::string();
 }
 
 void CQuorlCommonView::BuildRenderMenu(wxMenuBar* menuBar)
@@ -584,9 +598,25 @@ void CQuorlCommonView::LoadSimpleMeshes()
     }
 }
 
+namespace
+{
+
+// Whether a size set on frame is the size it gets: a tab of the main window keeps its page's size, and a
+// maximised or full-screen window the screen's. Such a frame would answer the size set on it until the
+// toolkit lays it out again, not the size it shows.
+bool FrameTakesSize(wxWindow& frame)
+{
+    if (wxDynamicCast(&frame, wxMDIChildFrame) != nullptr && wxMDIParentFrame::IsTDI())
+        return false;
+    const auto* window = wxDynamicCast(&frame, wxTopLevelWindow);
+    return window == nullptr || (!window->IsMaximized() && !window->IsFullScreen());
+}
+
+} // namespace
+
 void CQuorlCommonView::ResizeFrame(int width, int height)
 {
-    if (GetFrame() && width > 0 && height > 0)
+    if (GetFrame() && width > 0 && height > 0 && FrameTakesSize(*GetFrame()))
         GetFrame()->SetSize(width, height);
 }
 
@@ -607,10 +637,11 @@ bool CQuorlCommonView::OpenOrientationFile(const std::string& path)
     {
         const wxSize size = GetFrame()->GetSize();
         const std::size_t slash = path.find_last_of('/');
-        const std::string said = DescribeOrientationSize(slash == std::string::npos ? path : path.substr(slash + 1),
-                                                         width, height, size.GetWidth(), size.GetHeight());
-        if (!said.empty())
-            ShowStatusText(said);
+        const COrientationSizeWords said =
+            DescribeOrientationSize(slash == std::string::npos ? path : path.substr(slash + 1), width, height,
+                                    size.GetWidth(), size.GetHeight());
+        if (!said.brief.empty())
+            ShowStatusText(said.brief, said.full);
     }
     return true;
 }
@@ -711,7 +742,8 @@ void CQuorlCommonView::OnCaptureMovie(wxCommandEvent& /*event*/)
 
 void CQuorlCommonView::OnUpdateCaptureMovie(wxUpdateUIEvent& event)
 {
-    event.Enable(!m_captureDialog || !m_captureDialog->IsShown());
+    // Also while the dialog is shown: the command brings it in front of another tab's dialog.
+    event.Enable(true);
 }
 
 void CQuorlCommonView::OnPrint(wxCommandEvent& event)

@@ -62,6 +62,8 @@ public:
     void OnDraw(wxDC* dc) override;
     // The first update is the initial update; every update repaints the drawing window.
     void OnUpdate(wxView* sender, wxObject* hint) override;
+    // A view whose tab comes forward brings its shown capture dialog in front of the other tabs' ones.
+    void OnActivateView(bool activate, wxView* activeView, wxView* deactiveView) override;
     wxPrintout* OnCreatePrintout() override;
 
     // Registers the rendering options and loads the glyph meshes; runs once, at the first update after
@@ -106,19 +108,21 @@ public:
     static bool OnProgressMessage(const char* text, void* userData);
     // Applies one progress report to the strip under the progress lock; answers true.
     bool UpdateProgress(int step, int total);
-    // Shows text in the strip's status field, whole in its tooltip where the field cuts it (UI thread only;
-    // "" empties both). Worker texts reported through OnProgressMessage are not shown: a caller that wants
-    // its texts seen sends them here.
-    void ShowStatusText(const std::string& text);
+    // Shows text in the strip's status field and tip in its tooltip (no tip: text itself, whole where the
+    // field cuts it) (UI thread only; "" empties both). Worker texts reported through OnProgressMessage are
+    // not shown: a caller that wants its texts seen sends them here.
+    void ShowStatusText(const std::string& text, const std::string& tip = {});
     std::string GetStatusText() const;
+    std::string GetStatusToolTip() const;
 
     // Rebuilds the rendering-option entries of the View menu (see BuildRenderMenu).
     void BuildRenderMenu(wxMenuBar* menuBar);
     std::vector<CRenderOption>& GetRenderOptions() { return m_renderOptions; }
 
     // The orientation commands after their file dialogs: remember the path and load (resizing the frame to
-    // the stored size) or save (with the frame's outer size); a failure shows "Could not open: %s" or
-    // "Could not save to: %s". Answer whether it worked.
+    // the stored size where it can take it; a tab or a maximised window keeps its own, and the strip says
+    // so when the sizes differ) or save (with the frame's outer size); a failure shows "Could not open: %s"
+    // or "Could not save to: %s". Answer whether it worked.
     bool OpenOrientationFile(const std::string& path);
     bool SaveOrientationFile(const std::string& path);
     const std::string& GetOrientationFileName() const { return m_orientationFileName; }

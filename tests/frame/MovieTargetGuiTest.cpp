@@ -1,5 +1,7 @@
 // Two tabs recording as a figure-maker records: a movie file in use by one tab's recording is never the
-// second tab's target. The Start and Stop presses are real clicks on the Capture dialogs' buttons.
+// second tab's target, and each tab's Capture dialog says whose it is and comes in front with its tab. The
+// Start and Stop presses and the tab changes are real clicks on the dialogs' buttons and the main window's
+// tabs.
 #include "AppTestFixture.h"
 #include "views/CPlyDocumentTestSupport.h"
 
@@ -8,6 +10,7 @@
 #include "views/CCaptureDialog.h"
 #include "views/CPlyView.h"
 #include "frame/CTessorelDocManager.h"
+#include "platform/wx/ToolkitChooserCalls.h"
 
 #include <wx/mdi.h>
 #include <wx/uiaction.h>
@@ -37,8 +40,8 @@ protected:
     }
 
     // Brings the view's tab forward and runs Capture movie... from the menu bar: the view's dialog, set to
-    // record name at 20 frames per second, placed at x on the screen.
-    CCaptureDialog* ShowCaptureDialog(CPlyView* view, const std::string& name, int x)
+    // record name at 20 frames per second, placed at x, top on the screen.
+    CCaptureDialog* ShowCaptureDialog(CPlyView* view, const std::string& name, int x, int top = 40)
     {
         auto* frame = dynamic_cast<wxMDIChildFrame*>(view->GetFrame());
         if (frame == nullptr)
@@ -53,21 +56,75 @@ protected:
         dialog->GetSettings().fileName = name;
         dialog->GetSettings().frameRateText = "20";
         dialog->TransferDataToWindow();
-        dialog->Move(x, 40);
+        dialog->Move(x, top);
         PumpUiEvents([dialog] { return dialog->IsShownOnScreen(); }, 3000);
         return dialog;
     }
 
-    void Click(CCaptureDialog* dialog, int id)
+    // Clicks the dialog's button; raise: brings the dialog in front first (else the click lands on whatever
+    // window is in front there).
+    void Click(CCaptureDialog* dialog, int id, bool raise = true)
     {
         wxWindow* button = dialog->FindWindow(id);
         PumpUiEvents([button] { return button->IsEnabled(); }, 3000);
-        dialog->Raise();
+        if (raise)
+            dialog->Raise();
         DrainEvents();
         m_mouse.MouseMove(button->GetScreenRect().GetPosition() + button->GetSize() / 2);
         PumpUiEventsUntilSeen([button] { return button->GetScreenRect().Contains(wxGetMousePosition()); },
                               3000);
         m_mouse.MouseClick();
+    }
+
+    // The screen rectangle of the view's tab in the main window's notebook, as the toolkit lays it out;
+    // empty where it cannot be found.
+    static wxRect TabRect(CPlyView* view)
+    {
+        using Platform::Chooser::FindCall;
+        struct CAllocation
+        {
+            int x, y, width, height;
+        };
+        const auto tabLabel = FindCall<void* (*)(void*, void*)>("gtk_notebook_get_tab_label");
+        const auto allocation = FindCall<void (*)(void*, CAllocation*)>("gtk_widget_get_allocation");
+        const auto widgetWindow = FindCall<void* (*)(void*)>("gtk_widget_get_window");
+        const auto origin = FindCall<int (*)(void*, int*, int*)>("gdk_window_get_origin");
+        wxWindow* page = view->GetFrame();
+        if (tabLabel == nullptr || allocation == nullptr || widgetWindow == nullptr || origin == nullptr ||
+            page == nullptr || page->GetParent() == nullptr)
+            return {};
+        void* label = tabLabel(page->GetParent()->GetHandle(), page->GetHandle());
+        void* window = label != nullptr ? widgetWindow(label) : nullptr;
+        if (window == nullptr)
+            return {};
+        CAllocation box{};
+        allocation(label, &box);
+        int x = 0;
+        int y = 0;
+        origin(window, &x, &y);
+        return {x + box.x, y + box.y, box.width, box.height};
+    }
+
+    // Which of the dialogs the display shows under the pointer (null: none of them).
+    static CCaptureDialog* DialogUnderPointer(std::initializer_list<CCaptureDialog*> dialogs)
+    {
+        using Platform::Chooser::FindCall;
+        const auto display = FindCall<void* (*)()>("gdk_display_get_default");
+        const auto seat = FindCall<void* (*)(void*)>("gdk_display_get_default_seat");
+        const auto pointer = FindCall<void* (*)(void*)>("gdk_seat_get_pointer");
+        const auto windowAt = FindCall<void* (*)(void*, int*, int*)>("gdk_device_get_window_at_position");
+        const auto toplevel = FindCall<void* (*)(void*)>("gdk_window_get_toplevel");
+        const auto widgetWindow = FindCall<void* (*)(void*)>("gtk_widget_get_window");
+        if (display == nullptr || seat == nullptr || pointer == nullptr || windowAt == nullptr ||
+            toplevel == nullptr || widgetWindow == nullptr)
+            return nullptr;
+        void* under = windowAt(pointer(seat(display())), nullptr, nullptr);
+        if (under == nullptr)
+            return nullptr;
+        for (CCaptureDialog* dialog : dialogs)
+            if (toplevel(under) == widgetWindow(dialog->GetHandle()))
+                return dialog;
+        return nullptr;
     }
 
     // The frames count a take's words give ("same.avi: 12 frames, ...").
@@ -147,5 +204,60 @@ TEST_F(MovieTargetGuiTest, ASecondTabNeverRecordsIntoTheMovieOfTheFirst)
         EXPECT_EQ(
             std::filesystem::path(file).filename().string() + ": ",
             dialog->GetResultText().substr(0, std::filesystem::path(file).filename().string().size() + 2));
+    }
+}
+
+// x.ply and y.ply record at once, their dialogs at one place, y's in front. Each dialog's title names its
+// tab's document. A real click on x's tab brings x's dialog in front, and the Stop there ends x.avi alone;
+// y.avi goes on recording.
+TEST_F(MovieTargetGuiTest, ATabBroughtForwardBringsItsOwnCaptureDialogInFront)
+{
+    ASSERT_TRUE(Start());
+    CPlyView* x = Open("x.ply");
+    CPlyView* y = Open("y.ply");
+    ASSERT_NE(nullptr, x);
+    ASSERT_NE(nullptr, y);
+    const wxRect xTab = TabRect(x);
+    ASSERT_FALSE(xTab.IsEmpty());
+    const int top = xTab.GetBottom() + 60;
+
+    CCaptureDialog* xBox = ShowCaptureDialog(x, ScratchFile("x.avi"), 200, top);
+    ASSERT_NE(nullptr, xBox);
+    Click(xBox, CCaptureDialog::kStartId);
+    CCaptureDialog* yBox = ShowCaptureDialog(y, ScratchFile("y.avi"), 200, top);
+    ASSERT_NE(nullptr, yBox);
+    Click(yBox, CCaptureDialog::kStartId);
+    PumpUiEvents([xBox, yBox] { return xBox->IsRecording() && yBox->IsRecording(); }, 5000);
+    ASSERT_TRUE(xBox->IsRecording());
+    ASSERT_TRUE(yBox->IsRecording());
+    EXPECT_EQ("Capture to AVI - x.ply", xBox->GetTitle());
+    EXPECT_EQ("Capture to AVI - y.ply", yBox->GetTitle());
+    wxWindow* stop = xBox->FindWindow(CCaptureDialog::kStopId);
+    ASSERT_EQ(stop->GetScreenRect(), yBox->FindWindow(CCaptureDialog::kStopId)->GetScreenRect())
+        << "the two Stop buttons lie one over the other";
+    m_mouse.MouseMove(stop->GetScreenRect().GetPosition() + stop->GetSize() / 2);
+    PumpUiEventsUntilSeen([yBox] { return DialogUnderPointer({yBox}) == yBox; }, 3000);
+    ASSERT_EQ(yBox, DialogUnderPointer({xBox, yBox})) << "y's dialog is in front while y's tab is shown";
+
+    m_mouse.MouseMove(xTab.GetPosition() + xTab.GetSize() / 2);
+    PumpUiEventsUntilSeen([xTab] { return xTab.Contains(wxGetMousePosition()); }, 3000);
+    m_mouse.MouseClick();
+    auto* xFrame = dynamic_cast<wxMDIChildFrame*>(x->GetFrame());
+    PumpUiEvents([this, xFrame] { return m_app->GetMainFrame()->GetActiveChild() == xFrame; }, 3000);
+    ASSERT_EQ(xFrame, m_app->GetMainFrame()->GetActiveChild());
+    Click(xBox, CCaptureDialog::kStopId, false);
+    PumpUiEvents([xBox] { return !xBox->IsRecording(); }, 5000);
+    EXPECT_FALSE(xBox->IsRecording()) << "the Stop in front is x's";
+    EXPECT_TRUE(yBox->IsRecording()) << "y's take goes on";
+    Screenshot("movie-target-tab-brought-forward");
+
+    Click(yBox, CCaptureDialog::kStopId);
+    PumpUiEvents([yBox] { return !yBox->IsRecording(); }, 5000);
+    for (const std::string& file : {ScratchFile("x.avi"), ScratchFile("y.avi")})
+    {
+        SCOPED_TRACE(file);
+        EXPECT_FALSE(std::filesystem::exists(file + ".partial"));
+        const CParsedAvi avi = ParseAvi(ReadBytes(file));
+        EXPECT_TRUE(avi.ok) << avi.why;
     }
 }

@@ -4,6 +4,7 @@
 
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/OpenedMeshFileOf.h"
 #include "toolbox/SayUnwrittenFileValues.h"
 #include "MeshFileTestSupport.h"
 
@@ -164,6 +165,48 @@ TEST(PlyFaceColorsTest, FaceColoursAreKeptThroughASave)
                 for (int k = 0; k < 3; ++k)
                     EXPECT_EQ(mesh.GetTriangle(t).GetVertex(k), reread.GetTriangle(t).GetVertex(k));
         }
+    }
+}
+
+// Face colours a file held as fractions are kept as bytes, so a save writes bytes: that is said at open and
+// asked or said at a save, as a loss of their floating-point values; a file of bytes, or the file a save
+// wrote, loses nothing.
+TEST(PlyFaceColorsTest, FloatFaceColoursAreSaidToBeWrittenAsBytes)
+{
+    const CMesh bunny = LoadBunny();
+    for (const char* type : {"uchar", "float"})
+    {
+        SCOPED_TRACE(type);
+        const bool fraction = std::string(type) == "float";
+        std::vector<CMesh::Color> expected;
+        const std::string ply = BunnyWithFaceColors(bunny, Storage::Little, type, expected);
+        Toolbox::CMemoryFile file;
+        file.Assign(ply.data(), ply.size());
+        CPlyFile reader;
+        CMesh mesh;
+        std::string note;
+        ASSERT_TRUE(reader.ReadStream(file, mesh, CProgressManager(), note)) << note;
+        const COpenedMeshFile opened = OpenedMeshFileOf(mesh, &reader.GetReadSummary());
+        EXPECT_TRUE(opened.faceColors);
+        EXPECT_EQ(fraction, opened.floatFaceColors);
+        EXPECT_EQ(std::vector<std::string>{"the face property alpha"}, opened.unkept);
+
+        const std::string said =
+            SayUnwrittenFileValues(ListSaveLosses(opened, mesh, SavedMeshKind::Ply), "b.ply");
+        const std::string asBytes =
+            "b.ply was written without the floating-point values of the face colours of "
+            "the file the mesh was opened from: the mesh keeps colours as whole numbers "
+            "from 0 to 255, and a save writes those.";
+        EXPECT_EQ(fraction, said.find(asBytes) != std::string::npos) << said;
+        EXPECT_EQ(fraction, SayOpenedFileValues(opened, expected.size(), "b.ply")
+                                    .find("(as whole numbers from 0 to 255, not as the file's floating-point "
+                                          "values)") != std::string::npos);
+        EXPECT_TRUE(
+            ListSaveLosses(KeptBySave(opened, mesh, SavedMeshKind::Ply), mesh, SavedMeshKind::Ply).empty());
+        // An OBJ holds no face colours at all: said once, as that.
+        const std::vector<CSaveLoss> asObj = ListSaveLosses(opened, mesh, SavedMeshKind::Obj);
+        ASSERT_EQ(2u, asObj.size());
+        EXPECT_EQ("the face colours", asObj[0].what);
     }
 }
 

@@ -125,3 +125,71 @@ TEST(WriteWholeFileTest, OpenProjectFileIsNeverReplaced)
     std::string error;
     EXPECT_TRUE(WriteWholeFile(project, BytesOf("closed"), error)) << error;
 }
+
+// A save through a symbolic link changes the file behind it and keeps the link, whichever whole-file
+// writer saves it: a relative link, an absolute link into another folder, a chain of links, and a link to
+// a file not yet made (the save makes it). A loop of links ends the save as before (the named link is
+// replaced), never in a hang.
+TEST(WriteWholeFileTest, SaveThroughALinkWritesItsFileAndKeepsTheLink)
+{
+    namespace fs = std::filesystem;
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // link name, what it holds ("@" = folder)
+        std::string file;                                       // the file the save must change
+    };
+    const std::vector<SCase> cases = {
+        {"relative", {{"a.ply", "data/scan.ply"}}, "data/scan.ply"},
+        {"absolute", {{"a.ply", "@data/scan.ply"}}, "data/scan.ply"},
+        {"chain", {{"a.ply", "b.ply"}, {"b.ply", "data/scan.ply"}}, "data/scan.ply"},
+        {"relative from the link's folder", {{"data/a.ply", "scan.ply"}}, "data/scan.ply"},
+        {"to a missing file", {{"a.ply", "data/new.ply"}}, "data/new.ply"},
+    };
+    const CMesh mesh = MeshFixtures::Tetrahedron();
+    for (const SCase& c : cases)
+        for (const bool asMesh : {false, true})
+        {
+            SCOPED_TRACE(std::string(c.name) + (asMesh ? ", PLY save" : ", whole-file write"));
+            CScratchFolder folder;
+            fs::create_directories(folder.File("data"));
+            WriteFileForTest(folder.File("data/scan.ply"), BytesOf("old"));
+            for (const auto& [link, held] : c.links)
+                fs::create_symlink(held[0] == '@' ? folder.File(held.substr(1)) : held, folder.File(link));
+            const std::string saved = folder.File(c.links.front().first);
+
+            std::string error;
+            if (asMesh)
+                ASSERT_TRUE(CPlyFile().Save(saved, mesh, CProgressManager(), error)) << error;
+            else
+                ASSERT_TRUE(WriteWholeFile(saved, BytesOf("new"), error)) << error;
+
+            for (const auto& [link, held] : c.links)
+                EXPECT_TRUE(fs::is_symlink(folder.File(link))) << link;
+            const std::vector<std::uint8_t> bytes = ReadFileForTest(folder.File(c.file));
+            if (asMesh)
+            {
+                CMesh back;
+                ASSERT_TRUE(CPlyFile().Load(folder.File(c.file), back, CProgressManager(), error)) << error;
+                EXPECT_EQ(mesh.GetVertexCount(), back.GetVertexCount());
+            }
+            else
+                EXPECT_EQ(BytesOf("new"), bytes);
+            // Nothing is left beside the file or the link.
+            std::vector<std::string> names = folder.List();
+            std::sort(names.begin(), names.end());
+            std::vector<std::string> expected{"data"};
+            for (const auto& [link, held] : c.links)
+                if (link.find('/') == std::string::npos)
+                    expected.push_back(link);
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(expected, names);
+        }
+
+    CScratchFolder folder;
+    fs::create_symlink("b.ply", folder.File("a.ply"));
+    fs::create_symlink("a.ply", folder.File("b.ply"));
+    std::string error;
+    EXPECT_TRUE(CPlyFile().Save(folder.File("a.ply"), mesh, CProgressManager(), error)) << error;
+    EXPECT_TRUE(fs::is_symlink(folder.File("b.ply")));
+}

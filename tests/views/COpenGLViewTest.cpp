@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
+#include <wx/mdi.h>
 #include <wx/uiaction.h>
 
 #include <GL/gl.h>
@@ -552,3 +553,75 @@ TEST_F(COpenGLViewTest, ASecondTakeAsksBeforeReplacingTheFirst)
     EXPECT_FALSE(fs::exists(movie.string() + ".partial"));
     fs::remove(movie);
 }
+
+namespace
+{
+
+// A tab of the main window keeps its page's size: a view saved in a window of another size is shown at the
+// tab's own, and the strip says so; a view saved at the tab's size says nothing.
+TEST(COpenGLViewTabTest, ATabSaysItShowsASavedViewAtItsOwnSize)
+{
+    Platform::CRecordingReporter reporter;
+    Platform::CScopedReporter scoped(&reporter);
+    auto* parent = new wxMDIParentFrame(nullptr, wxID_ANY, "main", wxDefaultPosition, wxSize(640, 480));
+    parent->Show();
+    wxWindow* formerTop = wxTheApp->GetTopWindow();
+    wxTheApp->SetTopWindow(parent);
+    auto* manager = new wxDocManager;
+    new wxDocTemplate(manager, "GL test", "*.gltest", wxEmptyString, "gltest", "GL Doc", "GL View",
+                      wxCLASSINFO(OpenGL::COpenGLDocument), wxCLASSINFO(OpenGL::COpenGLView));
+    wxDocument* document = manager->CreateDocument("", wxDOC_NEW);
+    auto* view = document != nullptr ? dynamic_cast<COpenGLView*>(document->GetFirstView()) : nullptr;
+    const auto cleanUp = [&]()
+    {
+        manager->CloseDocuments(true);
+        PumpFor(50);
+        delete manager;
+        wxTheApp->SetTopWindow(formerTop);
+        parent->Destroy();
+        PumpFor(20);
+    };
+    if (view == nullptr || wxDynamicCast(view->GetFrame(), wxMDIChildFrame) == nullptr)
+    {
+        cleanUp();
+        FAIL() << "the view is not in a tab";
+    }
+    PumpUiEvents([view]() { return view->GetViewWindow()->IsShownOnScreen(); }, 3000);
+    PumpFor(150);
+    wxWindow* tab = view->GetFrame();
+    const wxSize shown = tab->GetSize();
+    const auto size = [](int w, int h) { return std::to_string(w) + " x " + std::to_string(h); };
+    const std::string path = (fs::temp_directory_path() / "tab.ori").string();
+    std::string error;
+    EXPECT_TRUE(view->SaveOrientation(path, shown.GetWidth() + 300, shown.GetHeight() + 200, error)) << error;
+
+    EXPECT_TRUE(view->OpenOrientationFile(path));
+    const std::string saved = size(shown.GetWidth() + 300, shown.GetHeight() + 200);
+    const std::string own = size(shown.GetWidth(), shown.GetHeight());
+    EXPECT_EQ("Saved view of " + saved + " shown at " + own,
+              view->GetStatusText().substr(0, view->GetStatusText().find_first_of(",.")));
+    EXPECT_EQ("The orientation tab.ori was saved in a window of " + saved +
+                  " pixels; it is shown at this window's size, " + own + ".",
+              view->GetStatusToolTip().substr(0, view->GetStatusToolTip().find(" The proportions")));
+    // The strip's field holds the whole of its words.
+    wxStaticText* field = nullptr;
+    for (wxWindow* child : view->GetViewPanel()->GetChildren())
+        if (auto* text = wxDynamicCast(child, wxStaticText);
+            text != nullptr && text->GetLabel() == view->GetStatusText())
+            field = text;
+    EXPECT_NE(nullptr, field);
+    if (field != nullptr)
+        EXPECT_LE(field->GetTextExtent(field->GetLabel()).GetWidth(), field->GetSize().GetWidth())
+            << view->GetStatusText();
+    PumpFor(150);
+    EXPECT_EQ(shown, tab->GetSize());
+
+    view->ShowStatusText("");
+    EXPECT_TRUE(view->SaveOrientationFile(path));
+    EXPECT_TRUE(view->OpenOrientationFile(path));
+    EXPECT_EQ("", view->GetStatusText());
+    EXPECT_TRUE(reporter.Texts().empty()) << testing::PrintToString(reporter.Texts());
+    cleanUp();
+}
+
+} // namespace

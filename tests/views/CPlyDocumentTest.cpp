@@ -4,6 +4,8 @@
 
 #include "views/CPlyDocumentTestSupport.h"
 
+#include "common/AnswerModal.h"
+
 #include "platform/Reporter.h"
 #include "project/CNamedPointSet.h"
 #include "toolbox/CMemoryFile.h"
@@ -417,6 +419,53 @@ TEST_F(CPlyDocumentTest, ASaveOverAFileSavedAsAsksBeforeItLeavesValuesOut)
         << question;
     EXPECT_EQ(std::string::npos, question.find("alpha")) << "the saved file holds no alpha to lose";
     EXPECT_EQ(before, ReadText(PathOf("copy.ply"))) << "Cancel writes nothing";
+}
+
+// No to the question before a lossy save offers Save As beside the kept file, under the first free numbered
+// name; choosing the kept file there anyway (past the toolkit's Replace) is refused with words and the
+// dialog comes again, so the kept file is never written.
+TEST_F(CPlyDocumentTest, SaveAsInsteadOfALossySaveNeverWritesTheKeptFile)
+{
+    std::ofstream(PathOf("scan.ply"), std::ios::binary) << RichPlyText();
+    std::ofstream(PathOf("scan (2).ply"), std::ios::binary) << "another file";
+    wxDocManager manager;
+    auto* meshes = new wxDocTemplate(&manager, "Mesh", "*.ply", wxEmptyString, "ply", "Mesh Doc", "Mesh View",
+                                     wxCLASSINFO(CPlyDocument), nullptr);
+    CPlyDocument document;
+    document.SetDocumentTemplate(meshes);
+    ASSERT_TRUE(document.OnOpenDocument(PathOf("scan.ply")));
+    CMesh half(document.GetMesh().GetEnabledUpdateFlags());
+    half.DecimateFrom(document.GetMesh(), document.GetMesh().GetTriangleCount() / 2, CProgressManager());
+    document.ReplaceMesh(half);
+    const std::string before = ReadText(PathOf("scan.ply"));
+    m_reporter.Clear();
+
+    m_reporter.ScriptAnswer(Platform::MessageAnswer::No);
+    std::vector<std::string> proposed;
+    {
+        CAnswerModal dialogs(wxID_OK,
+                             [&](wxDialog& dialog)
+                             {
+                                 auto* files = wxDynamicCast(&dialog, wxFileDialog);
+                                 ASSERT_NE(nullptr, files);
+                                 proposed.push_back(files->wxFileDialogBase::GetFilename().utf8_string());
+                                 ChooseInFileDialog(
+                                     dialog, PathOf(proposed.size() == 1 ? "scan.ply" : proposed.back()));
+                             });
+        EXPECT_TRUE(document.Save());
+    }
+    EXPECT_EQ((std::vector<std::string>{"scan (3).ply", "scan (3).ply"}), proposed);
+    EXPECT_EQ(before, ReadText(PathOf("scan.ply"))) << "the kept file is as it was";
+    EXPECT_EQ("another file", ReadText(PathOf("scan (2).ply")));
+    ASSERT_GE(m_reporter.Texts().size(), 2u);
+    EXPECT_EQ(
+        "scan.ply is the file you chose to keep as it is. Choose another name to save under, or Cancel.",
+        m_reporter.Texts()[1]);
+    CPlyDocument saved;
+    ASSERT_TRUE(saved.OnOpenDocument(PathOf("scan (3).ply")));
+    EXPECT_EQ(document.GetMesh().GetTriangleCount(), saved.GetMesh().GetTriangleCount());
+    EXPECT_EQ(PathOf("scan (3).ply"), document.GetFilename().utf8_string());
+    document.SetDocumentTemplate(nullptr);
 }
 
 TEST_F(CPlyDocumentTest, PropertiesCountVerticesAndTriangles)

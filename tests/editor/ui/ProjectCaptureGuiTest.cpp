@@ -15,6 +15,7 @@
 #include <wx/uiaction.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -380,18 +381,31 @@ TEST_F(ProjectOrientationGuiTest, OrientationFromAMeshWindowOpensInTheProjectWin
     PumpUiEvents([meshView] { return meshView->GetViewWindow()->IsShownOnScreen(); }, 3000);
     OpenGL::COpenGLContext& meshContext = meshView->GetContext();
     const std::array<float, 16> meshTabBefore = ModelViewOf(meshContext);
-    // The user turns the skull in its mesh window with a drag.
+    // The user turns the skull in its mesh window with a drag. A drag sent while the new tab is still being
+    // laid out can be lost on a busy machine, so it is dragged again until the view has turned.
     wxWindow* canvas = meshView->GetViewWindow();
-    const wxPoint centre(canvas->GetClientSize().GetWidth() / 2, canvas->GetClientSize().GetHeight() / 2);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(canvas->ClientToScreen(centre));
-    PumpUiEvents([] { return false; }, 50);
-    mouse.MouseDown();
-    for (int step = 1; step <= 6; ++step)
-        mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(15 * step, 6 * step)));
-    PumpUiEventsUntilSeen([&] { return meshContext.IsMoving(); }, 10000);
-    mouse.MouseUp();
-    PumpUiEvents([&] { return !meshContext.IsMoving() && ModelViewOf(meshContext) != meshTabBefore; }, 5000);
+    const auto turned = [&]
+    {
+        const std::array<float, 16> m = ModelViewOf(meshContext);
+        for (const int offDiagonal : {1, 2, 4, 6, 8, 9})
+            if (std::abs(m[offDiagonal]) > 1e-3f)
+                return true;
+        return false;
+    };
+    for (int attempt = 0; attempt < 3 && !turned(); ++attempt)
+    {
+        const wxPoint centre(canvas->GetClientSize().GetWidth() / 2, canvas->GetClientSize().GetHeight() / 2);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(canvas->ClientToScreen(centre));
+        PumpUiEvents([] { return false; }, 50);
+        mouse.MouseDown();
+        for (int step = 1; step <= 6; ++step)
+            mouse.MouseMove(canvas->ClientToScreen(centre + wxPoint(15 * step, 6 * step)));
+        PumpUiEventsUntilSeen([&] { return meshContext.IsMoving(); }, 10000);
+        mouse.MouseUp();
+        PumpUiEvents([&] { return !meshContext.IsMoving() && turned(); }, 5000);
+    }
+    ASSERT_TRUE(turned()) << "the drag did not turn the mesh window's view";
     const std::string path = ScratchFile("from-mesh-tab.ori");
     ASSERT_EQ(1, ChooseWithFile(kSaveOrientation, path));
     ASSERT_TRUE(m_reporter.Texts().empty()) << m_reporter.Texts().front();
