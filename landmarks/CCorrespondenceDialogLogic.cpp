@@ -3,6 +3,7 @@
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/CLandmarkPaneInterface.h"
 #include "landmarks/CPrimitiveLabel.h"
+#include "landmarks/TurnPatchPairingRound.h"
 
 #include <cstdio>
 #include <set>
@@ -364,8 +365,11 @@ bool CCorrespondenceDialogLogic::PairRows(const std::string& rowA, const std::st
         return false;
     const bool flag = (kindA == Label::kCurve || kindA == Label::kPatch) && m_flip;
     const int rotation = kindA == Label::kPatch ? m_rotation % 4 : 0;
+    // Flip and the spin orient A's patch like B's, as pane A previews it; pane B holds that pairing turned
+    // round, so that each specimen's record turns its own patch.
+    const int back = kindA == Label::kPatch ? TurnPatchPairingRound({a, b, flag, rotation}).rotation : 0;
     m_paneA->PairPrimitives(kindA, a, b, flag, rotation);
-    m_paneB->PairPrimitives(kindA, b, a, flag, rotation);
+    m_paneB->PairPrimitives(kindA, b, a, flag, back);
     return true;
 }
 

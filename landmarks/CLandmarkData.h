@@ -182,9 +182,9 @@ public:
     bool Write(Toolbox::CGenericFile& file) const;
     // Reads a landmark data stream of version kStreamVersion or older. The stream is read into a copy of
     // this set, which replaces it only when the whole stream was read, so on failure nothing changes.
-    // The stored correspondences replace the set's, and the nested atlas set is read afresh. Repeated
-    // correspondences to one specimen (left by earlier programs) are merged (MergeDuplicateCorrespondences);
-    // GetDuplicatesMergedOnRead tells how many were removed.
+    // The stored correspondences replace the set's and the nested atlas set is read afresh; repeated ones to
+    // one specimen are merged (MergeDuplicateCorrespondences, counted by GetDuplicatesMergedOnRead). Stored
+    // flexible-patch points count as settled: UpdateFlexiblePatches moves none of them until an edit.
     // Out: newerVersion - true when the stream (or its nested atlas stream) is of a newer version.
     // Returns false when the stream is newer, truncated or damaged (counts beyond the bytes left, bad grid
     // sizes, point indices or coordinates, a nested atlas with an atlas of its own).

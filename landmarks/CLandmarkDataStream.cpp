@@ -129,6 +129,10 @@ bool CLandmarkData::Read(Toolbox::CGenericFile& file, bool& newerVersion)
     if (!result.ReadStream(file, newerVersion, false))
         return false;
     result.m_duplicatesMergedOnRead = result.MergeDuplicateCorrespondences();
+    // Stored flexible-patch points are taken as settled: relaxation starts with the next edit, so a set
+    // read and shown without one is written back as it was read.
+    result.CollectUnsetFlexiblePoints();
+    result.m_flexibleStateStale = false;
     *this = std::move(result);
     return true;
 }

@@ -51,7 +51,9 @@ public:
     class CPatchPairing : public CPairing
     {
     public:
-        // How the two 3 x 3 grids are oriented against each other, in the terms of OrientPatchGrid.
+        // How the two 3 x 3 grids are oriented against each other, in the terms of OrientPatchGrid: the
+        // owner's grid A, mirrored (flip) and then turned (rotation), lies like grid B as stored. The other
+        // specimen's record of the same pairing holds its inverse (TurnPatchPairingRound).
         bool flip = false;
         int rotation = 0;
 

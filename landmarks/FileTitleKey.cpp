@@ -45,3 +45,11 @@ std::string FileTitleKey(const std::string& path)
 {
     return ToLowerCase(FileTitle(path));
 }
+
+bool IsSpecimenFileExtension(std::string_view extension)
+{
+    for (const std::string_view known : kSpecimenExtensions)
+        if (EqualNoCase(extension, known))
+            return true;
+    return false;
+}

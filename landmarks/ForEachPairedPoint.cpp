@@ -22,9 +22,9 @@ void ForEachPairedPoint(const CLandmarkData& atlas, const CLandmarkData& own,
     own.GetPatchPairList(patches);
     for (const auto& pair : patches)
     {
-        const CPatch::CIndexGrid& mine = own.GetPatch(pair.a).GetPointIndices();
-        const CPatch::CIndexGrid theirs =
-            atlas.GetPatch(pair.b).GetOrientedPointIndices(pair.flip, pair.rotation);
+        const CPatch::CIndexGrid mine =
+            own.GetPatch(pair.a).GetOrientedPointIndices(pair.flip, pair.rotation);
+        const CPatch::CIndexGrid& theirs = atlas.GetPatch(pair.b).GetPointIndices();
         for (std::size_t k = 0; k < mine.size(); ++k)
             visit(mine[k], theirs[k]);
     }

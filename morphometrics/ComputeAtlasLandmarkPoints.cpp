@@ -12,7 +12,7 @@
 #include "landmarks/CollectPairedPrimitiveLists.h"
 #include "landmarks/HoldsPrimitives.h"
 #include "landmarks/PairLandmarkSets.h"
-#include "landmarks/TurnPatchPairingRound.h"
+#include "landmarks/ResolveOldPatchTurns.h"
 
 #include "toolbox/CProgressManager.h"
 
@@ -186,6 +186,14 @@ bool CAtlasPointComputation::CheckCorrespondences(const CPrimitiveSelection* sel
     {
         if (j % 16 == 0 && !m_progress.SetProgress(j, m_count))
             return false;
+        const std::string turns =
+            DescribeOldPatchTurns(Atlas().GetModelName(), Specimen(j).GetLandmarks().GetModelName(),
+                                  ResolveOldPatchTurns(Atlas(), Specimen(j).GetLandmarks()), "run it");
+        if (!turns.empty())
+        {
+            ReportMessage(m_report, turns);
+            return false;
+        }
         PairLandmarkSets(Atlas(), Specimen(j).GetLandmarks(), selection, nullptr);
         text += "\t" + FormatPrimitiveSummary(Specimen(j).GetLandmarks()) + "\r\n";
         CPrimitiveSelection paired;
@@ -511,9 +519,9 @@ void CAtlasPointComputation::EmitPatch(int j, const PatchPair& pair)
 {
     const CMeshData& specimen = Specimen(j);
     const int k = pair.b;
-    // The specimen's grid is oriented as the atlas's pairing back to it would orient it.
+    // The specimen's pairing orients its own grid like the atlas's.
     const bool flip = j > 0 && pair.flip;
-    const int turns = j == 0 ? 0 : TurnPatchPairingRound(pair).rotation;
+    const int turns = j == 0 ? 0 : pair.rotation;
     const int u = m_sets.PatchDensityU[static_cast<std::size_t>(k)];
     const int v = m_sets.PatchDensityV[static_cast<std::size_t>(k)];
     const int n = kDensePatchSamples;

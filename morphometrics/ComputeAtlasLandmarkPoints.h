@@ -35,7 +35,9 @@ class CMeshData;
 // Messages go to report: the correspondence report when no atlas primitive is paired with every
 // specimen, "Error computing use points; ..." for a pair beyond the atlas's slots, "No landmarks were
 // found for [name]. ..." per specimen without rows (the run goes on), failed mesh loads, turned meshes,
-// meshes whose inside cannot be told (these fail) and the normalisation's.
+// meshes whose inside cannot be told (these fail), a patch pairing an earlier Correspondences dialog stored
+// alike on both sides that cannot be read either way round (ResolveOldPatchTurns; fails) and the
+// normalisation's.
 // Returns false on those failures (not for a specimen without rows) and when a progress report answers
 // false.
 bool ComputeAtlasLandmarkPoints(std::vector<CMeshBlend::CMeshData>& meshes, CLandmarkPointSets& sets,

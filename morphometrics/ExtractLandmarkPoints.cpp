@@ -8,6 +8,7 @@
 
 #include "landmarks/CPrimitiveLabel.h"
 #include "landmarks/ForEachPairedPoint.h"
+#include "landmarks/ResolveOldPatchTurns.h"
 #include "landmarks/PairLandmarkSets.h"
 
 #include <map>
@@ -105,6 +106,14 @@ bool ExtractLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const CMeshB
     for (std::size_t i = 1; i < specimens.size(); ++i)
     {
         CLandmarkData& own = specimens[i].GetLandmarks();
+        const std::string turns = DescribeOldPatchTurns(atlasData.GetModelName(), own.GetModelName(),
+                                                        ResolveOldPatchTurns(atlasData, own), "export");
+        if (!turns.empty())
+        {
+            ReportMessage(report, turns);
+            out.clear();
+            return false;
+        }
         PairLandmarkSets(atlasData, own, selection, nullptr);
         ListSpecimen(atlasData, own, out[i], allowed, labels);
     }

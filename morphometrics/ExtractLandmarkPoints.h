@@ -22,7 +22,8 @@ class CMeshList;
 // belong together and a plug-in can name what the user placed by the labels the panes show; each atlas
 // point is listed at most once per specimen. Meshes are not loaded.
 // In/Out as ExtractAtlasLandmarkPoints (no progress reports, no override searches).
-// Returns false, with messages reported, when landmark data cannot be read.
+// Returns false, with messages reported, when landmark data cannot be read or a patch pairing stored by an
+// earlier Correspondences dialog cannot be read either way round (ResolveOldPatchTurns).
 bool ExtractLandmarkPoints(const CMeshBlend::CMeshInterface& atlas, const CMeshBlend::CMeshList& others,
                            const CPrimitiveSelection* selection, std::vector<CSpecimenPoints>& out,
                            const CProgressManager& progress, CMeshBlend::CMeshList* sources,

@@ -92,6 +92,9 @@ struct CExportParameters
     // chosen (the point formats add it); empty otherwise.
     std::string ntsysAddedAtlas;
     std::vector<std::pair<int, std::string>> leftOut;
+    // For each mesh file written without values its specimen's stored mesh holds (face colours in OBJ
+    // or STL, normals in STL, ...), the sentence that says which (SayUnwrittenFileValues); reported once.
+    std::vector<std::string> unwrittenValues;
     // Filled by the checks before writing: the atlas landmarks left out of the point files, each with the
     // names of the specimens that do not pair it; the specimens with landmarks off their surface and how
     // many; and why calibrated coordinates were not written (empty when they were, or were not asked).

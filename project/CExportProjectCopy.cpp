@@ -5,6 +5,7 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/IsPlainFileName.h"
 #include "project/ListNames.h"
+#include "platform/FollowFileLinks.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/TemporaryFileBeside.h"
 
@@ -72,7 +73,9 @@ void CExportProjectCopy::DropTemporary()
 bool CExportProjectCopy::CreateTemporary(const std::string& title, bool unnamed)
 {
     std::string error;
-    m_temporaryFile = CreateTemporaryBeside(m_path, unnamed, true, m_temporaryName, error);
+    // Through a link to its file: the copy replaces the file, and the link stays.
+    m_writtenPath = Platform::FollowFileLinks(m_path);
+    m_temporaryFile = CreateTemporaryBeside(m_writtenPath, unnamed, true, m_temporaryName, error);
     if (m_temporaryFile == nullptr)
         return false;
     // The database opens the file by a path of its own: an unnamed file through its descriptor's link.
@@ -163,10 +166,10 @@ bool CExportProjectCopy::Finish(CImportQuestions& questions)
     m_copy.reset();
     ok = std::fflush(m_temporaryFile) == 0 && ok;
     if (ok && m_temporaryName.empty())
-        ok = NameUnnamedFile(fileno(m_temporaryFile), m_path, m_temporaryName);
+        ok = NameUnnamedFile(fileno(m_temporaryFile), m_writtenPath, m_temporaryName);
     std::error_code error;
     if (ok)
-        std::filesystem::rename(m_temporaryName, m_path, error);
+        std::filesystem::rename(m_temporaryName, m_writtenPath, error);
     if (ok && !error)
         m_temporaryName.clear(); // it is the target now
     DropTemporary();

@@ -59,6 +59,7 @@ private:
     std::unique_ptr<CModelDatabase> m_copy;
     bool m_failed = false;
     std::string m_path;
+    std::string m_writtenPath; // m_path, or the file its link leads to
     // The temporary file, kept open so that an unnamed one lives until it is named; the path the copy
     // opened it by; its name on disk (empty while it has none).
     std::FILE* m_temporaryFile = nullptr;

@@ -2,6 +2,8 @@
 
 #include "project/CTracedSample.h"
 
+#include "platform/Reporter.h"
+
 #include "toolbox/CPoint.h"
 
 #include <functional>
@@ -56,6 +58,9 @@ public:
     int overwriteAnswer = kOverwriteAsk;
     MergeQuestion mergeQuestion;
     OverwriteQuestion overwriteQuestion;
+    // Shows a Yes/No/Cancel question whose text says what each answer does, and answers the button chosen.
+    // Unset: such a question is not asked, and what it would decide is refused.
+    std::function<Platform::MessageAnswer(const std::string& text)> choose;
     // Shows a failure: what could not be done, and why.
     Reporter report;
     // Shows a note: what was done that the user should know (a name given way, values left over), not a

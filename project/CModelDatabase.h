@@ -686,13 +686,16 @@ private:
     {
         // (the file's name, present name): the file's specimen is the renamed one and takes its name.
         std::vector<std::pair<std::string, std::string>> merged;
-        // (the file's name, present name, why): a former name that stays a specimen of its own, because
-        // several specimens were called so or the file also gives the present name.
-        std::vector<std::array<std::string, 3>> apart;
+        // The file's names that do not tell which specimen their rows belong to (the import is refused).
+        std::vector<CFormerNameConflict> conflicts;
     };
-    // The specimens of set (named as they will be stored, under under) that no model or point set of the
-    // project carries but that a specimen was called before it was renamed (GetFormerNames). Reads the
-    // landmarks of every specimen when there are such names; takes no lock.
+    // The specimens of set (named as they will be stored, under under) that a specimen was called before
+    // it was renamed (GetFormerNames). A name no specimen carries now, of one renamed specimen that the
+    // file gives under no other name, is merged into it. Conflicts: a name a specimen carries now that
+    // others were called before (unless the file also gives each of those under its present name), a name
+    // several specimens were called before, and a renamed specimen the file gives in more than one row
+    // (its present name and a former one, or two former ones). Reads the landmarks of every specimen when
+    // the file holds such names; takes no lock.
     CFormerNames MatchFormerNamesUnlocked(const CSpecimenSet& set, int under);
     // Gives each specimen of set merged by a former name its present name.
     static void UsePresentNames(CSpecimenSet& set, const CFormerNames& former);

@@ -148,55 +148,64 @@ bool CModelDatabase::RenameItem(int id, const std::string& name)
 CModelDatabase::CFormerNames CModelDatabase::MatchFormerNamesUnlocked(const CSpecimenSet& set, int under)
 {
     CFormerNames found;
-    // The file's names that no specimen of the project carries; the others are met by their names.
-    std::unordered_set<std::string> given;
-    std::vector<std::string> unknown;
-    for (int i = 0; i < set.GetSpecimenCount(); ++i)
-    {
-        const std::string& name = set.GetSpecimen(i).name;
-        given.insert(FileTitleKey(name));
-        if (FindNamedItem(name, under, false) == 0)
-            unknown.push_back(name);
-    }
-    if (unknown.empty())
-        return found;
-    std::unordered_map<std::string, std::vector<int>> owners; // by the former name's file title
+    // The specimens each former name belonged to, by its file title.
+    std::unordered_map<std::string, std::vector<int>> owners;
+    bool renamed = false;
     for (const auto& item : m_items)
     {
         if (!IsSpecimen(item->GetType()))
             continue;
         for (const std::string& former : GetFormerNamesUnlocked(item->GetId()))
+        {
             owners[FileTitleKey(former)].push_back(item->GetId());
+            renamed = true;
+        }
     }
-    std::unordered_map<int, int> taken; // how many of the file's names go to a specimen
-    for (const std::string& name : unknown)
-        if (const auto it = owners.find(FileTitleKey(name)); it != owners.end() && it->second.size() == 1)
-            ++taken[it->second.front()];
-    for (const std::string& name : unknown)
+    if (!renamed)
+        return found;
+    std::unordered_set<std::string> given; // the file's names, by file title
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
+        given.insert(FileTitleKey(set.GetSpecimen(i).name));
+    // The file's names that no specimen carries now, of one renamed specimen: its rows there.
+    std::unordered_map<int, std::vector<std::string>> rowsOf;
+    std::vector<std::pair<std::string, int>> single; // (the file's name, the specimen called so before)
+    for (int i = 0; i < set.GetSpecimenCount(); ++i)
     {
+        const std::string& name = set.GetSpecimen(i).name;
         const auto it = owners.find(FileTitleKey(name));
         if (it == owners.end())
             continue;
-        std::vector<std::string> nowNames;
+        const int present = FindNamedItem(name, under, false);
+        std::vector<std::string> formerOf;
         for (const int owner : it->second)
-            nowNames.push_back(GetItem(owner).GetName());
-        const std::string& now = nowNames.front();
-        if (nowNames.size() > 1)
+            // A specimen the file also gives under its present name is not this row's.
+            if (owner != present &&
+                !(present != 0 && given.count(FileTitleKey(GetItem(owner).GetName())) != 0))
+                formerOf.push_back(GetItem(owner).GetName());
+        if (formerOf.empty())
+            continue;
+        if (present != 0 || formerOf.size() > 1)
         {
-            std::string list;
-            for (std::size_t k = 0; k < nowNames.size(); ++k)
-                list += (k == 0                     ? ""
-                         : k + 1 == nowNames.size() ? " and "
-                                                    : ", ") +
-                        ("\"" + nowNames[k] + "\"");
-            found.apart.push_back({name, now, list + " were all called so before they were renamed"});
+            found.conflicts.push_back({name, present != 0, formerOf, {}});
+            continue;
         }
-        else if (given.count(FileTitleKey(now)) != 0)
-            found.apart.push_back({name, now, "the file also gives \"" + now + "\""});
-        else if (taken[it->second.front()] > 1)
-            found.apart.push_back({name, now, "the file gives it under more than one of its former names"});
-        else
+        rowsOf[it->second.front()].push_back(name);
+        single.emplace_back(name, it->second.front());
+    }
+    // A renamed specimen the file gives in more than one row: none of them is merged into it.
+    for (const auto& [name, owner] : single)
+    {
+        const std::string& now = GetItem(owner).GetName();
+        std::vector<std::string> others;
+        if (given.count(FileTitleKey(now)) != 0)
+            others.push_back(now);
+        for (const std::string& other : rowsOf[owner])
+            if (other != name)
+                others.push_back(other);
+        if (others.empty())
             found.merged.emplace_back(name, now);
+        else
+            found.conflicts.push_back({name, false, {now}, others});
     }
     return found;
 }

@@ -168,6 +168,44 @@ void LeaveOutSampleRows(CLandmarkRows& kept, const CLandmarkData& data, const CT
     kept.rows.resize(static_cast<std::size_t>(first));
 }
 
+using CRenamed = std::vector<std::pair<std::string, std::string>>;
+
+// Whether every conflict (at least one) is a name a specimen carries now that one other specimen had
+// before, which the file gives under no other name, and no other row goes to that one (merged, or another
+// such conflict): either answer then puts one row on one specimen.
+bool AllAskable(const std::vector<CFormerNameConflict>& conflicts, const CRenamed& merged)
+{
+    std::unordered_set<std::string> before;
+    for (const auto& [name, now] : merged)
+        before.insert(FileTitleKey(now));
+    for (const CFormerNameConflict& c : conflicts)
+        if (!c.present || c.formerOf.size() != 1 || !c.alsoGiven.empty() ||
+            !before.insert(FileTitleKey(c.formerOf.front())).second)
+            return false;
+    return !conflicts.empty();
+}
+
+// Asks for each conflict (all askable) which specimen its rows are: Yes keeps the name, No adds the
+// specimen called so before to merged. Returns false, at the first Cancel, when the user cancelled; the
+// conflicts are then left as they were.
+bool AskWhichRenamed(const std::string& file, CImportQuestions& questions,
+                     std::vector<CFormerNameConflict>& conflicts, CRenamed& merged)
+{
+    CRenamed chosen;
+    for (const CFormerNameConflict& c : conflicts)
+    {
+        const std::string text = DescribeRenamedRowQuestion(file, c.name, c.formerOf.front());
+        const Platform::MessageAnswer answer = questions.choose(text);
+        if (answer == Platform::MessageAnswer::No)
+            chosen.emplace_back(c.name, c.formerOf.front());
+        else if (answer != Platform::MessageAnswer::Yes)
+            return false;
+    }
+    merged.insert(merged.end(), chosen.begin(), chosen.end());
+    conflicts.clear();
+    return true;
+}
+
 } // namespace
 
 bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQuestions& questions,
@@ -207,7 +245,33 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     CPointSetPlace place = PlacePointSet(set, parent, fileName + extension);
     // A specimen the file gives under a name it had before it was renamed is that specimen: the file's
     // rows go to it, after the question has named both names.
-    const CFormerNames former = MatchFormerNamesUnlocked(set, place.target != 0 ? place.target : parent);
+    CFormerNames former = MatchFormerNamesUnlocked(set, place.target != 0 ? place.target : parent);
+    // A name one specimen carries now and one other had before: the user says which the rows are.
+    if (questions.choose && AllAskable(former.conflicts, former.merged))
+    {
+        lock.Release();
+        const bool answered =
+            AskWhichRenamed(fileName + extension, questions, former.conflicts, former.merged);
+        lock.Take("CModelDatabase::ImportPoints (renamed)");
+        if (!answered)
+        {
+            questions.cancelled = true;
+            UpdateFileUnlocked();
+            return false;
+        }
+        set = named;
+        place = PlacePointSet(set, parent, fileName + extension);
+    }
+    // A name that could be either of two specimens, or two rows of one renamed specimen, would put one
+    // animal's landmarks into another's: nothing of the file is stored.
+    if (!former.conflicts.empty())
+    {
+        m_lastError = fileName + extension + ": " + DescribeFormerNameConflicts(former.conflicts);
+        UpdateFileUnlocked();
+        lock.Release();
+        questions.Report(m_lastError);
+        return false;
+    }
     UsePresentNames(set, former);
     // The merge question is asked once, before anything of the file is stored, so that the file is
     // stored under one lock and a failure can take all of it back.
@@ -302,12 +366,10 @@ bool CModelDatabase::ImportPoints(const std::string& path, int parent, CImportQu
     }
     undo.Keep();
     const std::vector<int> storedItems = stored.items;
-    // New specimens are counted where the file also met stored ones (a merge says all it did) or where a
-    // specimen of the project was called so before it was renamed but the file's rows could not go to it,
-    // whichever file brings it: that specimen is named.
+    // New specimens are counted where the file also met stored ones (a merge says all it did).
     lock.Release();
-    if ((meets || !former.apart.empty()) && !stored.created.empty())
-        notes.push_back(DescribeNewSpecimens(stored.created) + DescribeFormerNames(former.apart));
+    if (meets && !stored.created.empty())
+        notes.push_back(DescribeNewSpecimens(stored.created));
     if (const std::string renamed = DescribeFormerNamesMerged(former.merged, !stored.replaced.empty());
         !renamed.empty())
         notes.push_back(renamed);

@@ -236,9 +236,10 @@ bool ReadPoints(CTextScanner& scanner, const CNtsysHeader& header, int count, CS
 }
 
 // Labels written in double quotes (as spreadsheet and statistics programs write text), which are read as
-// comments: the first line after the header, before any line of numbers, that begins with a double quote,
-// as a reason for the user; empty when there is none. The scanner stands after the header line.
-std::string FindQuotedLabel(CTextScanner& scanner)
+// comments, and R's row of column names (DescribeColumnNameRow): the first line after the header, before
+// any line of numbers, that is such a row or begins with a double quote, as a reason for the user; empty
+// when there is none. The scanner stands after the header line.
+std::string FindMisreadLine(CTextScanner& scanner)
 {
     std::string line;
     std::vector<std::string> words;
@@ -248,6 +249,8 @@ std::string FindQuotedLabel(CTextScanner& scanner)
         CTextScanner::SplitWords(line, words);
         if (words.empty())
             continue;
+        if (std::string row = DescribeColumnNameRow(line, number); !row.empty())
+            return row;
         if (line[0] == '"')
             return "line " + std::to_string(number) + " holds the label " + TrimBlanks(line) +
                    ", but labels in double quotes are read as comments: write the labels without quotes";
@@ -260,15 +263,15 @@ std::string FindQuotedLabel(CTextScanner& scanner)
 // Says why the values of a labelled matrix could not be read, when the labels show it: one-word lines
 // that are no numbers after the labels are labels the header's row count leaves out (said after error); a
 // label line of several words is several labels on one line, while labels are read one per line (said
-// instead of error, which only follows from it); labels in double quotes were read as comments (said
-// instead of error, before the other causes).
+// instead of error, which only follows from it); labels in double quotes were read as comments, or R's row
+// of column names stands among the labels (FindMisreadLine, said instead of error, before the other causes).
 void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std::string& error)
 {
     scanner.Rewind();
     std::string title;
     int headerLine = 0;
     ReadHeaderLine(scanner, title, &headerLine);
-    if (const std::string quoted = FindQuotedLabel(scanner); !quoted.empty())
+    if (const std::string quoted = FindMisreadLine(scanner); !quoted.empty())
     {
         error = quoted;
         return;
@@ -305,6 +308,30 @@ void ExplainLabelFailure(CTextScanner& scanner, const CNtsysHeader& header, std:
         error = rows + " labels were expected before the values; line " + std::to_string(wideLine) +
                 " holds " + std::to_string(wideWords) +
                 " words. Labels are read one per line: put each label on a line of its own";
+}
+
+// When rows of values were read as labels (labels in double quotes are comments, so the values' first
+// lines took their place), says the first of them as DescribeNumberLayout says it, in place of the line
+// where the values' reading failed, then the quoted label. Leaves error as it is otherwise.
+void ExplainValuesReadAsLabels(CTextScanner& scanner, const std::vector<CSpecimenSet::CSpecimen>& specimens,
+                               const std::vector<int>& labelLines, std::string& error)
+{
+    std::vector<std::string> words;
+    for (std::size_t row = 0; row < specimens.size() && row < labelLines.size(); ++row)
+    {
+        CTextScanner::SplitWords(specimens[row].name, words);
+        const std::string said =
+            words.empty() ? std::string() : DescribeNumberLayout(words[0], labelLines[row]);
+        if (said.empty())
+            continue;
+        error = said;
+        scanner.Rewind();
+        std::string title;
+        ReadHeaderLine(scanner, title);
+        if (const std::string quoted = FindMisreadLine(scanner); !quoted.empty())
+            error += ". Also, " + quoted;
+        return;
+    }
 }
 
 // Reads each label (and the title) that is not UTF-8 as Windows-1252 (a file saved as "ANSI" by a
@@ -477,10 +504,11 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
     // Rows without labels are named after the file and their row number, from 1, so that each stays a
     // specimen of its own and rows of two files never meet; they go into a group named after the file.
     const std::string prefix = source.empty() ? std::string() : source + " ";
+    std::vector<int> labelLines(specimens.size(), 0);
     for (std::size_t row = 0; row < specimens.size(); ++row)
     {
-        specimens[row].name =
-            header.labelled ? TrimBlanks(ReadHeaderLine(scanner, title)) : prefix + std::to_string(row + 1);
+        specimens[row].name = header.labelled ? TrimBlanks(ReadHeaderLine(scanner, title, &labelLines[row]))
+                                              : prefix + std::to_string(row + 1);
         // Only the end of the data leaves a label empty.
         if (specimens[row].name.empty())
         {
@@ -499,7 +527,11 @@ bool CSpecimenSet::ReadNtsys(Toolbox::CGenericFile& stream, std::string& error, 
                        laidOut))
             continue;
         if (laidOut)
+        {
+            if (header.labelled)
+                ExplainValuesReadAsLabels(scanner, specimens, labelLines, error);
             return false;
+        }
         // A label out of place explains the failure better than a missing value would.
         const std::string read = error;
         if (header.labelled)
@@ -570,9 +602,11 @@ bool CSpecimenSet::ReadFile(const std::string& path, const std::string& missingV
             m_notes.push_back(DescribeWindows1252Reading("The file's name is", m_specimens[0].name));
         if (named.missingAsNa > 0)
             m_notes.push_back(
-                std::to_string(named.missingAsNa) + (named.missingAsNa == 1 ? " landmark is" : " landmarks are") +
+                std::to_string(named.missingAsNa) +
+                (named.missingAsNa == 1 ? " landmark is" : " landmarks are") +
                 " given as \"NA\", as R writes a missing value: read as missing. The setting \"Missing "
-                "value\" (Tools > Options...) marks missing landmarks with \"" + m_missingText + "\".");
+                "value\" (Tools > Options...) marks missing landmarks with \"" +
+                m_missingText + "\".");
         if (named.wordsAfterPoints > 0)
             m_notes.push_back("The file declares " + std::to_string(named.points.GetCount()) +
                               " points, but " + std::to_string(named.wordsAfterPoints) +

@@ -369,23 +369,50 @@ std::string DescribeNewSpecimens(const std::vector<std::string>& names)
            ListNames(names, 3) + ".";
 }
 
-std::string DescribeFormerNames(const std::vector<std::array<std::string, 3>>& renamed)
+std::string DescribeFormerNameConflicts(const std::vector<CFormerNameConflict>& conflicts)
 {
-    std::string text;
-    for (std::size_t i = 0; i < renamed.size() && i < kMaxQuestionLines; ++i)
+    if (conflicts.empty())
+        return {};
+    std::string text = "its names do not tell which specimen some of its rows belong to, as specimens were "
+                       "renamed since:";
+    for (std::size_t i = 0; i < conflicts.size() && i < kMaxQuestionLines; ++i)
     {
-        const auto& [name, now, why] = renamed[i];
-        text += " \"" + now + "\" was called \"" + name + "\" before it was renamed, but the file's \"" +
-                name + "\" became a specimen of its own: " + why + ". To merge those landmarks into \"" +
-                now + "\", delete \"" + name + "\", change the file's label to \"" + now +
-                "\" and merge it again.";
+        const CFormerNameConflict& conflict = conflicts[i];
+        const std::string name = "\"" + conflict.name + "\"";
+        const bool one = conflict.formerOf.size() == 1;
+        const std::string were =
+            ListNames(conflict.formerOf, 3) +
+            (one ? " was called so before it was renamed" : " were all called so before they were renamed");
+        text += "\n- ";
+        if (conflict.present)
+            text += name + " is the name of a specimen now, but " + were + ".";
+        else if (!one)
+            text += name + " is no specimen's name now, but " + were + ".";
+        else
+            text += name + " is what " + ListNames(conflict.formerOf, 1) +
+                    " was called before it was renamed, and the file also gives it as " +
+                    ListNames(conflict.alsoGiven, 3) + ": " +
+                    (conflict.alsoGiven.size() == 1 ? "both rows" : "all those rows") +
+                    " would go to that one specimen.";
     }
-    if (renamed.size() > kMaxQuestionLines)
-        text += " " +
-                Count(static_cast<int>(renamed.size() - kMaxQuestionLines), "more specimen was",
-                      "more specimens were") +
-                " renamed so.";
-    return text;
+    if (conflicts.size() > kMaxQuestionLines)
+        text +=
+            "\n- " +
+            Count(static_cast<int>(conflicts.size() - kMaxQuestionLines), "more name is", "more names are") +
+            " unclear so.";
+    return text + "\nNothing of the file was imported. Give each row the name its specimen has now in the "
+                  "project and import the file again.";
+}
+
+std::string DescribeRenamedRowQuestion(const std::string& file, const std::string& name,
+                                       const std::string& before)
+{
+    const std::string quoted = "\"" + name + "\"";
+    return file + " gives rows as " + quoted + ". A specimen is called " + quoted + " now, and \"" + before +
+           "\" was called so before it was renamed: the file may mean either.\n\nYes: the rows go to the "
+           "specimen called " +
+           quoted + " now.\nNo: the rows go to \"" + before + "\", called " + quoted +
+           " before its rename.\nCancel: nothing of the file is imported.";
 }
 
 namespace

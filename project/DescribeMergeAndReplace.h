@@ -104,10 +104,23 @@ std::string DescribeAddedLandmarks(const std::string& name, const CSimplePointSe
 // The import note's sentence on the specimens a merge's file added to the project: "The file added 2
 // new specimens: "F5" and "F6"." (ListNames, three named). Empty without names.
 std::string DescribeNewSpecimens(const std::vector<std::string>& names);
-// After DescribeNewSpecimens: for each (name, present name, why) of renamed, that the specimen now named so
-// was called name before it was renamed, that the file's name made a new specimen and why, and how to
-// merge into the renamed one; empty without any.
-std::string DescribeFormerNames(const std::vector<std::array<std::string, 3>>& renamed);
+// A name of a point-set file that does not tell which specimen its row belongs to, as renames left it.
+struct CFormerNameConflict
+{
+    std::string name;                  // the file's name
+    bool present = false;              // a specimen carries name now
+    std::vector<std::string> formerOf; // the present names of the specimens that were called name before
+    // With one specimen in formerOf: the file's other names of it (its present name, other former names).
+    std::vector<std::string> alsoGiven;
+};
+// Why the file was refused, after its name and a colon ("its names do not tell ..."): a line for each
+// conflict (at most a few, the others counted) that names the file's rows and the specimens they could belong
+// to, then what to change in the file. Empty without any.
+std::string DescribeFormerNameConflicts(const std::vector<CFormerNameConflict>& conflicts);
+// The question for a file's name that one specimen carries now and another (before) had before it was
+// renamed: what Yes (the specimen called name now), No (before) and Cancel (nothing of file) do.
+std::string DescribeRenamedRowQuestion(const std::string& file, const std::string& name,
+                                       const std::string& before);
 // The merge question's paragraph on the file's specimens given under the names they had before they were
 // renamed, (name, present name) each: both names, and that the rows go to the renamed specimen, not to a
 // new one; empty without any.

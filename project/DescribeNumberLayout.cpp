@@ -106,6 +106,60 @@ std::string DescribeNumberLayout(const std::string& word, int line)
     return {};
 }
 
+namespace
+{
+// Whether cell, outer blanks dropped, is a column name R writes: text in double quotes that is no number,
+// or V and digits. Out: empty - the name is "" (over R's row names).
+bool IsColumnName(std::string cell, bool& empty)
+{
+    const std::size_t first = cell.find_first_not_of(" \t");
+    cell = first == std::string::npos ? "" : cell.substr(first, cell.find_last_not_of(" \t") - first + 1);
+    empty = cell == "\"\"";
+    if (cell.size() >= 2 && cell.front() == '"' && cell.back() == '"')
+        return cell.find('"', 1) == cell.size() - 1 && !IsNumber(cell.substr(1, cell.size() - 2));
+    return cell.size() >= 2 && cell[0] == 'V' &&
+           std::all_of(cell.begin() + 1, cell.end(),
+                       [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
+} // namespace
+
+std::string DescribeColumnNameRow(const std::string& text, int line)
+{
+    const bool commas = text.find(',') != std::string::npos;
+    std::vector<std::string> cells;
+    if (commas)
+        cells = Split(text, ',');
+    else
+        for (const std::string& part : Split(text, ' '))
+            if (!part.empty() && part.find_first_not_of("\t\r") != std::string::npos)
+                cells.push_back(part);
+    int names = 0;
+    bool rowNames = false;
+    for (std::size_t i = 0; i < cells.size(); ++i)
+    {
+        bool empty = false;
+        if (!IsColumnName(cells[i], empty) || (empty && i != 0))
+            return {};
+        rowNames = rowNames || empty;
+        names += empty ? 0 : 1;
+    }
+    if (names < 2)
+        return {};
+    std::string shown = text;
+    while (!shown.empty() && (shown.back() == '\r' || shown.back() == ' ' || shown.back() == '\t'))
+        shown.pop_back();
+    const std::string where = "line " + std::to_string(line);
+    return where + " (" + shown + ") is R's row of column names, as " +
+           (commas ? "write.csv" : "write.table with col.names = TRUE") + " writes it" +
+           (rowNames ? ", over rows that each begin with R's row name" : "") +
+           (commas ? ", and the values after it are separated by commas" : "") +
+           "; the file is read as the header, the labels one per line, then the values alone, separated by "
+           "blanks or tabs. Write the values with write.table(m, sep = \" \", quote = FALSE, row.names = "
+           "FALSE, col.names = FALSE) (or delete " +
+           where + (rowNames ? ", the row name in front of each row" : "") +
+           (commas ? " and replace each \",\" by a blank" : "") + ") and import the file again";
+}
+
 std::string DescribeNamedRowLayout(const std::string& word, int line)
 {
     const std::size_t first = word.find_first_of(",;");

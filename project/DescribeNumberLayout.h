@@ -17,5 +17,12 @@ std::string DescribeNumberLayout(const std::string& word, int line);
 // what follows its first comma or semicolon. Empty when that is no run of numbers.
 std::string DescribeNamedRowLayout(const std::string& word, int line);
 
+// Why a line among a labelled matrix's labels is R's column-name row, as write.csv writes it ("V1","V2","V3",
+// with an empty first name over row names: "","V1","V2","V3") or write.table with col.names = TRUE
+// ("V1" "V2" "V3"): the row, how the values after it are separated, and what to change. line - its number,
+// from 1. Empty when the line is no such row: fewer than two names, or a name neither in double quotes nor
+// of R's form V1, V2, ...; a number among them.
+std::string DescribeColumnNameRow(const std::string& text, int line);
+
 // Whether word is a number once its one comma, between digits, is read as a decimal point ("1,5").
 bool IsDecimalCommaNumber(const std::string& word);

@@ -18,6 +18,8 @@
 #include "toolbox/CObjFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/CStlFile.h"
+#include "toolbox/OpenedMeshFileOf.h"
+#include "toolbox/SayUnwrittenFileValues.h"
 #include "toolbox/WriteWholeFile.h"
 
 #include <algorithm>
@@ -62,9 +64,12 @@ Outcome WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, 
 
 // The stored file of item, converted for STL and OBJ; a model's mesh is rewritten with its vertices
 // multiplied by scale unless scale is 1. False (reported) when it cannot be read.
-bool MakeFileBytes(CModelDatabase& database, int item, int code, float scale,
-                   std::vector<std::uint8_t>& bytes, CImportQuestions& questions)
+// Out: unwritten - what a rewritten mesh leaves out of the stored file, said of fileName
+//      (SayUnwrittenFileValues); empty when it keeps all of it or the stored bytes are copied.
+bool MakeFileBytes(CModelDatabase& database, int item, int code, float scale, const std::string& fileName,
+                   std::vector<std::uint8_t>& bytes, std::string& unwritten, CImportQuestions& questions)
 {
+    unwritten.clear();
     Toolbox::CMemoryFile stored;
     if (!database.GetFileData(item, stored))
     {
@@ -80,13 +85,19 @@ bool MakeFileBytes(CModelDatabase& database, int item, int code, float scale,
     }
     CMesh model;
     std::string error;
-    if (!CPlyFile::ReadMesh(stored, model, false, CProgressManager(), error))
+    CPlyFile reader;
+    if (!reader.ReadStream(stored, model, CProgressManager(), error))
     {
         questions.Report(error);
         return false;
     }
+    const COpenedMeshFile opened = OpenedMeshFileOf(model, &reader.GetReadSummary());
     if (scale != 1.0f)
         ScaleMeshVertices(model, scale);
+    const SavedMeshKind kind = code == CExportParameters::kStl   ? SavedMeshKind::Stl
+                               : code == CExportParameters::kObj ? SavedMeshKind::Obj
+                                                                 : SavedMeshKind::Ply;
+    unwritten = SayUnwrittenFileValues(ListSaveLosses(opened, model, kind), fileName);
     Toolbox::CMemoryFile converted;
     bool written = false;
     if (code == CExportParameters::kStl)
@@ -223,9 +234,13 @@ Outcome RunJob(CExportParameters& p, int code, int item, std::set<int>& correspo
         scale = ReadCalibrationFactor(*storage);
     }
     std::vector<std::uint8_t> bytes;
-    if (!MakeFileBytes(database, item, code, scale, bytes, p.questions))
+    std::string unwritten;
+    if (!MakeFileBytes(database, item, code, scale, name + suffix, bytes, unwritten, p.questions))
         return Outcome::kFailed;
-    return Record(p, code, path, WriteFile(path, bytes, p.questions));
+    const Outcome outcome = Record(p, code, path, WriteFile(path, bytes, p.questions));
+    if (outcome == Outcome::kWritten && !unwritten.empty())
+        p.unwrittenValues.push_back(unwritten);
+    return outcome;
 }
 
 bool IsMeshFormat(int code)
@@ -258,6 +273,16 @@ void ReportWithoutMesh(CExportParameters& p)
     for (const std::string& name : names)
         text += "\r\n\t" + name;
     p.questions.Report(text);
+}
+
+// One message for what the mesh files written leave out of the specimens' stored meshes.
+void ReportUnwrittenValues(CExportParameters& p)
+{
+    std::string text;
+    for (const std::string& said : p.unwrittenValues)
+        text += (text.empty() ? "" : "\r\n") + said;
+    if (!text.empty())
+        p.questions.Report(text);
 }
 
 // The items the checks before writing look at, from the job list.
@@ -326,6 +351,7 @@ bool RunExport(CExportParameters& p)
     p.leftOutLandmarks.clear();
     p.offSurface.clear();
     p.uncalibrated.clear();
+    p.unwrittenValues.clear();
     CExportCheckItems items = CollectCheckItems(p);
     const bool pointFormats = items.ntsys || items.pointFiles;
     // Every question is asked before anything is written: No leaves the folder as it was.
@@ -380,6 +406,8 @@ bool RunExport(CExportParameters& p)
             ok = false;
         }
     }
+    // The files written say what they left out, after a stop too.
+    ReportUnwrittenValues(p);
     // A stop leaves the rest unwritten: a project copy begun is dropped (its temporary file removed).
     if (ContinueExport(p, n, n + 1))
     {

@@ -155,7 +155,8 @@ public:
     // as it was. The project is not changed.
     void ReflectSpecimen(bool paneA);
     // Stores a mesh and landmarks as a new model in the group of the first selected item and selects it:
-    // named baseName (" (n)" added when in use), or "Model%d" when baseName is empty. source: the item the
+    // named baseName (" (n)" added when in use), or "Model%d" when baseName is empty or cannot be stored
+    // (WhyNameCannotBeStored). source: the item the
     // mesh and landmarks are a copy of (pane C's reflected specimen), whose pairings the new model takes
     // (CarryPairingsToCopy, the panes' unsaved sets included); 0 for none.
     void ImportMeshAsModel(const CMesh& mesh, const CLandmarkData& landmarks,

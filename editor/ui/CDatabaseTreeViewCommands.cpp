@@ -20,6 +20,8 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/DescribeReadOnlyRefusal.h"
 #include "project/FirstFreeName.h"
+#include "project/KeptApartName.h"
+#include "project/MayHoldPairings.h"
 #include "project/MeshColorSets.h"
 #include "project/WhyNameCannotBeStored.h"
 #include "project/ui/CDelayedProgressBox.h"
@@ -331,12 +333,16 @@ void CDatabaseTreeView::RenameSelectedItem()
                                             ? std::vector<CTreeUse>{}
                                             : FindTreesUsingSpecimens(*database, {id});
     const std::string treeWords = DescribeTreesUsingSpecimens(trees, "renamed");
-    if (specimen && Platform::ShowMessage(
-                        "Renaming this item will invalidate all correspondences that may have been "
-                        "established.\r\n\r\n" +
-                            (treeWords.empty() ? "" : treeWords + "\r\n\r\n") + "Do you want to continue?",
-                        "Delete Correspondences", Platform::MessageButtons::YesNoCancel,
-                        Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
+    // Only a specimen paired with another has correspondences a rename invalidates.
+    const bool paired = specimen && MayHoldPairings(*database, id);
+    if ((paired || !treeWords.empty()) &&
+        Platform::ShowMessage(
+            (paired ? "Renaming this item will invalidate all correspondences that may have "
+                      "been established.\r\n\r\n"
+                    : "") +
+                (treeWords.empty() ? "" : treeWords + "\r\n\r\n") + "Do you want to continue?",
+            paired ? "Delete Correspondences" : "Change name", Platform::MessageButtons::YesNoCancel,
+            Platform::MessageIcon::Question) != Platform::MessageAnswer::Yes)
         return;
     // A specimen keeps the name it had among its former names, so that files naming it so merge into it.
     if (!database->RenameItem(id, name))
@@ -418,10 +424,15 @@ void CDatabaseTreeView::ImportMeshAsModel(const CMesh& mesh, const CLandmarkData
         return;
     const std::vector<wxTreeItemId> selected = GetSelectedItems();
     const int place = selected.empty() ? 0 : database->FindEnclosingGroup(GetItemIdOf(selected.front()));
-    std::string name = baseName.empty() ? FirstFreeName(*database, "Model%d", 9999) : baseName;
-    // A name in use gets the first free number: nothing stored is overwritten by the import.
-    for (int n = 2; !baseName.empty() && database->FindItem(name, 0, false) != 0; ++n)
-        name = baseName + " (" + std::to_string(n) + ")";
+    // A name in use gets the first free number: nothing stored is overwritten by the import. A name the
+    // project cannot store gives way to the default.
+    const auto isFree = [database](const std::string& candidate)
+    { return database->FindItem(candidate, 0, false) == 0; };
+    std::string name = baseName;
+    if (!name.empty() && !isFree(name))
+        name = KeptApartName(name, kMaxNameBytes, database->GetItems().size(), isFree);
+    if (name.empty() || !WhyNameCannotBeStored(name).empty() || !isFree(name))
+        name = FirstFreeName(*database, "Model%d", 9999);
     Toolbox::CMemoryFile meshFile;
     Toolbox::CMemoryFile landmarkFile;
     std::string error;
@@ -484,15 +495,15 @@ void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)
     switch (treeShape.empty() ? event.GetId() : int(kInterpolatedTreeSurface))
     {
     case kImportBlueSurface:
-        ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()), {},
-                          paneC->GetContent().GetResultSource());
+        ImportMeshAsModel(paneC->GetBlueMesh(), CLandmarkData(paneC->GetLandmarks()),
+                          paneC->GetContent().GetResultName(), paneC->GetContent().GetResultSource());
         break;
     case kImportRedSurface:
         ImportMeshAsModel(paneC->GetRedMesh(), CLandmarkData(paneC->GetLandmarks()));
         break;
     case kImportBothAsOne:
-        ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()), {},
-                          paneC->GetContent().GetResultSource());
+        ImportMeshAsModel(paneC->GetCombinedMesh(), CLandmarkData(paneC->GetLandmarks()),
+                          paneC->GetContent().GetResultName(), paneC->GetContent().GetResultSource());
         break;
     default:
     {

@@ -137,6 +137,17 @@ void CDatabaseTreeView::SetUpQuestions(CImportQuestions& questions, CQuorlCommon
             });
         return yes;
     };
+    questions.choose = [ask](const std::string& text)
+    {
+        Platform::MessageAnswer answer = Platform::MessageAnswer::Cancel;
+        ask(
+            [&]()
+            {
+                answer = Platform::ShowMessage(text, "Import", Platform::MessageButtons::YesNoCancel,
+                                               Platform::MessageIcon::Question);
+            });
+        return answer;
+    };
     // Failures come marked as errors, notes on what was imported as information.
     questions.report = [](const std::string& text)
     { Platform::ShowMessage(text, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error); };

@@ -5,6 +5,7 @@
 #include "editor/ui/ProjectHints.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "platform/Reporter.h"
+#include "project/NameAfterSaveAs.h"
 #include "project/RepairDuplicateCorrespondences.h"
 
 wxIMPLEMENT_DYNAMIC_CLASS(CRegistrationDocument, CQuorlCommonDocument);
@@ -86,6 +87,16 @@ bool CRegistrationDocument::SaveProjectAs(const std::string& path)
                                               : "\r\n\r\nThe project could not be opened again: " + reopened),
                               {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
         return false;
+    }
+    // A project named after its file, as File New names it, takes the new file's name (the tree's root
+    // shows it); a name the user gave it stays.
+    if (const std::string name = NameAfterSaveAs(m_database.GetName(), oldPath, path);
+        name != m_database.GetName() && !m_database.IsReadOnly())
+    {
+        m_database.SetName(name);
+        if (std::string written; message.empty() && !m_database.UpdateFile(written))
+            message = "The project was saved as " + path + ", but its name \"" + name +
+                      "\" could not be written into it: " + written;
     }
     if (!message.empty())
         Platform::ShowMessage(message, {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Warning);

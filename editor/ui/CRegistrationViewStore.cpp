@@ -11,6 +11,7 @@
 #include "platform/wx/FileDialogFolder.h"
 #include "platform/wx/ChosenFilePaths.h"
 #include "project/DescribeReadOnlyRefusal.h"
+#include "project/ProjectSaveAsPath.h"
 
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -158,18 +159,32 @@ bool CRegistrationView::SaveProjectAsChosen()
         }
     }
     const wxFileName current(Platform::PathToWx(database.GetPath()));
-    wxFileDialog dialog(
-        GetFrame(), "Save Project As",
-        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath()))),
-        Platform::ShownFileName(current.GetName()) + " copy.tess",
-        "Project files (*.tess)|*.tess|All files (*)|*", wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-    if (dialog.ShowModal() != wxID_OK)
-        return false;
-    Platform::RememberFileDialogFolder(Platform::GetChosenPath(dialog));
-    wxFileName target(Platform::PathToWx(Platform::GetChosenPath(dialog)));
-    if (!target.HasExt())
-        target.SetExt("tess");
-    if (!document->SaveProjectAs(Platform::PathFromWx(target.GetFullPath())))
+    wxString folder =
+        Platform::PathToWx(Platform::GetFileDialogFolder(Platform::PathFromWx(current.GetPath())));
+    wxString name = Platform::ShownFileName(current.GetName()) + " copy.tess";
+    std::string target;
+    // A name the project must not be written under is refused in words, and the chooser comes back with
+    // the project's extension in its place.
+    for (;;)
+    {
+        wxFileDialog dialog(GetFrame(), "Save Project As", folder, name,
+                            "Project files (*.tess)|*.tess|All files (*)|*",
+                            wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+        if (dialog.ShowModal() != wxID_OK)
+            return false;
+        const std::string chosen = Platform::GetChosenPath(dialog);
+        Platform::RememberFileDialogFolder(chosen);
+        std::string why;
+        target = ProjectSaveAsPath(chosen, why);
+        if (!target.empty())
+            break;
+        ShowError(*this, why);
+        wxFileName proposed(Platform::PathToWx(chosen));
+        proposed.SetExt("tess");
+        folder = proposed.GetPath();
+        name = Platform::ShownFileName(proposed.GetFullName());
+    }
+    if (!document->SaveProjectAs(target))
         return false;
     if (fileGone)
         OnStoreLandmarks();

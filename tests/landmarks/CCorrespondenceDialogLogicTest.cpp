@@ -213,23 +213,24 @@ TEST_F(CorrespondenceDialogLogicTest, FlipAndRotationGoIntoTheRowsAndBothDirecti
     logic.Pair();
 
     logic.SelectRowA(RowOf(logic.GetListA(), "p1"));
-    logic.SetRotation(2);
-    EXPECT_EQ(2, paneA.rotation);
+    logic.SetRotation(1);
+    EXPECT_EQ(1, paneA.rotation);
     // Choosing the row in list A again unchecks Flip but keeps the rotation.
     logic.SelectRowA(RowOf(logic.GetListA(), "p1"));
     EXPECT_FALSE(logic.IsFlipChecked());
-    EXPECT_EQ(2, logic.GetRotation());
+    EXPECT_EQ(1, logic.GetRotation());
     logic.SelectRowB(RowOf(logic.GetListB(), "p1"));
     logic.Pair();
 
-    EXPECT_EQ((Rows{"Ac1 <--> Bc1*", "Ap1 <--> Bp1 2"}), logic.GetPairList().rows);
+    EXPECT_EQ((Rows{"Ac1 <--> Bc1*", "Ap1 <--> Bp1 1"}), logic.GetPairList().rows);
     bool reversed = false, flip = true;
     int other = -1, rotation = -1;
     ASSERT_TRUE(b.GetActiveCorrespondence()->FindCurveB(0, other, reversed));
     EXPECT_TRUE(reversed);
+    // Pane B holds the pairing turned round: its own grid turned back onto A's.
     ASSERT_TRUE(b.GetActiveCorrespondence()->FindPatchB(0, other, flip, rotation));
     EXPECT_FALSE(flip);
-    EXPECT_EQ(2, rotation);
+    EXPECT_EQ(3, rotation);
 }
 
 TEST_F(CorrespondenceDialogLogicTest, SelectingAPairHighlightsBothAndListSelectionClearsIt)

@@ -223,8 +223,13 @@ TEST(CLandmarkDataFlexibleTest, PatchWithSharedCellPointsStaysFinite)
     CLandmarkData set;
     bool newer = false;
     ASSERT_TRUE(ReadBytes(bytes, set, newer));
+    // Read points count as settled: an edit of one sets the relaxation going, as the session's edits did.
+    const int edited = set.GetFlexiblePatch(0).GetPointIndex(0, 0);
+    set.SetPointRecord(edited, set.GetPoint(edited));
+    bool relaxed = false;
     for (int step = 0; step < 20; ++step)
-        set.UpdateFlexiblePatches();
+        relaxed = set.UpdateFlexiblePatches() || relaxed;
+    EXPECT_TRUE(relaxed);
     EXPECT_TRUE(AllFinite(set));
     EXPECT_LANDMARKS_VALID(set);
     CLandmarkData back;

@@ -86,7 +86,8 @@ CPrimitives BuildSpecimen(CLandmarkData& data, const std::string& name, const CV
     c->SetSinglePointPair(p.single0, 0);
     c->SetSinglePointPair(p.single1, 1);
     c->SetCurvePair(p.curve, 0, variant.reversedCurve);
-    c->SetPatchPair(p.patch, 0, false, variant.patchTurns);
+    // The pairing orients the specimen's grid like the atlas's: the turn undone.
+    c->SetPatchPair(p.patch, 0, false, (4 - variant.patchTurns) % 4);
     return p;
 }
 

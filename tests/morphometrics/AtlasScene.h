@@ -34,7 +34,7 @@ struct CPrimitives
 struct CVariant
 {
     bool reversedCurve = false;   // its curve runs the other way, paired reversed
-    int patchTurns = 0;           // its patch grid is the atlas's turned; paired with this rotation
+    int patchTurns = 0;           // its patch grid is the atlas's turned; paired with the turn back
     bool missingSingle0 = false;  // single point 0 is flagged missing
     bool incompleteCurve = false; // its curve lacks its middle point
     float offsetX = 0;            // every point moved along x

@@ -38,13 +38,13 @@ void Build(CMeshData& specimen, const std::string& name, bool flip, int turns)
 }
 
 // The orientation that makes the patch grid of from the grid of onto (both of patch 0): the pairing that
-// from holds with onto as the computation reads it (onto's grid, oriented so, is from's as stored).
+// from holds with onto (from's grid, oriented so, is onto's as stored).
 CPatchPairing TruePairing(const CLandmarkData& from, const CLandmarkData& onto)
 {
-    const std::array<int, 9> own = from.GetPatch(0).GetPointIndices();
+    const std::array<int, 9> other = onto.GetPatch(0).GetPointIndices();
     for (const bool flip : {false, true})
         for (int turns = 0; turns < 4; ++turns)
-            if (OrientPatchGrid(onto.GetPatch(0).GetPointIndices(), flip, turns) == own)
+            if (OrientPatchGrid(from.GetPatch(0).GetPointIndices(), flip, turns) == other)
                 return {0, 0, flip, turns};
     ADD_FAILURE() << "no orientation matches";
     return {};

@@ -10,6 +10,7 @@
 #include "landmarks/PairLandmarkSets.h"
 #include "toolbox/CProgressManager.h"
 
+#include "toolbox/CFile.h"
 #include "toolbox/CPlyFile.h"
 #include "toolbox/ReadWholeFile.h"
 
@@ -454,4 +455,69 @@ TEST_F(CMeshDataProjectTest, OfTwoLandmarkChildrenTheSameOneIsReadAfterEveryStor
     ASSERT_TRUE(database.GetFileData(second, untouched));
     ASSERT_TRUE(data.Read(untouched, newer));
     EXPECT_FLOAT_EQ(100, data.GetPoint(0).position.x) << "the other child is left as it was";
+}
+
+// The bunny atlas's landmarks (tests/data/average-peg: a 15 x 15 flexible patch among them) with each point
+// of an unset cell moved by up to 0.2% of the atlas's size, as a transfer leaves a patch the relaxation has
+// not settled. Read into a specimen, or taken by a reload after the store changed, and drawn as a pane draws
+// them, they keep their stored points, so storing them leaves the file's bytes; a point the user moves sets
+// the relaxation going again.
+TEST_F(CMeshDataProjectTest, StoredFlexiblePatchPointsStayWhereTheyAreUntilAnEdit)
+{
+    CLandmarkData transferred;
+    {
+        Toolbox::CFile file;
+        bool newer = false;
+        ASSERT_TRUE(file.Open(TESSOREL_TEST_DATA_DIR "/average-peg/lapin_atlas_été.ply.corr",
+                              Toolbox::CGenericFile::kAccessRead));
+        ASSERT_TRUE(transferred.Read(file, newer));
+    }
+    ASSERT_EQ(1, transferred.GetNumberOfFlexiblePatches());
+    transferred.CollectUnsetFlexiblePoints();
+    const std::set<int> unset = transferred.GetUnsetFlexiblePoints();
+    ASSERT_GT(unset.size(), 200u);
+    int k = 0;
+    for (const int point : unset)
+    {
+        CLandmarkPoint moved = transferred.GetPoint(point);
+        moved.position.z += 3e-4f * static_cast<float>(k++ % 3 - 1);
+        transferred.SetPointRecord(point, moved);
+    }
+    CMeshData earlier;
+    earlier.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    earlier.GetLandmarks() = OnePoint(1);
+    ASSERT_TRUE(earlier.WriteLandmarks());
+    CMeshData store;
+    store.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    store.GetLandmarks() = transferred;
+    ASSERT_TRUE(store.WriteLandmarks());
+    ASSERT_TRUE(database.UpdateFile());
+    const std::vector<std::uint8_t> before = FileContent(path);
+
+    CMeshData read;
+    read.SetStorage(CMeshBlend::CMeshDatabase::Create(model, &database));
+    bool newer = false;
+    ASSERT_TRUE(read.ReadLandmarks(newer));
+    CMeshData::Reload outcome = CMeshData::Reload::kUnchanged;
+    ASSERT_TRUE(earlier.ReloadLandmarks(newer, outcome));
+    ASSERT_EQ(CMeshData::Reload::kTaken, outcome);
+    for (auto& [name, shown] : {std::pair<const char*, CMeshData*>{"read", &read}, {"reloaded", &earlier}})
+    {
+        SCOPED_TRACE(name);
+        for (int draw = 0; draw < 20; ++draw)
+            EXPECT_FALSE(shown->GetLandmarks().UpdateFlexiblePatches()) << "draw " << draw;
+        EXPECT_FALSE(shown->HasUnstoredEdits());
+        ASSERT_TRUE(shown->WriteLandmarks());
+        ASSERT_TRUE(database.UpdateFile());
+        EXPECT_EQ(before, FileContent(path));
+    }
+
+    // A control point moved: the unset points around it follow.
+    CLandmarkData& edited = read.GetLandmarks();
+    const CFlexiblePatch& patch = edited.GetFlexiblePatch(0);
+    const int control = patch.GetPointIndex(patch.GetRows() / 2, patch.GetColumns() / 2);
+    CLandmarkPoint pulled = edited.GetPoint(control);
+    pulled.position.z += 0.01f;
+    edited.SetPoint(control, pulled, false);
+    EXPECT_TRUE(edited.UpdateFlexiblePatches());
 }

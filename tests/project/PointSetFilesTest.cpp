@@ -570,15 +570,30 @@ std::string SheetFile(char separator, bool decimalComma, bool headerInOneCell)
     return text;
 }
 
-// The file R writes of the study: the header with cat(), the labels with writeLines(), the coordinates
-// with write.table(m, sep = ",", row.names = FALSE, col.names = FALSE).
-std::string RFile()
+// The file R writes of the study: the header with cat(), the labels with writeLines() (quoted: with
+// write.table, which quotes text), the coordinates with write.table(m, sep = ",", row.names = FALSE,
+// col.names = FALSE).
+std::string RFile(bool quoted = false)
+{
+    std::string text = "1 3L 9 0 Dim=3\n";
+    for (const std::string& label : kLabels)
+        text += (quoted ? "\"" + label + "\"" : label) + "\n";
+    for (const auto& row : kRows)
+        text += row[0] + "," + row[1] + "," + row[2] + "\n";
+    return text;
+}
+
+// The same with the coordinates written by R with their row of column names: columns - that row as R
+// writes it; rowNames - each row begins with R's quoted row number; separator - between the values.
+std::string RFileWithColumns(const std::string& columns, bool rowNames, char separator)
 {
     std::string text = "1 3L 9 0 Dim=3\n";
     for (const std::string& label : kLabels)
         text += label + "\n";
-    for (const auto& row : kRows)
-        text += row[0] + "," + row[1] + "," + row[2] + "\n";
+    text += columns + "\n";
+    for (std::size_t i = 0; i < kRows.size(); ++i)
+        text += (rowNames ? "\"" + std::to_string(i + 1) + "\"" + separator : std::string()) + kRows[i][0] +
+                separator + kRows[i][1] + separator + kRows[i][2] + "\n";
     return text;
 }
 
@@ -614,6 +629,27 @@ TEST(CSpecimenSetTest, DecimalCommasAndSeparatorsAreSaidAsSuch)
          "replace each \",\" by a blank) and import it again"},
         {"whole numbers separated by commas", "1 1L 3 0 Dim=3\nskull\n34,12,3\n",
          "line 3 separates its values by commas (\"34,12,3\")"},
+        // The quoted labels are comments: the values' first rows are read as labels.
+        {"R's write.table with sep=\",\", the labels quoted too", RFile(true),
+         "line 5 separates its values by commas (\"34.82811,-12.5,3.25\"), as R's write.table writes them "
+         "with sep=\",\"; values are read separated by blanks or tabs. Write the file with sep=\" \" (or "
+         "replace each \",\" by a blank) and import it again. Also, line 2 holds the label \"mac01_m\", but "
+         "labels in double quotes are read as comments: write the labels without quotes"},
+        // R's row of column names is no label, and its quotes make no comment of it.
+        {"R's write.csv", RFileWithColumns("\"V1\",\"V2\",\"V3\"", false, ','),
+         "line 5 (\"V1\",\"V2\",\"V3\") is R's row of column names, as write.csv writes it, and the values "
+         "after it are separated by commas; the file is read as the header, the labels one per line, then "
+         "the values alone, separated by blanks or tabs. Write the values with write.table(m, sep = \" \", "
+         "quote = FALSE, row.names = FALSE, col.names = FALSE) (or delete line 5 and replace each \",\" by a "
+         "blank) and import the file again"},
+        {"R's write.csv, the quotes taken away", RFileWithColumns("V1,V2,V3", false, ','),
+         "line 5 (V1,V2,V3) is R's row of column names, as write.csv writes it, and the values"},
+        {"R's write.csv with row names", RFileWithColumns("\"\",\"V1\",\"V2\",\"V3\"", true, ','),
+         "line 5 (\"\",\"V1\",\"V2\",\"V3\") is R's row of column names, as write.csv writes it, over rows "
+         "that each begin with R's row name, and"},
+        {"R's write.table with col.names", RFileWithColumns("\"V1\" \"V2\" \"V3\"", false, ' '),
+         "line 5 (\"V1\" \"V2\" \"V3\") is R's row of column names, as write.table with col.names = TRUE "
+         "writes it; the file"},
     };
     for (const auto& c : cases)
     {
@@ -635,6 +671,16 @@ TEST(CSpecimenSetTest, DecimalCommasAndSeparatorsAreSaidAsSuch)
     std::replace(spaced.begin(), spaced.end(), ',', ' ');
     ASSERT_TRUE(ReadDta(spaced, set, error)) << error;
     EXPECT_FLOAT_EQ(3.375f, set.GetSpecimen(2).points.GetPoint(2)->z);
+    // R's files mended as the words say (line 5, the row names and the commas gone) read so too.
+    for (const bool rowNames : {false, true})
+    {
+        std::string mended = RFileWithColumns("", rowNames, ' ');
+        mended.erase(mended.find("\n\n"), 1);
+        for (std::size_t at = mended.find('"'); at != std::string::npos; at = mended.find('"'))
+            mended.erase(at, mended.find(' ', at) - at + 1);
+        ASSERT_TRUE(ReadDta(mended, set, error)) << error << "\n" << mended;
+        EXPECT_FLOAT_EQ(3.375f, set.GetSpecimen(2).points.GetPoint(2)->z);
+    }
 }
 
 // A point list written with its fields joined by commas or semicolons says so too.

@@ -153,6 +153,43 @@ TEST_F(ExportTest, WritesStoredAndConvertedMeshesLandmarksAndDimensions)
               ReadText(out + "/skull.dims"));
 }
 
+// A converted mesh that leaves out what its stored file holds says so once for the run, file by file: STL
+// holds no normals or face colours, OBJ no face colours; a copied PLY and a mesh with nothing to lose say
+// nothing.
+TEST_F(ExportTest, ConvertedMeshesSayWhatTheyLeaveOut)
+{
+    const std::string painted =
+        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+        "property float nx\nproperty float ny\nproperty float nz\nelement face 1\n"
+        "property list uchar int vertex_indices\nproperty uchar red\nproperty uchar green\n"
+        "property uchar blue\n"
+        "end_header\n0 0 0 0 0 1\n1 0 0 0 0 1\n0 1 0 0 0 1\n3 0 1 2 200 10 10\n";
+    const int item = AddModel(database, "painted", painted);
+    ASSERT_NE(0, item);
+    parameters.jobs = {{CExportParameters::kPly, item},
+                       {CExportParameters::kStl, item},
+                       {CExportParameters::kObj, item},
+                       {CExportParameters::kStl, skull}};
+    ASSERT_TRUE(RunExport(parameters)) << testing::PrintToString(messages);
+    EXPECT_EQ(painted, ReadText(out + "/painted.ply"));
+    EXPECT_NE(std::string::npos, ReadText(out + "/painted.obj").find("vn ")) << "OBJ keeps the normals";
+    EXPECT_EQ(
+        (std::vector<std::string>{
+            "painted.stl was written without the normals and face colours of the file the mesh was opened "
+            "from: this file type does not hold them.\r\n"
+            "painted.obj was written without the face colours of the file the mesh was opened from: this "
+            "file type does not hold them."}),
+        messages);
+
+    // Nothing written, nothing said.
+    messages.clear();
+    answers = {"no to all"};
+    parameters.questions.overwriteAnswer = CImportQuestions::kOverwriteAsk;
+    parameters.jobs = {{CExportParameters::kStl, item}};
+    RunExport(parameters);
+    EXPECT_TRUE(messages.empty()) << testing::PrintToString(messages);
+}
+
 TEST_F(ExportTest, OverwriteAnswersCarryOverAndCancelStopsTheJobs)
 {
     struct Case

@@ -347,7 +347,7 @@ std::vector<Toolbox::CPoint<float>> CPointSetRegistrationWindow::ShownPoints() c
 
 void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrationWindow& source,
                                                        const MathMatrixBase<float>& m,
-                                                       const std::string& caption)
+                                                       const std::string& caption, const std::string& name)
 {
     if (source.GetMeshData() == nullptr)
         return;
@@ -355,7 +355,7 @@ void CPointSetRegistrationWindow::ShowRetrodeformation(const CMeshDataRegistrati
     const CMeshBlend::CMeshData& specimen = *source.GetMeshData();
     const CExtent extent = BuildRetrodeformedResult(m, specimen.GetMesh(), specimen.GetLandmarks(), m_redMesh,
                                                     m_blueMesh, m_combinedMesh, m_landmarks);
-    m_content.ShowResult(caption);
+    m_content.ShowResult(caption, "", 0, name);
     // The grid box frames the turned specimen, not the specimen where it stood.
     m_reframePending = false;
     SetBounds(extent);
@@ -365,7 +365,8 @@ void CPointSetRegistrationWindow::RecaptionResult(const std::string& caption)
 {
     if (m_content.GetKind() != CPaneCContent::EKind::Result)
         return;
-    m_content.ShowResult(caption, m_content.GetNote(), m_content.GetResultSource());
+    m_content.ShowResult(caption, m_content.GetNote(), m_content.GetResultSource(),
+                         m_content.GetResultName());
     Refresh(false);
 }
 

@@ -108,9 +108,10 @@ public:
                          const CProgressManager& progress, bool slide, bool allowDuplicates);
     // Shows source's specimen corrected by the retrodeformation matrix m where it stands (it keeps its
     // centroid: BuildRetrodeformedResult), as the blue and combined surface with its landmarks moved alike;
-    // the red surface is emptied and the pane reframes. caption becomes the pane's.
+    // the red surface is emptied and the pane reframes. caption becomes the pane's; name is the one a
+    // stored copy takes (Import from C; "" for the default).
     void ShowRetrodeformation(const CMeshDataRegistrationWindow& source, const MathMatrixBase<float>& m,
-                              const std::string& caption = "");
+                              const std::string& caption = "", const std::string& name = "");
     // While a result is shown, names it caption instead; the pane draws the same surfaces.
     void RecaptionResult(const std::string& caption);
     // Write the red, the blue or the combined mesh and the pane's landmarks (SaveSurfaceFiles). False when

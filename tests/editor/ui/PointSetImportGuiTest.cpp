@@ -347,11 +347,13 @@ TEST_F(PointSetImportGuiTest, ARenameIsWrittenByTheNextUpdate)
         ASSERT_NE(0, item);
         const std::string name = std::string(update.renamed) + " renamed";
         tree.SelectOnly(tree.FindTreeItem(item));
-        m_reporter.ScriptAnswer(Platform::MessageAnswer::Yes);
+        m_reporter.Clear();
         CModalDialogActor actor([&](wxDialog& dialog) { EnterName(dialog, name); });
         SendCommand(kRename);
         ASSERT_TRUE(actor.HasActed());
         ASSERT_EQ(name, tree.GetDatabase()->GetItem(item).GetName());
+        // The specimens are paired with none: the rename asks nothing about correspondences.
+        EXPECT_TRUE(m_reporter.Messages().empty());
         update.run();
         CModelDatabase reader;
         std::string message;

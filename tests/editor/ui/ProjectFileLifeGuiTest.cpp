@@ -13,6 +13,9 @@
 #include "toolbox/CMemoryFile.h"
 #include "views/CommandIds.h"
 
+#include <functional>
+#include <vector>
+
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -38,6 +41,32 @@ float TopOf(const CMesh& mesh)
         top = std::max(top, mesh.GetVertex(i).z);
     return top;
 }
+
+// Answers each file chooser shown while it lives, without showing it, with what answer returns after it
+// looked at and filled in the chooser.
+class CAnswerChoosers : public wxModalDialogHook
+{
+public:
+    explicit CAnswerChoosers(std::function<int(wxFileDialog&)> answer) : m_answer(std::move(answer))
+    {
+        Register();
+    }
+    ~CAnswerChoosers() override { Unregister(); }
+    int Enter(wxDialog* dialog) override
+    {
+        auto* files = wxDynamicCast(dialog, wxFileDialog);
+        if (files == nullptr)
+            return wxID_NONE;
+        ++m_seen;
+        return m_answer(*files);
+    }
+    void Exit(wxDialog*) override {}
+    int Seen() const { return m_seen; }
+
+private:
+    std::function<int(wxFileDialog&)> m_answer;
+    int m_seen = 0;
+};
 
 class ProjectFileLifeGuiTest : public CProjectWindowFixture
 {
@@ -112,6 +141,24 @@ protected:
         return view;
     }
 
+    // File > Save As with the file chooser answered by path; pumps until done() holds and returns how
+    // many choosers were seen.
+    int SaveAsTo(const std::string& path, const std::function<bool()>& done)
+    {
+        CAnswerModal chooser(wxID_OK,
+                             [&](wxDialog& dialog)
+                             {
+                                 auto* files = wxDynamicCast(&dialog, wxFileDialog);
+                                 ASSERT_NE(nullptr, files);
+                                 files->SetPath(wxString::FromUTF8(path));
+                                 // The system's chooser takes the path in its own time.
+                                 PumpUiEvents(
+                                     [files, &path] { return files->GetPath().utf8_string() == path; }, 3000);
+                             });
+        SendCommand(CommandId::FileSaveAs);
+        PumpUiEvents(done, 5000);
+        return chooser.Seen();
+    }
 };
 
 } // namespace
@@ -254,9 +301,10 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItSavesOrE
         EXPECT_EQ(Platform::MessageButtons::YesNo, m_reporter.Messages()[0].buttons);
         if (saveAs)
         {
-            EXPECT_EQ("Nothing was saved: a copy of the project as it was read here can no longer be made, as "
-                      "its file now holds other bytes. The project was not read again.",
-                      m_reporter.Messages()[1].text);
+            EXPECT_EQ(
+                "Nothing was saved: a copy of the project as it was read here can no longer be made, as "
+                "its file now holds other bytes. The project was not read again.",
+                m_reporter.Messages()[1].text);
         }
     }
     EXPECT_FALSE(std::filesystem::exists(copy));
@@ -274,21 +322,7 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyCopyReadsTheProjectAgainBeforeItSavesOrE
     EXPECT_EQ(0, tree.GetDatabase()->FindItem("broken", 0, false));
     ASSERT_NE(0, tree.GetDatabase()->FindItem("third", 0, false));
     m_reporter.Clear();
-    {
-        CAnswerModal chooser(wxID_OK,
-                             [&](wxDialog& dialog)
-                             {
-                                 auto* files = wxDynamicCast(&dialog, wxFileDialog);
-                                 ASSERT_NE(nullptr, files);
-                                 files->SetPath(wxString::FromUTF8(copy));
-                                 // The system's chooser takes the path in its own time.
-                                 PumpUiEvents(
-                                     [files, &copy] { return files->GetPath().utf8_string() == copy; }, 3000);
-                             });
-        SendCommand(CommandId::FileSaveAs);
-        PumpUiEvents([] { return false; }, 200);
-        EXPECT_EQ(1, chooser.Seen());
-    }
+    EXPECT_EQ(1, SaveAsTo(copy, [&] { return std::filesystem::exists(copy); }));
     CModelDatabase saved;
     std::string message;
     ASSERT_TRUE(saved.Open(copy, Toolbox::CGenericFile::kAccessRead, message)) << message;
@@ -352,4 +386,61 @@ TEST_F(ProjectFileLifeGuiTest, AReadOnlyProjectSaysSoAndSaysWhyEachEditCannotBeS
     EXPECT_NE(0, tree.GetDatabase()->FindItem("cast", 0, false));
     EXPECT_TRUE(IsMenuEnabled(TreeCommandRules::kExport)) << "Export writes only other files";
     EXPECT_EQ(0, other.End());
+}
+
+// Save As to cS.tess: the project, named after its file as File New names it ("Skulls" of skulls.tess),
+// takes the new file's name, shown at the tree's root and written into the new file.
+TEST_F(ProjectFileLifeGuiTest, SaveAsNamesTheProjectAfterItsNewFile)
+{
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    CDatabaseTreeView& tree = Tree(*view);
+    ASSERT_EQ("Skulls", tree.GetItemText(tree.GetRootItem()).utf8_string());
+    const std::string copy = (m_folder / "cS.tess").string();
+    m_reporter.Clear();
+    EXPECT_EQ(
+        1, SaveAsTo(copy, [&]
+                    { return tree.GetRootItem().IsOk() && tree.GetItemText(tree.GetRootItem()) == "cS"; }));
+    EXPECT_EQ("cS", tree.GetItemText(tree.GetRootItem()).utf8_string());
+    EXPECT_TRUE(m_reporter.Texts().empty()) << testing::PrintToString(m_reporter.Texts());
+    CModelDatabase saved;
+    std::string message;
+    ASSERT_TRUE(saved.Open(copy, Toolbox::CGenericFile::kAccessRead, message)) << message;
+    EXPECT_EQ("cS", saved.GetName());
+}
+
+// Save As over a scan's name: refused in words, the scan keeps its bytes and the window its name, and the
+// chooser comes back in the same folder proposing the name with the project's extension.
+TEST_F(ProjectFileLifeGuiTest, SaveAsUnderAMeshNameIsRefusedAndTheChooserComesBack)
+{
+    ASSERT_NE(nullptr, Open());
+    const std::string title = m_app->GetMainFrame()->GetTitle().utf8_string();
+    const std::string scan = (m_folder / "scan.ply").string();
+    const std::string scanBytes = "ply\nformat ascii 1.0\nelement vertex 0\nend_header\n";
+    WriteFile(scan, scanBytes);
+    m_reporter.Clear();
+    // The first chooser takes the scan's name; the one after it is cancelled.
+    std::vector<std::string> proposed;
+    CAnswerChoosers chooser(
+        [&](wxFileDialog& dialog)
+        {
+            proposed.push_back((std::filesystem::path(dialog.GetDirectory().utf8_string()) /
+                                dialog.GetFilename().utf8_string())
+                                   .string());
+            if (proposed.size() > 1)
+                return wxID_CANCEL;
+            ChooseInFileDialog(dialog, scan);
+            return wxID_OK;
+        });
+    SendCommand(CommandId::FileSaveAs);
+    PumpUiEvents([&] { return chooser.Seen() >= 2; }, 5000);
+    EXPECT_EQ(2, chooser.Seen());
+    ASSERT_EQ(1u, m_reporter.Texts().size());
+    EXPECT_NE(std::string::npos, m_reporter.Texts()[0].find("writes the project, not a mesh"))
+        << m_reporter.Texts()[0];
+    ASSERT_EQ(2u, proposed.size());
+    EXPECT_EQ((m_folder / "scan.tess").string(), proposed[1]);
+    EXPECT_TRUE(scanBytes == ReadFile(scan)) << "the scan's file changed";
+    EXPECT_FALSE(std::filesystem::exists(m_folder / "scan.tess"));
+    EXPECT_EQ(title, m_app->GetMainFrame()->GetTitle().utf8_string());
 }
