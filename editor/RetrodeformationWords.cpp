@@ -2,11 +2,13 @@
 
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/JudgeRetrodeformationResult.h"
+#include "morphometrics/UniaxialStretch.h"
 
 #include "project/WhyNameCannotBeStored.h"
 #include "toolbox/CutUtf8.h"
 
 #include <cctype>
+#include <cstdio>
 
 namespace
 {
@@ -21,11 +23,20 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
     return specimen + " retrodeformed (" + MethodName(method) + ")";
 }
 
-std::string FormatRetrodeformedName(const std::string& specimen, int method)
+std::string FormatRetrodeformedName(const std::string& specimen, int method,
+                                    const MathMatrixBase<float>& correction)
 {
     // Room for " (9999)", the number that keeps the name apart from others of its name.
     constexpr std::size_t kNumberRoom = 7;
-    const std::string suffix = " retrodeformed (" + MethodName(method) + ")";
+    std::string answer;
+    if (method == kRetroSingleAxis)
+    {
+        const double factor = UniaxialStretchFactor(correction);
+        char text[48];
+        std::snprintf(text, sizeof text, factor >= 1 ? ", stretch by %.2f" : ", shrink to %.2f", factor);
+        answer = text;
+    }
+    const std::string suffix = " retrodeformed (" + MethodName(method) + answer + ")";
     const std::size_t room = kMaxNameBytes - kNumberRoom - suffix.size();
     return CutUtf8(specimen, room) + suffix;
 }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+template <typename T> class MathMatrixBase;
+
 // The words that end a retrodeformation: pane C's caption for the corrected specimen and the status line
 // of the project view. method is one of kRetroSimplexSearch, kRetroClosedForm, kRetroSingleAxis.
 
@@ -10,8 +12,12 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 
 // The name a stored copy of the result takes: "<specimen> retrodeformed (<method>)", the specimen's name
 // cut (at a UTF-8 character boundary) so that the whole, with room for a number that keeps it apart
-// (" (n)"), fits the project's name field (kMaxNameBytes): the method is never cut off.
-std::string FormatRetrodeformedName(const std::string& specimen, int method);
+// (" (n)"), fits the project's name field (kMaxNameBytes): the method is never cut off. Single axis offers
+// two answers for the same pairs, so its name says which one correction (3 x 3) is:
+// "<specimen> retrodeformed (single axis, stretch by 1.60)" or "(single axis, shrink to 0.63)", its factor
+// read back from the matrix (UniaxialStretchFactor) as the closing words give it.
+std::string FormatRetrodeformedName(const std::string& specimen, int method,
+                                    const MathMatrixBase<float>& correction);
 
 // "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
 // images already, shown unchanged.

@@ -3,7 +3,6 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/JudgeRetrodeformationResult.h"
-#include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RequestWithoutPairs.h"
 
 namespace
@@ -35,8 +34,7 @@ FindPairsSingledOut(const CRetrodeformationRequest& request,
         const CRetrodeformationOutcome outcome = run(RequestWithoutPairs(request, {k}));
         if (outcome.failed || outcome.cancelled || !RemovedTheDistortion(request, outcome.matrix))
             continue;
-        const std::vector<int> standing =
-            FindSlippedPairs(MeasureEachPairsAsymmetry(request.points, outcome.matrix));
+        const std::vector<int> standing = FindMislabelledPairs(request, outcome.matrix);
         if (standing.empty() || (found && standing != singled))
             return {};
         found = true;

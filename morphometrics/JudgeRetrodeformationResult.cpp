@@ -7,6 +7,7 @@
 #include "morphometrics/RetrodeformClosedForm.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -39,10 +40,10 @@ std::string List(const std::vector<std::string>& names)
 // The words on the pairs that stand out after the correction m; empty when none does.
 std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
 {
-    const std::vector<double> each = MeasureEachPairsAsymmetry(request.points, m);
-    const std::vector<int> slipped = FindSlippedPairs(each);
-    if (slipped.empty() || !RemovedTheDistortion(request, m))
+    const std::vector<int> slipped = FindMislabelledPairs(request, m);
+    if (slipped.empty())
         return {};
+    const std::vector<double> each = MeasureEachPairsAsymmetry(request.points, m);
     std::vector<std::string> names;
     std::vector<std::string> figures;
     for (const int k : slipped)
@@ -86,6 +87,46 @@ bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMat
         RetrodeformClosedForm(rest, general) ? MeasurePairAsymmetry(rest.points, general.matrix) : 0.0;
     return before - after >= kCorrectionRemovesAtLeast * (before - left) &&
            after <= std::max(kDistortionRemovedShare * before, (1 + kNoiseExplainedShare) * left);
+}
+
+std::vector<int> FindMislabelledPairs(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
+{
+    const std::vector<double> each = MeasureEachPairsAsymmetry(request.points, m);
+    std::vector<int> slipped = FindSlippedPairs(each);
+    if (slipped.empty() || !RemovedTheDistortion(request, m))
+        return {};
+    // Left out one by one, the most asymmetric first, until a general fit without those leaves only
+    // pairs among them standing out: those are the mislabelled ones.
+    std::stable_sort(slipped.begin(), slipped.end(), [&each](int a, int b) { return each[a] > each[b]; });
+    std::vector<int> left;
+    for (const int k : slipped)
+    {
+        left.push_back(k);
+        CRetrodeformationOutcome general;
+        if (!RetrodeformClosedForm(RequestWithoutPairs(request, left), general))
+            continue;
+        const std::vector<double> after = MeasureEachPairsAsymmetry(request.points, general.matrix);
+        const std::vector<int> standing = FindSlippedPairs(after);
+        std::vector<int> sorted = left;
+        std::sort(sorted.begin(), sorted.end());
+        if (standing.empty() ||
+            !std::includes(sorted.begin(), sorted.end(), standing.begin(), standing.end()))
+            continue;
+        // A mislabelling is an exception: the pairs it names stand apart from every other pair, not at
+        // the head of a slope of pairs the fit leaves asymmetric (as pairs that reach off a flat set are
+        // where some other pair led the fit a little astray).
+        double least = INFINITY;
+        double rest = 0;
+        for (std::size_t j = 0; j < after.size(); ++j)
+        {
+            if (std::find(left.begin(), left.end(), static_cast<int>(j)) == left.end())
+                rest = std::max(rest, after[j]);
+            else if (std::find(standing.begin(), standing.end(), static_cast<int>(j)) != standing.end())
+                least = std::min(least, after[j]);
+        }
+        return least >= kMislabelledApart * rest ? standing : std::vector<int>();
+    }
+    return {};
 }
 
 std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, const std::vector<int>& pairs)

@@ -38,6 +38,21 @@ bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMat
 // fewer than four pairs.
 std::vector<int> FindSlippedPairs(const std::vector<double>& each);
 
+// Pairs are named as mislabelled only where, after the general fit made without them, each is at least
+// this many times as asymmetric (MeasureEachPairsAsymmetry) as any pair of that fit.
+constexpr double kMislabelledApart = 3;
+
+// The pairs that a correction m singles out as likely mislabelled. Where m removed the distortion
+// (RemovedTheDistortion), the pairs that stand out after it (FindSlippedPairs) are left out one by one, the
+// most asymmetric first, until the closed form's general fit without those left out leaves only pairs
+// among them standing out: those pairs, where they stand apart from every pair of that fit
+// (kMislabelledApart). A correct pair that a mislabelled one led m astray on (the pairs that reach
+// farthest off the others' plane take most of such an error) falls back among the rest once the fit is
+// made without the mislabelled ones. Empty where no such fit is found. Cost: a closed-form fit per pair
+// standing out, and one more.
+std::vector<int> FindMislabelledPairs(const CRetrodeformationRequest& request,
+                                      const MathMatrixBase<float>& m);
+
 // An asymmetry figure as the words give it: three significant digits ("0.00412").
 std::string FormatFigure(double value);
 
@@ -48,11 +63,11 @@ std::string DescribePairAsymmetry(double before, double after);
 // Measures a finished method's result against the pairs as found, for the closing words of every method:
 // fills outcome.asymmetryBefore and asymmetryAfter; fails a result that leaves the pairs no more symmetric
 // than they were (the words give both figures and name any pair that stands out); puts first into the
-// warning the pairs whose asymmetry stands out after the correction (FindSlippedPairs), named by their
-// dimensions ("Dim 4", from request.dimensions; "pair 4" without them), as likely mislabelled. Pairs are
-// named only after a correction that removed the distortion (RemovedTheDistortion): after one that left
-// it, the pairs that reach farthest stand out for that alone. A failed or cancelled outcome gets only
-// asymmetryBefore; a result that needed no correction is left as it is.
+// warning the pairs that the correction singles out (FindMislabelledPairs), named by their dimensions
+// ("Dim 4", from request.dimensions; "pair 4" without them), as likely mislabelled. Pairs are named only
+// after a correction that removed the distortion (RemovedTheDistortion): after one that left it, the pairs
+// that reach farthest stand out for that alone. A failed or cancelled outcome gets only asymmetryBefore; a
+// result that needed no correction is left as it is.
 void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome);
 
 // The words that name pairs (indices into the request's pairs) singled out after a refused fit

@@ -1,6 +1,7 @@
 #include "platform/ShortenMessage.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace
@@ -83,42 +84,108 @@ private:
     std::string m_closers;
 };
 
+// A list names things: each item holds at most this many words outside quotes and brackets. A sentence's
+// clauses between commas are longer, or open with a word that joins a clause (OpensAClause).
+constexpr int kMostWordsOfAName = 6;
+
+// Whether the item that starts at offset (its first word) opens with a word that joins a clause to a
+// sentence ("or leave them out"), as no name of a list does.
+bool OpensAClause(const std::string& line, std::size_t offset)
+{
+    static const char* const kJoiners[] = {"or",    "but",   "so",      "then",   "which", "where",
+                                           "while", "since", "because", "unless", "if",    "yet"};
+    for (const char* joiner : kJoiners)
+    {
+        const std::size_t size = std::char_traits<char>::length(joiner);
+        if (line.compare(offset, size, joiner) == 0 &&
+            (offset + size == line.size() || line[offset + size] == ' '))
+            return true;
+    }
+    return false;
+}
+
+// Whether line has a sentence's end at offset: a ".", "?" or "!" followed by a space or the line's end.
+bool EndsASentence(const std::string& line, std::size_t offset)
+{
+    const char c = line[offset];
+    return (c == '.' || c == '?' || c == '!') && (offset + 1 == line.size() || line[offset + 1] == ' ');
+}
+
 // The ", "-separated items that follow the ", " at offset (outside quotes and inner brackets): the list
-// ends with the item after its " and ", at a ";" or ":", at the end of the line or, inGroup, of the bracket
-// the ", " stands in; groupEnd - where it ends.
+// ends with the item after its " and " (of as many words as the item before it), at a ";", ":" or a
+// sentence's end, at the end of the line or, inGroup, of the bracket the ", " stands in; groupEnd - where
+// it ends. 0 where the items are a sentence's clauses rather than names: an item of more than
+// kMostWordsOfAName words, or one that opens a clause (OpensAClause).
 std::size_t ItemsAfter(const std::string& line, std::size_t offset, bool inGroup, std::size_t& groupEnd)
 {
     CBracketTracker inner;
     std::size_t count = 0;
     bool lastItem = false;
+    bool names = !OpensAClause(line, offset + 2);
+    int words = 0;     // spaces outside quotes and brackets in the item so far
+    int lastWords = 0; // the spaces of the item before " and ": the last item takes as many
+    const auto closeItem = [&names, &words]()
+    {
+        names = names && words < kMostWordsOfAName;
+        words = 0;
+    };
     for (std::size_t i = offset; i < line.size(); ++i)
     {
         const char c = line[i];
         const bool top = inner.Depth() == 0;
         if (top && ((inGroup && (c == ')' || c == ']' || c == '}')) || c == ';' || c == ':' ||
-                    (lastItem && (c == ' ' || c == ','))))
+                    EndsASentence(line, i) || (lastItem && (c == ',' || (c == ' ' && words == lastWords)))))
         {
             groupEnd = i;
-            return count;
+            closeItem();
+            return names ? count : 0;
         }
         if (top && c == ',' && i + 1 < line.size() && line[i + 1] == ' ')
+        {
+            closeItem();
+            names = names && !OpensAClause(line, i + 2);
             ++count;
+        }
         else if (top && !lastItem && line.compare(i, 5, " and ") == 0 && line[i - 1] != ',')
         {
+            lastWords = words;
+            closeItem();
             ++count;
             lastItem = true;
             i += 4;
             continue;
         }
+        else if (top && c == ' ' && line[i - 1] != ',')
+            ++words;
         inner.Take(c);
     }
     groupEnd = line.size();
-    return count;
+    closeItem();
+    return names ? count : 0;
 }
 
-// A line longer than limit characters cut after its last ", " (else space) within the limit that stands
-// outside quotes and is followed by two items or more, saying how many of its items are left out; brackets
-// open at the cut are closed, and the rest of the line after the cut list is kept when it fits.
+// Just past the last sentence's end (EndsASentence, outside quotes and brackets) among the first limit
+// characters of line, or past the first sentence's end where that lies within longest characters; 0 when
+// neither.
+std::size_t SentencesEnd(const std::string& line, std::size_t limit, std::size_t longest)
+{
+    const std::size_t end = ByteOffset(line, longest);
+    const std::size_t within = ByteOffset(line, limit);
+    std::size_t last = 0;
+    CBracketTracker tracker;
+    for (std::size_t i = 0; i < end && (last == 0 || i < within); ++i)
+    {
+        if (tracker.Depth() == 0 && EndsASentence(line, i))
+            last = i + 1;
+        tracker.Take(line[i]);
+    }
+    return last;
+}
+
+// A line longer than limit characters cut after its last ", " within the limit that stands outside quotes
+// and is followed by two names or more (ItemsAfter), saying how many of its items are left out; brackets
+// open at the cut are closed, and the rest of the line after the cut list is kept when it fits. A line
+// without such a list keeps its whole sentences that fit (SentencesEnd), else is cut at a space.
 std::string CutLine(const std::string& line, std::size_t limit)
 {
     if (CharacterCount(line) <= limit)
@@ -150,6 +217,11 @@ std::string CutLine(const std::string& line, std::size_t limit)
             return cut + rest;
         return cut + commaClosing + (rest.size() > commaClosing.size() ? " ..." : "");
     }
+    // Sentences are kept whole: the line ends with the last one that fits, or with its first sentence
+    // where that takes at most a row more.
+    if (const std::size_t sentences = SentencesEnd(line, limit - 4, limit + limit / kRowsOfALine - 4);
+        sentences > 0)
+        return sentences < line.size() ? line.substr(0, sentences) + " ..." : line;
     if (space != std::string::npos && space > end / 2)
         return line.substr(0, space) + " ..." + spaceClosing;
     return line.substr(0, end) + " ..." + tracker.Closing();

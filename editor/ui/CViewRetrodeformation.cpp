@@ -208,11 +208,11 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
         !outcome.failed && !outcome.cancelled && source != nullptr && m_view.GetPaneC() != nullptr;
     const bool uncorrected = shown && outcome.noCorrection;
     if (shown)
-        m_view.GetPaneC()->ShowRetrodeformation(*source, outcome.matrix,
-                                                uncorrected ? FormatUncorrectedCaption(specimen, method)
-                                                            : FormatRetrodeformedCaption(specimen, method),
-                                                uncorrected ? std::string()
-                                                            : FormatRetrodeformedName(specimen, method));
+        m_view.GetPaneC()->ShowRetrodeformation(
+            *source, outcome.matrix,
+            uncorrected ? FormatUncorrectedCaption(specimen, method)
+                        : FormatRetrodeformedCaption(specimen, method),
+            uncorrected ? std::string() : FormatRetrodeformedName(specimen, method, outcome.matrix));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
         MarkEarlierResult(specimen, method);
     m_view.SetBusy(false);
@@ -269,7 +269,7 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     std::swap(m_lastOutcome.asymmetryAfter, m_lastOutcome.otherAsymmetryAfter);
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
                                             FormatRetrodeformedCaption(specimen, method),
-                                            FormatRetrodeformedName(specimen, method));
+                                            FormatRetrodeformedName(specimen, method, m_lastOutcome.matrix));
     m_view.ShowStatusText(FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
                                                        m_lastOutcome.asymmetryAfter) +
                           " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));

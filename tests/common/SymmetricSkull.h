@@ -160,13 +160,19 @@ inline Matrix3 GeneralCrush()
     return Multiply(Multiply(r, d), rt);
 }
 
-// The skull with the mirror-side ends of two of its dimensions (by their place in skull.dimensions)
-// swapped: two landmark points of one side that slipped onto each other's places.
-inline CSkull WithSwappedEnds(const CSkull& skull, int first, int second)
+// The skull with the mirror-side ends (with scanSide, the scan's ends) of two of its dimensions (by their
+// place in skull.dimensions) swapped: two landmark points of one side that slipped onto each other's
+// places.
+inline CSkull WithSwappedEnds(const CSkull& skull, int first, int second, bool scanSide = false)
 {
     CSkull out = skull;
-    const int a = out.landmarks.GetDimension(out.dimensions[first]).GetPointB();
-    const int b = out.landmarks.GetDimension(out.dimensions[second]).GetPointB();
+    const auto end = [&out, scanSide](int place)
+    {
+        const CDimension& dimension = out.landmarks.GetDimension(out.dimensions[place]);
+        return scanSide ? dimension.GetPointA() : dimension.GetPointB();
+    };
+    const int a = end(first);
+    const int b = end(second);
     CLandmarkPoint pa = out.landmarks.GetPoint(a);
     CLandmarkPoint pb = out.landmarks.GetPoint(b);
     std::swap(pa.position, pb.position);

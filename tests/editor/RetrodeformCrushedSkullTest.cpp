@@ -140,6 +140,51 @@ TEST_F(RetrodeformCrushedSkullTest, OnlyASlippedPairIsNamedAsLikelyMislabelled)
     }
 }
 
+// On exact landmarks the closed form names the pairs whose landmarks were swapped, and never a correct pair
+// that the swap led its fit astray on. Refused after a swap of two far-apart landmarks, it names the two
+// swapped pairs alone, not the correct pairs that reach farthest off the flat set of the others, which a
+// fit still holding one swapped pair leaves asymmetric too. Done after a swap of two landmarks lying
+// nearly at one place, which no pair shows (its pairs stay nearly symmetric), it names none, although that
+// swap tilts the fit enough to leave those far-reaching pairs asymmetric.
+TEST_F(RetrodeformCrushedSkullTest, OnExactLandmarksOnlyTheSwappedPairsAreNamed)
+{
+    const CSkull crushed = Deformed(Skull(), GeneralCrush());
+    const struct
+    {
+        const char* name;
+        int first; // the swapped dimensions, by their place in the skull's list
+        int second;
+        bool far; // the swapped landmarks lie far apart (else nearly at one place)
+    } cases[] = {
+        {"far apart", 12, 138, true},
+        {"nearly at one place", 238, 152, false},
+        {"nearly at one place, other pairs", 107, 41, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CSkull input = WithSwappedEnds(crushed, c.first, c.second, true);
+        const auto scanEnd = [&input](int place)
+        {
+            const int point = input.landmarks.GetDimension(input.dimensions[place]).GetPointA();
+            return input.landmarks.GetPoint(point).position;
+        };
+        const Point a = scanEnd(c.first);
+        const Point b = scanEnd(c.second);
+        const float apart = (a - b).Length() / Width(input);
+        if (c.far)
+            EXPECT_GT(apart, 0.05f);
+        else
+            EXPECT_LT(apart, 0.01f);
+        const CRetrodeformationOutcome outcome =
+            RunRetrodeformation(Request(input, kRetroClosedForm, kDefaultLimits));
+        EXPECT_EQ(c.far, outcome.failed) << outcome.message;
+        const std::string& words = outcome.failed ? outcome.message : outcome.warning;
+        const std::set<int> swapped = {input.dimensions[c.first] + 1, input.dimensions[c.second] + 1};
+        EXPECT_EQ(c.far ? swapped : std::set<int>(), NamedDimensions(words)) << words;
+    }
+}
+
 // Every method's result says the pairs' asymmetry as found and after, by one measure; none is shown that
 // leaves the pairs no more symmetric. Single axis says its answer is one of many and which one it shows;
 // Motani with every variable free finds a flat error surface on the noisy pairs and says so.

@@ -5,6 +5,7 @@
 #include "common/SymmetricSkull.h"
 
 #include "editor/BuildRetrodeformedResult.h"
+#include "editor/RetrodeformationWords.h"
 #include "morphometrics/RunRetrodeformation.h"
 #include "toolbox/CProgressManager.h"
 
@@ -110,6 +111,11 @@ TEST_F(RetrodeformSymmetricSkullTest, SingleAxisFindsBothAnswersAndSaysWhichItSh
                                        "takes the distortion for a squash"))
             << outcome.answers;
         EXPECT_NE(std::string::npos, outcome.answers.find("Show " + std::string(c.other) + " instead?"));
+        // Stored from pane C, each answer is named after the factor the words give it: two names apart.
+        EXPECT_EQ("crushed retrodeformed (single axis, stretch by 1.60)",
+                  FormatRetrodeformedName("crushed", kRetroSingleAxis, outcome.matrix));
+        EXPECT_EQ("crushed retrodeformed (single axis, shrink to 0.63)",
+                  FormatRetrodeformedName("crushed", kRetroSingleAxis, *outcome.otherAnswer));
     }
 
     // The intact skull needs no correction: one answer, the identity, nothing offered.

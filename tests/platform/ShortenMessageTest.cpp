@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 
 namespace
@@ -101,7 +102,7 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
         {"a list ended by \"and\", then a clause with commas",
          "\"cible\": landmarks " + marks + " took no part (pair them, then run again, with care).", "point",
          " more ..."},
-        {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more"},
+        {"quoted names with commas inside", "Left out: " + quoted + ".", "\"skull", " more."},
         {"a sentence whose one comma ends a clause, not a list",
          "Note: " + words.substr(0, 150) + ", or " + words + ".", "", " ..."},
         {"no comma, inside brackets and quotes", "Note (\"" + words + words + words + "\") ends here", "",
@@ -127,6 +128,71 @@ TEST(ShortenMessageTest, ACutLineLeavesNoBracketOrQuoteOpen)
         const std::size_t more = shown.rfind(", and ");
         ASSERT_NE(std::string::npos, more) << shown;
         EXPECT_EQ(40 - listed, std::stoi(shown.substr(more + 6))) << shown;
+    }
+}
+
+// A paragraph of sentences is no list: its clauses between commas are not counted as items ("and 2
+// more"), and the summary keeps whole sentences, ending with the last one that fits. A list of names
+// inside such a paragraph is still counted, and only up to the end of its sentence.
+TEST(ShortenMessageTest, SentencesAreKeptWholeAndOnlyListsOfNamesCounted)
+{
+    const std::string refusal =
+        "The closed form did not make the chosen pairs more symmetric (the chosen pairs' asymmetry 0.0612 "
+        "as found, 0.0705 after), so it found no correction; no result is shown.";
+    const std::string named =
+        "Dim 6 and Dim 76 are likely mislabelled (a landmark slipped onto another's place, or two swapped): "
+        "with a pair left out, the closed form undoes the distortion, and they stay far less symmetric than "
+        "the other chosen pairs after it. Check the labels of those dimensions, or leave them out and run "
+        "again.";
+    const std::string clauses = "Pane C shows one of many, the stretch by 1.60, as the program takes the "
+                                "distortion for a squash, which burial gives, and changes the specimen as "
+                                "little as it must, so that the shape stays near the one found, and the "
+                                "proportions too. The mildest shrink is offered, and the stretch along the "
+                                "other axis, where the specimen was sheared.";
+    std::string dims;
+    for (int k = 1; k <= 60; ++k)
+        dims += (k == 1 ? "" : k == 60 ? " and " : ", ") + ("Dim " + std::to_string(k));
+    const std::string list = dims + " are likely mislabelled. Check the labels of those dimensions, or "
+                                    "leave them out, then run again.";
+    struct SCase
+    {
+        const char* what;
+        std::string line;
+        std::string shown; // the line as the summary shows it
+    };
+    const SCase cases[] = {
+        {"a refusal of two sentences", refusal + " " + named + " " + refusal, refusal + " ..."},
+        {"the pairs named", named, named.substr(0, named.find(" Check")) + " ..."},
+        {"short clauses between commas", clauses, ""},
+        {"a list of names, then a sentence with clauses", list, ""},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const Platform::CShortenedMessage message = Platform::ShortenMessage(c.line + "\n\nDone.", 70, 6);
+        ASSERT_TRUE(message.shortened);
+        const std::string shown = message.shown.substr(0, message.shown.find('\n'));
+        EXPECT_TRUE(message.shown.ends_with("\n\nDone.")) << message.shown;
+        if (c.line == list)
+        {
+            // The names are counted, and the sentence after them is not.
+            const std::size_t more = shown.rfind(", and ");
+            ASSERT_NE(std::string::npos, more) << shown;
+            int listed = 0;
+            for (std::size_t at = shown.find("Dim "); at != std::string::npos;
+                 at = shown.find("Dim ", at + 1))
+                ++listed;
+            EXPECT_EQ(60 - listed, std::stoi(shown.substr(more + 6))) << shown;
+            EXPECT_EQ(std::string::npos, shown.find("more 60")) << "the last name is one item: " << shown;
+            continue;
+        }
+        EXPECT_FALSE(std::regex_search(shown, std::regex("and [0-9,]+ more")))
+            << "a sentence is no list: " << shown;
+        if (!c.shown.empty())
+            EXPECT_EQ(c.shown, shown);
+        else
+            EXPECT_TRUE(shown.ends_with(". ...") && c.line.starts_with(shown.substr(0, shown.size() - 4)))
+                << "whole sentences: " << shown;
     }
 }
 
