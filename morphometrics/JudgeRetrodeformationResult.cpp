@@ -52,16 +52,16 @@ std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const 
         figures.push_back(FormatFigure(each[k]));
     }
     const bool one = slipped.size() == 1;
-    return List(names) + (one ? " stays" : " stay") +
-           " far less symmetric than the other chosen pairs after the correction (" + List(figures) +
-           (one ? " of its" : " of their") + " reach from the pairs' centre, against " +
-           FormatFigure(Median(each)) +
-           " for the median pair): " + (one ? "its end points are" : "their end points are") +
+    // What matters comes first, in a sentence of its own that a shortened message keeps whole.
+    return List(names) + (one ? " is" : " are") +
            " likely mislabelled (a landmark slipped onto another's place, or two swapped), and the "
-           "correction "
-           "leans on " +
-           (one ? "it" : "them") + ". Check the labels of " + (one ? "that dimension" : "those dimensions") +
-           ", or leave " + (one ? "it" : "them") + " out and run again.";
+           "correction leans on " +
+           (one ? "it. It stays" : "them. They stay") +
+           " far less symmetric than the other chosen pairs after the correction: " + List(figures) +
+           (one ? " of its" : " of their") + " reach from the pairs' centre, against " +
+           FormatFigure(Median(each)) + " for the median pair. Check the labels of " +
+           (one ? "that dimension" : "those dimensions") + ", or leave " + (one ? "it" : "them") +
+           " out and run again.";
 }
 
 } // namespace

@@ -430,9 +430,7 @@ TEST(RetrodeformationMethodsTest, ASlippedPairIsNamedBeforeAnyResultIsSaidDone)
         // The closed form's fit comes out singular on these pairs: refused, so nothing is said done.
         if (method == kRetroClosedForm && outcome.failed)
             continue;
-        const std::size_t named =
-            words.find("Dim 23 and Dim 30 stay far less symmetric than the other chosen "
-                       "pairs");
+        const std::size_t named = words.find("Dim 23 and Dim 30 are likely mislabelled");
         EXPECT_NE(std::string::npos, named) << words;
         EXPECT_NE(std::string::npos, words.find("likely mislabelled")) << words;
         if (!outcome.failed)

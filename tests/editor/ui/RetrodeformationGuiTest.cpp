@@ -380,6 +380,9 @@ TEST_F(RetrodeformationGuiTest, EachMethodRunFromTheDialogCorrectsPaneC)
                 << outcome.shownAnswer;
             EXPECT_EQ(0u, outcome.otherAnswerName.find("the stretch by 1.43 along"))
                 << outcome.otherAnswerName;
+            // Stored from pane C, the result is named after the answer shown, not the one first offered.
+            EXPECT_EQ("fossil retrodeformed (single axis, shrink to 0.70)",
+                      paneC.GetContent().GetResultName());
         }
         else
         {
