@@ -16,10 +16,13 @@ struct CShortenedMessage
 
 // When the text needs more than rows rows, its lists are shortened so that the rest of the message (its
 // question, above all) stays in view:
-// - a line longer than three rows keeps its first part, cut after a ", " (else a space) outside quotes, and
-//   says how many of its ", "-separated items follow ("..., and 1,996 more"; "..." when it has no such
-//   items); a cut inside brackets counts the items up to the bracket's end and closes every bracket left
-//   open, keeping the rest of the line when it fits ("(s1 with s1, ..., and 21 more).");
+// - a line longer than three rows that lists names keeps its first part, cut after a ", " outside quotes,
+//   and says how many of the list's ", "-separated items follow ("..., and 1,996 more"); a cut inside
+//   brackets counts the items up to the bracket's end and closes every bracket left open, keeping the rest
+//   of the line when it fits ("(s1 with s1, ..., and 21 more)."). Items are names where each has a few
+//   words and none opens a clause ("or ...", "which ..."); a list ends with its sentence;
+// - a longer line of sentences keeps the whole sentences that fit in three rows, or its first sentence
+//   where that takes four, and "..."; else it is cut at a space;
 // - then, the paragraph of most lines first, a paragraph keeps its first five lines and a line "and N more"
 //   (N the lines left out, with thousands separators, indented as the last line shown), until the text fits;
 // - what still does not fit keeps its first rows - 1 rows and "and N more lines".
