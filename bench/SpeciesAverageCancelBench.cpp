@@ -144,7 +144,7 @@ public:
     }
 
     void Step(int step) { m_strip.Step(step); }
-    void Inner() { m_strip.Inner(); }
+    void Inner(int inner, int total) { m_strip.Inner(inner, total); }
     void Tick() { m_strip.Tick(); }
     // Each second of the run: the bar, the time left shown and the time really left.
     void Print(double runSeconds) const
@@ -191,7 +191,7 @@ struct CRunReports
     static bool OnWork(int inner, int total, void* data)
     {
         auto* self = static_cast<CRunReports*>(data);
-        self->timeLeft->Inner();
+        self->timeLeft->Inner(inner, total);
         return CStopSwitch::Answer(inner, total, self->stop);
     }
     static bool OnText(const char*, void* data)

@@ -53,10 +53,10 @@ public:
         Show(step >= 5 ? -1 : m_bar.Step(step));
     }
     // The inner work's report, as OnWork passes it on.
-    void Inner()
+    void Inner(int inner, int total)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        Show(m_bar.Inner());
+        Show(m_bar.Inner(inner, total));
     }
     // The view's timer.
     void Tick()

@@ -186,7 +186,7 @@ struct CReports
     static bool OnWork(int inner, int total, void* data)
     {
         auto* self = static_cast<CReports*>(data);
-        self->strip->Inner();
+        self->strip->Inner(inner, total);
         std::lock_guard<std::mutex> lock(self->mutex);
         if (self->trace && inner != self->last)
             std::printf("    trace %.3f s: step %d, %d of %d\n", Seconds(Clock::now() - self->start), self->step,

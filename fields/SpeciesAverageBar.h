@@ -19,9 +19,10 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // stands at spent / (spent + left). The time left is the work left (the step's usual work less the CPU
 // seconds spent in it, at least a sliver of it, and the steps after it) over the CPU seconds the run got a
 // second since the fields began (their passes run on every thread, the alignment on one): so it follows the
-// threads the machine gives the run, whatever its load. The steps after the fields grow or shrink with the
-// fields' work against their usual work, part of the way (while the fields run past their usual work, with
-// what they took so far). Before a rate is known (the alignment, and
+// threads the machine gives the run, whatever its load. The steps after the fields take their usual work
+// times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
+// the fields are done, as they took; while they run, as the fields added measure it (one thread), or as they
+// took so far once they run past their usual work. Before a rate is known (the alignment, and
 // the first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes
 // back, and stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from
 // several threads.
@@ -32,6 +33,10 @@ public:
     static constexpr double kFirstMeasure = 0.5;
     // The least part of a step's usual work taken as left in it, while it runs longer than usual.
     static constexpr double kLeastLeft = 0.05;
+    // The part of the fields' work done when k of n fields computed one after another are added:
+    // kFieldsAdded * (k + 1/2) / (n + 1/2) (the first also finds the lattice's box; the sums are normalised
+    // and written after the last).
+    static constexpr double kFieldsAdded = 0.92;
 
     // A run of specimens at resolution on the threads the process may use, or on threads.
     CSpeciesAverageBar(int resolution, int specimens);
@@ -39,20 +44,24 @@ public:
 
     // Step (1 to 5) of ComputeSpeciesAverage's progress began: the bar's position.
     int Step(int step);
-    // The inner work's report within the current step: the bar's position.
-    int Inner();
+    // The inner work's report inner of innerTotal within the current step: the bar's position. On one thread
+    // the fields are computed one after another, and the fields pass reports those added: each one measures
+    // the fields' work anew (kFieldsAdded).
+    int Inner(int inner, int innerTotal);
     // The same at seconds since the run's first report, with the process's CPU seconds then (Step and Inner
     // take the steady clock's and the process's own).
     int Step(int step, double seconds, double cpuSeconds);
-    int Inner(double seconds, double cpuSeconds);
+    int Inner(int inner, int innerTotal, double seconds, double cpuSeconds);
 
 private:
     int Begin(int step, double seconds, double cpuSeconds);
+    int Report(int inner, int innerTotal, double seconds, double cpuSeconds);
     int Show(double seconds, double cpuSeconds);
     // The seconds and CPU seconds since the first report.
     std::array<double, 2> Now();
 
     const CSpeciesAverageWork m_work;
+    const bool m_fieldsInTurn; // one thread: the fields are computed one after another
     std::mutex m_mutex;
     int m_step = 0;             // guarded by m_mutex
     int m_shown = 0;            // guarded by m_mutex
@@ -60,6 +69,8 @@ private:
     double m_passesAt = 0;      // when the fields began, in seconds; guarded by m_mutex
     double m_passesCpu = 0;     // the CPU seconds then; guarded by m_mutex
     double m_scale = 1;         // the fields' CPU seconds over their usual work; guarded by m_mutex
+    int m_added = 0;            // the fields added so far; guarded by m_mutex
+    double m_fields = 0;        // the fields' work as the fields added measure it (0: none); guarded by m_mutex
     bool m_started = false;     // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
 };

@@ -95,11 +95,11 @@ struct CAverageRun
     }
     // Each report of the inner work (alignment, fields pass, surface pass) moves the bar on with the work
     // done since (CSpeciesAverageBar); it asks from several threads, and the strip takes one report at a time.
-    static bool OnWork(int, int, void* userData)
+    static bool OnWork(int inner, int innerTotal, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);
         std::lock_guard<std::mutex> lock(run->reporting);
-        return run->Show(run->bar->Inner()) && run->GoOn();
+        return run->Show(run->bar->Inner(inner, innerTotal)) && run->GoOn();
     }
     static bool OnWorkText(const char*, void* userData)
     {

@@ -14,12 +14,14 @@
 
 namespace
 {
-// A stretch of a run: step (1 to 4) doing work CPU seconds at rate CPU seconds a second.
+// A stretch of a run: step (1 to 4) doing work CPU seconds at rate CPU seconds a second, its inner work
+// reporting added of total (the fields added).
 struct CStretch
 {
     int step;
     double work;
     double rate;
+    int added = 0, total = 1;
 };
 
 // What the strip showed at a moment of the run.
@@ -58,19 +60,31 @@ std::vector<CMoment> RunOnTheStrip(CSpeciesAverageBar& bar, const std::vector<CS
         for (double done = 0; done < stretch.work; done += kReport * stretch.rate)
         {
             seconds += kReport, cpu += kReport * stretch.rate;
-            show(bar.Inner(seconds, cpu));
+            show(bar.Inner(stretch.added, stretch.total, seconds, cpu));
         }
     }
     return moments;
 }
 
 // The usual run at resolution of specimens on threads, each step's work times factor, the fields and the
-// surface at rate CPU seconds a second (the alignment and the rest on one thread).
+// surface at rate CPU seconds a second (the alignment and the rest on one thread). The fields are added one
+// after another on one thread, and all at the end of their computing on more.
 std::vector<CStretch> Usual(int resolution, int specimens, int threads, double factor, double rate)
 {
     const CSpeciesAverageWork work = SpeciesAverageWork(resolution, specimens, threads);
-    return {{1, work[0] * factor, 1}, {2, work[1] * factor, rate}, {3, work[2] * factor, rate},
-            {4, work[3] * factor, 1}};
+    std::vector<CStretch> run = {{1, work[0] * factor, 1}};
+    // Computing field k + 1 while k are added, then the sums after the last is added.
+    double done = 0;
+    for (int added = threads == 1 ? 0 : specimens - 1; added <= specimens; ++added)
+    {
+        const double part =
+            added < specimens ? CSpeciesAverageBar::kFieldsAdded * (added + 1.5) / (specimens + 0.5) : 1;
+        const int reported = added == specimens || threads == 1 ? added : 0;
+        run.push_back({2, (part - done) * work[1] * factor, rate, reported, specimens});
+        done = part;
+    }
+    run.insert(run.end(), {{3, work[2] * factor, rate}, {4, work[3] * factor, 1}});
+    return run;
 }
 
 // Runs of the usual shape on one core and on many, on an idle machine and a loaded one, with work a little
@@ -118,11 +132,24 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheTimeLeftOnOneCoreAndOnMany)
 }
 
 // A machine whose load halves the run's rate in the middle of the fields: the time shown rises with it and
-// is back within a quarter of the time left before the fields end; a run whose fields take twice their usual
-// work keeps its bar where it was while they run long (never back, never at its end), and the time shown then
-// grows again with the surface it foresees.
+// is back within a quarter of the time left before the fields end; one core doing a fifth less in a CPU
+// second than usual (a busy machine) shows the time left within a quarter once its first field is added; a run
+// whose fields take twice their usual work keeps its bar where it was while they run long (never back, never
+// at its end), and the time shown then grows again with the surface it foresees.
 TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsLong)
 {
+    {
+        // The bar stands still until the time shown has caught up with the first field's measure.
+        CSpeciesAverageBar bar(300, 4, 1);
+        const std::vector<CMoment> moments = RunOnTheStrip(bar, Usual(300, 4, 1, 1.25, 1));
+        int outside = 0, checked = 0;
+        for (const CMoment& m : moments)
+            if (m.seconds > 0.4 * moments.back().seconds && m.left > 1 && ++checked &&
+                (m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
+                ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left";
+        EXPECT_GT(checked, 0);
+        EXPECT_EQ(0, outside);
+    }
     const CSpeciesAverageWork work = SpeciesAverageWork(300, 4, 8);
     {
         CSpeciesAverageBar bar(300, 4, 8);
