@@ -139,7 +139,8 @@ struct CStopSwitch
 class CTimeLeft
 {
 public:
-    CTimeLeft(int resolution, Clock::time_point start) : m_resolution(resolution), m_strip(resolution, kMeshes, start)
+    CTimeLeft(int resolution, Clock::time_point start)
+        : m_resolution(resolution), m_strip(resolution, kMeshes, start)
     {
     }
 

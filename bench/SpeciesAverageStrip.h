@@ -39,7 +39,8 @@ struct CSample
 class CRecorder
 {
 public:
-    CRecorder(int resolution, int specimens, Clock::time_point start) : m_bar(resolution, specimens), m_start(start)
+    CRecorder(int resolution, int specimens, Clock::time_point start)
+        : m_bar(resolution, specimens), m_start(start)
     {
     }
 

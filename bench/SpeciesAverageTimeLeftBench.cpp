@@ -131,7 +131,8 @@ void PrintRatios(const std::vector<CSample>& samples, double run, int step, cons
                 100 * near / shown, none);
 }
 
-void Report(const SpeciesAverageStrip::CRecorder& strip, double run, double cpuAtEnd, int resolution, int specimens)
+void Report(const SpeciesAverageStrip::CRecorder& strip, double run, double cpuAtEnd, int resolution,
+            int specimens)
 {
     const std::vector<CSample>& samples = strip.Samples();
     const std::vector<double>& starts = strip.StepStarts();
@@ -146,21 +147,24 @@ void Report(const SpeciesAverageStrip::CRecorder& strip, double run, double cpuA
                     (end - starts[k]) / run, cpuEnd - cpu[k], usual[k]);
     }
     std::printf("  ratio of the time left shown to the time really left, over the run's time:\n"
-                "  | step | min | 10%% | median | 90%% | max | within 0.75-1.33 | or within 0.5 s | no time shown |\n");
+                "  | step | min | 10%% | median | 90%% | max | within 0.75-1.33 | or within 0.5 s | no time "
+                "shown |\n");
     PrintRatios(samples, run, 0, "all");
     for (int step = 1; step <= 4; ++step)
         PrintRatios(samples, run, step, std::to_string(step).c_str());
-    std::printf("  | s | step | bar | shown s | really left s | ratio | CPU s a second since the line before |\n");
+    std::printf(
+        "  | s | step | bar | shown s | really left s | ratio | CPU s a second since the line before |\n");
     double next = 0;
     const CSample* before = nullptr;
     for (const CSample& s : samples)
         if (s.seconds >= next)
         {
-            std::printf("  | %.1f | %d | %d | %s | %.1f | %s | %.2f |\n", s.seconds, s.step, s.position,
-                        s.left < 0 ? "-" : std::to_string(s.left / 1000.0).substr(0, 5).c_str(), run - s.seconds,
-                        s.left < 0 ? "-" : std::to_string(s.left / 1000.0 / (run - s.seconds)).substr(0, 4).c_str(),
-                        before && s.seconds > before->seconds ? (s.cpu - before->cpu) / (s.seconds - before->seconds)
-                                                             : 0.0);
+            std::printf(
+                "  | %.1f | %d | %d | %s | %.1f | %s | %.2f |\n", s.seconds, s.step, s.position,
+                s.left < 0 ? "-" : std::to_string(s.left / 1000.0).substr(0, 5).c_str(), run - s.seconds,
+                s.left < 0 ? "-" : std::to_string(s.left / 1000.0 / (run - s.seconds)).substr(0, 4).c_str(),
+                before && s.seconds > before->seconds ? (s.cpu - before->cpu) / (s.seconds - before->seconds)
+                                                      : 0.0);
             next += run / 20;
             before = &s;
         }
@@ -189,8 +193,8 @@ struct CReports
         self->strip->Inner(inner, total);
         std::lock_guard<std::mutex> lock(self->mutex);
         if (self->trace && inner != self->last)
-            std::printf("    trace %.3f s: step %d, %d of %d\n", Seconds(Clock::now() - self->start), self->step,
-                        inner, total);
+            std::printf("    trace %.3f s: step %d, %d of %d\n", Seconds(Clock::now() - self->start),
+                        self->step, inner, total);
         self->last = inner;
         return true;
     }
@@ -200,8 +204,8 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
 {
     const int resolution = static_cast<int>(state.range(0));
     const bool scans = state.range(1) != 0;
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("tessorel-timeleft-bench-" + std::to_string(getpid()));
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessorel-timeleft-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     for (auto _ : state)

@@ -13,10 +13,10 @@ namespace
 // (resolution squared): the mean of seven runs each of generated spheres of 100,000 triangles and of the
 // workflow's scans at resolutions 150 and 300 (bench/SpeciesAverageTimeLeftBench) on a shared machine, where
 // the same run took up to 35% more or 20% fewer CPU seconds from one run to the next.
-constexpr double kFieldLayerSeconds = 0.51;  // per specimen and layer
-constexpr double kSurfaceSeconds = 0.36;     // per specimen
+constexpr double kFieldLayerSeconds = 0.51;   // per specimen and layer
+constexpr double kSurfaceSeconds = 0.36;      // per specimen
 constexpr double kSurfaceLayerSeconds = 0.18; // per specimen and layer: each scan is measured against
-constexpr double kAlignSeconds = 0.15;       // per specimen
+constexpr double kAlignSeconds = 0.15;        // per specimen
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.004;
 // The same work on four threads or more takes this many times the CPU seconds of one thread (the fields, and
@@ -33,7 +33,8 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 {
     const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
     const double many = std::clamp((threads - 1) / 3.0, 0.0, 1.0);
-    const double fieldCpu = 1 + (kManyThreadsFieldCpu - 1) * many, surfaceCpu = 1 + (kManyThreadsSurfaceCpu - 1) * many;
+    const double fieldCpu = 1 + (kManyThreadsFieldCpu - 1) * many,
+                 surfaceCpu = 1 + (kManyThreadsSurfaceCpu - 1) * many;
     return {kAlignSeconds * count,
             (kFieldLayerSeconds * layer * fieldCpu + kManyThreadsFieldSeconds * many) * count,
             (kSurfaceSeconds + kSurfaceLayerSeconds * layer) * surfaceCpu * count, kPlaceLayerSeconds * layer,
@@ -124,8 +125,9 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     // grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];
     const double scale = m_step != 2 ? m_scale
-                         : m_fields > 0 ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
-                                        : std::clamp(cpu / m_work[1], 1.0, kMostScale);
+                         : m_fields > 0
+                             ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
+                             : std::clamp(cpu / m_work[1], 1.0, kMostScale);
     const auto usual = [&](int step)
     { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
     double work = std::max(usual(m_step) - cpu, kLeastLeft * usual(m_step));

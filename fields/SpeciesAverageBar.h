@@ -22,10 +22,10 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // threads the machine gives the run, whatever its load. The steps after the fields take their usual work
 // times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
 // the fields are done, as they took; while they run, as the fields added measure it (one thread), or as they
-// took so far once they run past their usual work. Before a rate is known (the alignment, and
-// the first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes
-// back, and stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from
-// several threads.
+// took so far once they run past their usual work. Before a rate is known (the alignment, and the first
+// kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes back, and
+// stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from several
+// threads.
 class CSpeciesAverageBar
 {
 public:
@@ -63,14 +63,14 @@ private:
     const CSpeciesAverageWork m_work;
     const bool m_fieldsInTurn; // one thread: the fields are computed one after another
     std::mutex m_mutex;
-    int m_step = 0;             // guarded by m_mutex
-    int m_shown = 0;            // guarded by m_mutex
-    double m_stepCpu = 0;       // the CPU seconds when the step began; guarded by m_mutex
-    double m_passesAt = 0;      // when the fields began, in seconds; guarded by m_mutex
-    double m_passesCpu = 0;     // the CPU seconds then; guarded by m_mutex
-    double m_scale = 1;         // the fields' CPU seconds over their usual work; guarded by m_mutex
-    int m_added = 0;            // the fields added so far; guarded by m_mutex
-    double m_fields = 0;        // the fields' work as the fields added measure it (0: none); guarded by m_mutex
-    bool m_started = false;     // guarded by m_mutex
+    int m_step = 0;         // guarded by m_mutex
+    int m_shown = 0;        // guarded by m_mutex
+    double m_stepCpu = 0;   // the CPU seconds when the step began; guarded by m_mutex
+    double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
+    double m_passesCpu = 0; // the CPU seconds then; guarded by m_mutex
+    double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
+    int m_added = 0;        // the fields added so far; guarded by m_mutex
+    double m_fields = 0;    // the fields' work as the fields added measure it (0: none); guarded by m_mutex
+    bool m_started = false; // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
 };

@@ -98,8 +98,9 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheTimeLeftOnOneCoreAndOnMany)
         int resolution, specimens, threads;
         double factor, rate;
     };
-    for (const CCase& c : {CCase{300, 4, 1, 1.0, 1.0}, CCase{150, 2, 1, 1.1, 0.8}, CCase{300, 2, 8, 0.95, 6.5},
-                           CCase{150, 4, 8, 1.1, 1.8}, CCase{400, 10, 64, 1.0, 40}})
+    for (const CCase& c :
+         {CCase{300, 4, 1, 1.0, 1.0}, CCase{150, 2, 1, 1.1, 0.8}, CCase{300, 2, 8, 0.95, 6.5},
+          CCase{150, 4, 8, 1.1, 1.8}, CCase{400, 10, 64, 1.0, 40}})
     {
         SCOPED_TRACE(std::to_string(c.resolution) + " " + std::to_string(c.specimens) + " specimens on " +
                      std::to_string(c.threads) + " threads, work x" + std::to_string(c.factor) + " at " +
@@ -133,9 +134,9 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheTimeLeftOnOneCoreAndOnMany)
 
 // A machine whose load halves the run's rate in the middle of the fields: the time shown rises with it and
 // is back within a quarter of the time left before the fields end; one core doing a fifth less in a CPU
-// second than usual (a busy machine) shows the time left within a quarter once its first field is added; a run
-// whose fields take twice their usual work keeps its bar where it was while they run long (never back, never
-// at its end), and the time shown then grows again with the surface it foresees.
+// second than usual (a busy machine) shows the time left within a quarter once its first field is added; a
+// run whose fields take twice their usual work keeps its bar where it was while they run long (never back,
+// never at its end), and the time shown then grows again with the surface it foresees.
 TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsLong)
 {
     {
@@ -154,15 +155,18 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsL
     {
         CSpeciesAverageBar bar(300, 4, 8);
         const std::vector<CMoment> moments = RunOnTheStrip(
-            bar, {{1, work[0], 1}, {2, work[1] / 2, 6}, {2, work[1] / 2, 3}, {3, work[2], 3}, {4, work[3], 1}});
-        const auto last = std::find_if(moments.rbegin(), moments.rend(), [](const CMoment& m) { return m.step == 2; });
+            bar,
+            {{1, work[0], 1}, {2, work[1] / 2, 6}, {2, work[1] / 2, 3}, {3, work[2], 3}, {4, work[3], 1}});
+        const auto last =
+            std::find_if(moments.rbegin(), moments.rend(), [](const CMoment& m) { return m.step == 2; });
         ASSERT_NE(moments.rend(), last);
         EXPECT_GT(last->shown, 0.75 * last->left);
         EXPECT_LT(last->shown, 1.33 * last->left);
     }
     const CSpeciesAverageWork one = SpeciesAverageWork(300, 4, 1);
     CSpeciesAverageBar bar(300, 4, 1);
-    const std::vector<CMoment> moments = RunOnTheStrip(bar, {{1, one[0], 1}, {2, 2 * one[1], 1}, {3, one[2], 1}});
+    const std::vector<CMoment> moments =
+        RunOnTheStrip(bar, {{1, one[0], 1}, {2, 2 * one[1], 1}, {3, one[2], 1}});
     int previous = 0;
     double shownAtUsualEnd = -1;
     for (const CMoment& m : moments)
