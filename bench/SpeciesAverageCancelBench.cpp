@@ -14,12 +14,12 @@
 // promised too little or too much.
 
 #include "bench/SpeciesAverageProject.h"
+#include "bench/SpeciesAverageStrip.h"
 #include "fields/ComputeSpeciesAverage.h"
 #include "fields/FieldsInOrder.h"
 #include "project/CMeshList.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
-#include "views/CProgressStripState.h"
 
 #include <benchmark/benchmark.h>
 
@@ -41,20 +41,13 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using SpeciesAverageStrip::Clock;
+using SpeciesAverageStrip::Seconds;
 constexpr int kMeshes = 4;
-
-double Seconds(Clock::duration duration)
-{
-    return std::chrono::duration<double>(duration).count();
-}
 
 double CpuSeconds()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+    return SpeciesAverageStrip::CRecorder::CpuSeconds();
 }
 
 int ThreadsOfProcess()
@@ -142,53 +135,33 @@ struct CStopSwitch
     }
 };
 
-// The strip of a run: the bar moved as the project tree moves it (CSpeciesAverageBar) and the time left
-// it shows, taken at every report and four times a second between them.
+// The strip of a run (SpeciesAverageStrip), with the process's CPU seconds at each step's start.
 class CTimeLeft
 {
 public:
     CTimeLeft(int resolution, Clock::time_point start)
-        : m_resolution(resolution), m_bar(resolution, kMeshes), m_start(start)
+        : m_resolution(resolution), m_strip(resolution, kMeshes, start)
     {
     }
 
-    void Step(int step)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_stepStarts.push_back(Seconds(Clock::now() - m_start));
-        m_stepCpu.push_back(CpuSeconds() - m_cpuStart);
-        Show(step >= 5 ? -1 : m_bar.Step(step));
-    }
-    void Inner(int inner, int total)
-    {
-        const int position = m_bar.Inner(inner, total);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        Show(position);
-    }
-    void Tick()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_strip.IsRunning())
-        {
-            m_strip.Tick(Now());
-            Sample();
-        }
-    }
+    void Step(int step) { m_strip.Step(step); }
+    void Inner(int inner, int total) { m_strip.Inner(inner, total); }
+    void Tick() { m_strip.Tick(); }
     // Each second of the run: the bar, the time left shown and the time really left.
     void Print(double runSeconds) const
     {
         std::printf("  steps 1-5 began at");
-        for (const double start : m_stepStarts)
+        for (const double start : m_strip.StepStarts())
             std::printf(" %.1f", start);
         std::printf(" s (the process's CPU seconds then:");
-        for (const double cpu : m_stepCpu)
-            std::printf(" %.1f", cpu);
-        std::printf("); shares");
-        for (const int share : SpeciesAverageBarShares(m_resolution, kMeshes, ResolveThreadCount(0)))
-            std::printf(" %d", share);
+        for (const double cpu : m_strip.StepCpu())
+            std::printf(" %.1f", cpu - m_cpuStart);
+        std::printf("); usual CPU s");
+        for (const double work : SpeciesAverageWork(m_resolution, kMeshes, ResolveThreadCount(0)))
+            std::printf(" %.1f", work);
         std::printf("\n  | s | bar | shown left s | really left s |\n");
         double next = 0;
-        for (const CSample& sample : m_samples)
+        for (const SpeciesAverageStrip::CSample& sample : m_strip.Samples())
             if (sample.seconds >= next)
             {
                 std::printf("  | %.1f | %d | %s | %.1f |\n", sample.seconds, sample.position,
@@ -199,43 +172,9 @@ public:
     }
 
 private:
-    struct CSample
-    {
-        double seconds;
-        int position;
-        int left; // ms shown, -1 when none is shown
-    };
-
-    std::uint32_t Now() const
-    {
-        return 1 + static_cast<std::uint32_t>(
-                       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - m_start).count());
-    }
-    // Reports position (of kSpeciesAverageBar; -1: the end) to the strip as the project tree does.
-    void Show(int position)
-    {
-        if (position < 0)
-            m_strip.Update(1, 1, Now());
-        else
-            m_strip.Update(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar, Now());
-        Sample();
-    }
-    void Sample()
-    {
-        const CProgressStripState::CDisplay& display = m_strip.GetDisplay();
-        m_samples.push_back({Seconds(Clock::now() - m_start), display.position,
-                             display.text.empty() ? -1 : m_strip.Estimate(Now())});
-    }
-
     int m_resolution;
-    CSpeciesAverageBar m_bar;
-    Clock::time_point m_start;
-    std::mutex m_mutex;
-    CProgressStripState m_strip;
-    std::vector<double> m_stepStarts;
-    std::vector<double> m_stepCpu; // the process's CPU seconds at each step's start
+    SpeciesAverageStrip::CRecorder m_strip;
     double m_cpuStart = CpuSeconds();
-    std::vector<CSample> m_samples;
 };
 
 // What the run's two progress managers report to: the stop switch and the strip.

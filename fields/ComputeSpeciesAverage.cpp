@@ -17,10 +17,8 @@
 #include "toolbox/WriteNewFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <map>
-#include <numeric>
 #include <sstream>
 
 namespace
@@ -33,18 +31,6 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
                                "extracting the blended surface", "placing the average over the atlas",
                                "writing the average"};
 
-// The usual seconds of the steps on the cancel benchmark's specimens (100,000 triangles each) on eight
-// threads, per specimen and per ten thousand nodes of a lattice's layer (resolution squared): the fields
-// pass grows so with the resolution, the surface with the specimens (they are read and measured against)
-// and the lattice (its cut and its measure), and the alignment with the specimens alone. Only their ratios
-// matter: the strip takes the time left from the bar's rate.
-constexpr double kAlignSeconds = 0.13;      // per specimen
-constexpr double kFieldSeconds = 0.26;      // per specimen
-constexpr double kFieldLayerSeconds = 0.16; // per specimen and ten thousand nodes of a layer
-constexpr double kSurfaceSeconds = 0.45;    // per specimen
-constexpr double kSurfaceLayerSeconds = 0.18;
-constexpr double kPlaceLayerSeconds = 0.002;
-constexpr double kWriteLayerSeconds = 0.002;
 
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
@@ -310,105 +296,6 @@ std::string SpeciesAveragePhase(int step)
     if (step < 1 || step > 5)
         return {};
     return "Species average, step " + std::to_string(step) + " of 5: " + kPhases[step - 1] + "...";
-}
-
-CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads)
-{
-    const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
-    // The fields pass and the surface on threads beside the eight they were measured on: not all of either
-    // runs on every thread (the surface reads its scans on one).
-    const double spread = 0.75 + 2.0 / std::max(threads, 1);
-    const double surfaceSpread = 0.8 + 1.6 / std::max(threads, 1);
-    const double seconds[5] = {kAlignSeconds * count,
-                               (kFieldSeconds + kFieldLayerSeconds * layer) * count * spread,
-                               (kSurfaceSeconds * count + kSurfaceLayerSeconds * layer) * surfaceSpread,
-                               kPlaceLayerSeconds * layer, kWriteLayerSeconds * layer};
-    const double sum = std::accumulate(std::begin(seconds), std::end(seconds), 0.0);
-    CSpeciesAverageShares shares{};
-    int given = 0;
-    for (int k = 0; k < 4; ++k)
-    {
-        // Every step keeps a sliver of the bar, so that it moves in each; the last takes what is left.
-        shares[k] = std::max(1, static_cast<int>(seconds[k] / sum * kSpeciesAverageBar));
-        given += shares[k];
-    }
-    shares[4] = kSpeciesAverageBar - given;
-    if (shares[4] < 1) // the slivers rounded past the bar: the largest share gives them back
-        *std::max_element(shares.begin(), shares.end()) -= 1 - shares[4], shares[4] = 1;
-    return shares;
-}
-
-int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int inner, int innerTotal)
-{
-    step = std::clamp(step, 1, 6);
-    int start = 0;
-    for (int k = 1; k < step; ++k)
-        start += shares[k - 1];
-    // The alignment's phases each count from their own start and end well before its aligned specimens
-    // are written: its reports would fill its share early and promise the rest of the run too soon.
-    if (step == 1 || step > 5 || innerTotal <= 0)
-        return start;
-    // The passes report their steps after their usual shares of their time.
-    const double part = static_cast<double>(std::clamp(inner, 0, innerTotal)) / innerTotal;
-    return start + static_cast<int>(part * shares[step - 1]);
-}
-
-CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
-    : m_shares(SpeciesAverageBarShares(resolution, specimens, ResolveThreadCount(0)))
-{
-}
-
-double CSpeciesAverageBar::Now()
-{
-    const auto now = std::chrono::steady_clock::now();
-    if (!m_started)
-        m_started = true, m_start = now;
-    return std::chrono::duration<double>(now - m_start).count();
-}
-
-int CSpeciesAverageBar::Step(int step)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_step = step;
-    return Show(step, 0, 1, Now());
-}
-
-int CSpeciesAverageBar::Inner(int inner, int innerTotal)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return Show(m_step, inner, innerTotal, Now());
-}
-
-int CSpeciesAverageBar::Step(int step, double seconds)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_step = step;
-    return Show(step, 0, 1, seconds);
-}
-
-int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds)
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return Show(m_step, inner, innerTotal, seconds);
-}
-
-int CSpeciesAverageBar::Show(int step, int inner, int innerTotal, double seconds)
-{
-    const int reported = SpeciesAverageBarPosition(m_shares, step, inner, innerTotal);
-    if (reported > m_reported)
-        m_reported = reported, m_reportedAt = seconds;
-    m_shown = std::max(m_shown, reported);
-    // Between reports the bar moves on at the rate of the reports so far, within the step's share.
-    if (m_reported > 0 && m_reportedAt >= kCreepAfter && step >= 1 && step <= 5)
-    {
-        const int start = SpeciesAverageBarPosition(m_shares, step, 0, 1);
-        const int limit =
-            start + static_cast<int>(kCreepShare * m_shares[static_cast<std::size_t>(step - 1)]);
-        const double perSecond = m_reported / m_reportedAt;
-        const int creep = m_reported + static_cast<int>((seconds - m_reportedAt) * perSecond);
-        m_shown = std::max(m_shown, std::min(creep, limit));
-    }
-    return m_shown;
 }
 
 std::string FreeFilePath(const std::string& path)

@@ -2,9 +2,6 @@
 
 #include "morphometrics/CAlignmentOptions.h"
 
-#include <array>
-#include <chrono>
-#include <mutex>
 #include <ostream>
 #include <string>
 
@@ -64,63 +61,6 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
 // What a species average does in step (1 to 5 of ComputeSpeciesAverage's progress), for the status line:
 // "Species average, step 2 of 5: computing the distance fields...". Empty for any other step.
 std::string SpeciesAveragePhase(int step);
-
-// The strip's bar of a species average runs to kSpeciesAverageBar.
-constexpr int kSpeciesAverageBar = 1000;
-using CSpeciesAverageShares = std::array<int, 5>;
-
-// The shares of the bar (adding up to kSpeciesAverageBar, at least 1 each) of steps 1 to 5 of
-// ComputeSpeciesAverage's progress for specimens at resolution with the passes on threads, after their
-// usual times: the alignment grows with the specimens, the fields with the specimens and the lattice, the
-// surface with the lattice and the scans it is measured against; more threads shorten the fields and the
-// surface. The strip takes the time left from the bar's rate, which so holds from step to step.
-CSpeciesAverageShares SpeciesAverageBarShares(int resolution, int specimens, int threads);
-
-// Where a species average stands on the bar with those shares: the inner work's report inner of
-// innerTotal within step moves the bar across the step's share in proportion (the passes' reports follow
-// their usual times, ProcessBlobFile). The alignment's reports (step 1) leave the bar at 0: its phases each
-// count from their own start. Rises with step, and with inner within a step; a step past 5 (or an inner past
-// its total) stays at its end.
-int SpeciesAverageBarPosition(const CSpeciesAverageShares& shares, int step, int inner, int innerTotal);
-
-// The bar as a run's reports move it (SpeciesAverageBarPosition), never going back: the strip would take a
-// step back for a new phase and measure the time left anew. Where the work runs long without moving it (the
-// fields of a step computed side by side all end at about the same time), the bar moves on with the time at
-// the rate its reports moved it so far, up to kCreepShare of the step's share: the strip takes the time left
-// from the bar's rate, and would else see no progress for most of the step and raise the time left all
-// along it. Thread-safe: the inner work reports from several threads.
-class CSpeciesAverageBar
-{
-public:
-    // How far into a step's share the bar moves on with the time alone, and after how many seconds of
-    // reports (a rate measured over less says little).
-    static constexpr double kCreepShare = 0.9;
-    static constexpr double kCreepAfter = 1;
-
-    // The shares of a run of specimens at resolution on the threads the process may use.
-    CSpeciesAverageBar(int resolution, int specimens);
-
-    // Step (1 to 5) of ComputeSpeciesAverage's progress began: the bar's position at its start.
-    int Step(int step);
-    // The inner work's report within the current step: the bar's position.
-    int Inner(int inner, int innerTotal);
-    // The same at seconds since the run's first report (Step and Inner take the steady clock's).
-    int Step(int step, double seconds);
-    int Inner(int inner, int innerTotal, double seconds);
-
-private:
-    int Show(int step, int inner, int innerTotal, double seconds);
-    double Now();
-
-    const CSpeciesAverageShares m_shares;
-    std::mutex m_mutex;
-    int m_step = 1;          // guarded by m_mutex
-    int m_shown = 0;         // guarded by m_mutex
-    int m_reported = 0;      // the farthest position the reports gave; guarded by m_mutex
-    double m_reportedAt = 0; // when it was reached, in seconds; guarded by m_mutex
-    bool m_started = false;  // guarded by m_mutex
-    std::chrono::steady_clock::time_point m_start; // the first report's; guarded by m_mutex
-};
 
 // path when no file is there, else the first NumberedFileName(path, k) that is free (k from 2).
 std::string FreeFilePath(const std::string& path);

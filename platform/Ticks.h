@@ -9,6 +9,9 @@ namespace Platform
 // system tick count it stands in for. Compare two readings by unsigned subtraction.
 std::uint32_t GetTickCountMs();
 
+// The CPU seconds the whole process has spent so far, on all its threads.
+double ProcessCpuSeconds();
+
 // Sleeps the calling thread for the given milliseconds.
 void SleepMs(unsigned milliseconds);
 

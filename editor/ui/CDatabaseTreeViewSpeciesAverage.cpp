@@ -9,6 +9,7 @@
 #include "editor/ui/CRegistrationView.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "fields/ComputeSpeciesAverage.h"
+#include "fields/SpeciesAverageBar.h"
 #include "landmarks/CLandmarkData.h"
 #include "platform/PrivateFolders.h"
 #include "platform/Reporter.h"
@@ -92,8 +93,8 @@ struct CAverageRun
             return run->strip->Report(step, total) && *run->alive;
         return run->Show(run->bar->Step(step));
     }
-    // The inner work of the step (alignment, fields pass, surface pass) moves the bar within it; it asks
-    // from several threads, and the strip takes one report at a time.
+    // Each report of the inner work (alignment, fields pass, surface pass) moves the bar on with the work
+    // done since (CSpeciesAverageBar); it asks from several threads, and the strip takes one report at a time.
     static bool OnWork(int inner, int innerTotal, void* userData)
     {
         auto* run = static_cast<CAverageRun*>(userData);

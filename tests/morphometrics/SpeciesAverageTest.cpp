@@ -21,9 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
-#include <numeric>
 #include <sstream>
-#include <tuple>
 
 using CMeshBlend::CMeshList;
 using CMeshBlend::CMeshName;
@@ -382,95 +380,3 @@ TEST_F(SpeciesAverageTest, AnAverageThatCannotTakeTheAtlasFrameIsKeptInTheBlende
     EXPECT_TRUE(std::filesystem::exists(written));
 }
 
-// The strip's bar over the five steps, for small and large runs on few and many threads: the shares fill
-// the bar, each step takes its share, the inner work moves the bar across it without ever going back, and
-// the bar ends full after step 5.
-TEST(SpeciesAverageBarTest, StepsTakeTheirSharesAndTheInnerWorkMovesWithinThem)
-{
-    for (const auto& [resolution, specimens, threads] :
-         {std::tuple{2, 2, 1}, std::tuple{150, 10, 8}, std::tuple{400, 4, 64}, std::tuple{2048, 500, 1}})
-    {
-        SCOPED_TRACE(std::to_string(resolution) + " " + std::to_string(specimens) + " " +
-                     std::to_string(threads));
-        const CSpeciesAverageShares shares = SpeciesAverageBarShares(resolution, specimens, threads);
-        EXPECT_EQ(kSpeciesAverageBar, std::accumulate(shares.begin(), shares.end(), 0));
-        EXPECT_GE(*std::min_element(shares.begin(), shares.end()), 1) << "the bar moves in every step";
-        EXPECT_EQ(0, SpeciesAverageBarPosition(shares, 1, 0, 1));
-        EXPECT_EQ(kSpeciesAverageBar, SpeciesAverageBarPosition(shares, 6, 0, 1));
-        int previous = 0;
-        for (int step = 1; step <= 5; ++step)
-        {
-            if (step > 1)
-                EXPECT_EQ(SpeciesAverageBarPosition(shares, step, 8, 8),
-                          SpeciesAverageBarPosition(shares, step + 1, 0, 8))
-                    << "step " << step << " ends where the next begins";
-            for (int inner = 0; inner <= 8; ++inner)
-            {
-                const int position = SpeciesAverageBarPosition(shares, step, inner, 8);
-                EXPECT_GE(position, previous) << "step " << step << ", " << inner << " of 8";
-                if (step == 1)
-                    EXPECT_EQ(0, position) << "the alignment's phases count each from its own start";
-                previous = position;
-            }
-        }
-        // Reports past their total, or of no total, stay within the step.
-        EXPECT_EQ(SpeciesAverageBarPosition(shares, 3, 0, 1), SpeciesAverageBarPosition(shares, 2, 15, 10));
-        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, 3, 0));
-        EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 0, 1), SpeciesAverageBarPosition(shares, 2, -3, 10));
-    }
-}
-
-// The shares follow the steps' usual times: a finer lattice gives the fields and the surface more of the
-// bar beside the alignment, more threads give the fields and the surface less (both run on every thread), and
-// the fields of many specimens on a fine lattice take more than the surface; the passes' reports move the
-// bar across a step in proportion, their entries one after another.
-TEST(SpeciesAverageBarTest, SharesFollowTheLatticeTheThreadsAndTheSpecimens)
-{
-    const CSpeciesAverageShares coarse = SpeciesAverageBarShares(100, 4, 8);
-    const CSpeciesAverageShares fine = SpeciesAverageBarShares(400, 4, 8);
-    EXPECT_LT(fine[0], coarse[0]);
-    EXPECT_GT(fine[1] + fine[2], coarse[1] + coarse[2]);
-    const CSpeciesAverageShares many = SpeciesAverageBarShares(400, 4, 64);
-    const CSpeciesAverageShares one = SpeciesAverageBarShares(400, 4, 1);
-    EXPECT_LT(many[1] + many[2], one[1] + one[2]);
-    EXPECT_GT(many[0], one[0]) << "the alignment runs on one thread";
-    EXPECT_GT(fine[1], fine[2]);
-    const int surface = SpeciesAverageBarPosition(fine, 4, 0, 1) - SpeciesAverageBarPosition(fine, 3, 0, 1);
-    // Of two entries, the second starts half-way.
-    EXPECT_EQ(SpeciesAverageBarPosition(fine, 3, 0, 1) + surface / 2,
-              SpeciesAverageBarPosition(fine, 3, 1000, 2000));
-}
-
-// The bar as a run's reports move it never goes back: an inner report below one already shown (work
-// counting again from its start) keeps it where it was.
-TEST(SpeciesAverageBarTest, TheBarNeverGoesBack)
-{
-    CSpeciesAverageBar bar(150, 3);
-    EXPECT_EQ(0, bar.Step(1));
-    const int fields = bar.Step(2);
-    const int oneField = bar.Inner(1, 3);
-    EXPECT_GT(oneField, fields);
-    EXPECT_EQ(oneField, bar.Inner(0, 3));
-    EXPECT_GT(bar.Step(3), oneField);
-    EXPECT_EQ(kSpeciesAverageBar, bar.Step(6));
-}
-
-// Where the work runs long without a report (the fields computed side by side end together), the bar moves
-// on with the time at the rate of the reports so far, never past kCreepShare of the step's share, and a
-// report past it moves it on at once.
-TEST(SpeciesAverageBarTest, TheBarMovesOnWithTheTimeBetweenReportsWithinItsStep)
-{
-    const CSpeciesAverageShares shares = SpeciesAverageBarShares(300, 4, 8);
-    const int fields = SpeciesAverageBarPosition(shares, 2, 0, 1);
-    const int surface = SpeciesAverageBarPosition(shares, 3, 0, 1);
-    CSpeciesAverageBar bar(300, 4);
-    EXPECT_EQ(0, bar.Step(1, 0));
-    EXPECT_EQ(0, bar.Inner(1, 3, 1.5)) << "nothing is known before the first report";
-    EXPECT_EQ(fields, bar.Step(2, 2)); // the alignment took 2 s for its share
-    const double perSecond = fields / 2.0;
-    EXPECT_NEAR(fields + 3 * perSecond, bar.Inner(0, 4, 5), 1) << "3 s on at the same rate";
-    const int limit = fields + static_cast<int>(CSpeciesAverageBar::kCreepShare * shares[1]);
-    EXPECT_EQ(limit, bar.Inner(0, 4, 1e6)) << "never past its share's limit, however long it runs";
-    EXPECT_EQ(SpeciesAverageBarPosition(shares, 2, 4, 4), bar.Inner(4, 4, 1e6 + 1)) << "a report moves it on";
-    EXPECT_EQ(surface, bar.Step(3, 1e6 + 2));
-}

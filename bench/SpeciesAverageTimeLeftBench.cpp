@@ -1,0 +1,276 @@
+// The time left the progress strip shows during a species average, beside the time that was really left.
+// ComputeSpeciesAverage runs whole, its reports fed to the bar and the strip as the project tree feeds them
+// (SpeciesAverageStrip), the strip asked four times a second as the view asks it. Specimens: "spheres", the
+// four generated models of the bench project (SpeciesAverageProject), and "scans", the atlas and the moved
+// scan of the test data's average-peg (the workflow's bunnies); at resolutions 150 and 300 (400 with
+// TESSOREL_TIMELEFT_400 set). Run it as it is for all threads, and under `taskset -c 0` for one core.
+// Per run: the machine's load, the threads, each step's seconds, share of the run and CPU seconds beside
+// its usual CPU seconds (SpeciesAverageWork: where the bar's model is off), the ratio of the time left shown
+// to the time really left over the run's time (min, 10%, median, 90%, max) overall and per step, the share
+// of the run's time in which it lay within 0.75-1.33 (and in which it lay within that or within half a
+// second, the steps of the strip's text), and a line every twentieth of the run with the CPU seconds the
+// process got a second. TESSOREL_TIMELEFT_TRACE prints each new inner report with its time. Figures are
+// printed, not asserted.
+
+#include "bench/SpeciesAverageProject.h"
+#include "bench/SpeciesAverageStrip.h"
+#include "fields/ComputeSpeciesAverage.h"
+#include "fields/FieldsInOrder.h"
+#include "project/CImportQuestions.h"
+#include "project/CMeshList.h"
+#include "toolbox/CMesh.h"
+#include "toolbox/CProgressManager.h"
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using SpeciesAverageStrip::Clock;
+using SpeciesAverageStrip::CSample;
+using SpeciesAverageStrip::Seconds;
+
+// The one-minute load of the machine, as uptime says it.
+double Load()
+{
+    std::ifstream file("/proc/loadavg");
+    double load = -1;
+    file >> load;
+    return load;
+}
+
+// A project of the chosen specimens in folder; their ids, the atlas first.
+std::vector<int> MakeProject(bool scans, const std::filesystem::path& folder, CModelDatabase& database)
+{
+    std::vector<int> ids;
+    if (!scans)
+    {
+        constexpr int kSpheres = 4;
+        database.Open(SpeciesAverageProject::Make(folder, kSpheres));
+        for (int k = 0; k < kSpheres; ++k)
+            ids.push_back(database.FindItem("m" + std::to_string(k), 0, false));
+        return ids;
+    }
+    const std::string path = (folder / "scans.tess").string();
+    CModelDatabase::CreateNewFile("scans", path);
+    database.Open(path);
+    CImportQuestions questions;
+    for (const char* name : {"lapin_atlas_été.ply", "lapin_déplacé.ply"})
+    {
+        int id = 0;
+        if (database.ImportModelFile(std::string(TESSOREL_TEST_DATA_DIR "/average-peg/") + name, 0, questions,
+                                     id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+// The value below which share q (0..1) of the run's time lies, each sample standing until the next.
+double TimeQuantile(std::vector<std::pair<double, double>> weighted, double q)
+{
+    if (weighted.empty())
+        return NAN;
+    std::sort(weighted.begin(), weighted.end());
+    double total = 0;
+    for (const auto& [value, weight] : weighted)
+        total += weight;
+    double sum = 0;
+    for (const auto& [value, weight] : weighted)
+        if ((sum += weight) >= q * total)
+            return value;
+    return weighted.back().first;
+}
+
+// The ratios shown / really left of the samples of step (0: all) with the time each stood, and the share of
+// that time within 0.75-1.33.
+void PrintRatios(const std::vector<CSample>& samples, double run, int step, const char* label)
+{
+    std::vector<std::pair<double, double>> weighted;
+    double within = 0, near = 0, shown = 0, none = 0;
+    for (std::size_t k = 0; k + 1 < samples.size(); ++k)
+    {
+        const CSample& s = samples[k];
+        const double stood = samples[k + 1].seconds - s.seconds;
+        if ((step != 0 && s.step != step) || stood <= 0)
+            continue;
+        if (s.left < 0)
+        {
+            none += stood;
+            continue;
+        }
+        const double ratio = s.left / 1000.0 / std::max(1e-3, run - s.seconds);
+        weighted.emplace_back(ratio, stood);
+        shown += stood;
+        if (ratio >= 0.75 && ratio <= 1.33)
+            within += stood;
+        // The strip's text moves in half seconds.
+        if ((ratio >= 0.75 && ratio <= 1.33) || std::abs(s.left / 1000.0 - (run - s.seconds)) <= 0.5)
+            near += stood;
+    }
+    if (weighted.empty())
+    {
+        std::printf("  | %s | none shown for %.1f s |\n", label, none);
+        return;
+    }
+    std::printf("  | %s | %.2f | %.2f | %.2f | %.2f | %.2f | %.0f%% of %.1f s | %.0f%% | %.1f s |\n", label,
+                TimeQuantile(weighted, 0), TimeQuantile(weighted, 0.1), TimeQuantile(weighted, 0.5),
+                TimeQuantile(weighted, 0.9), TimeQuantile(weighted, 1), 100 * within / shown, shown,
+                100 * near / shown, none);
+}
+
+void Report(const SpeciesAverageStrip::CRecorder& strip, double run, double cpuAtEnd, int resolution,
+            int specimens)
+{
+    const std::vector<CSample>& samples = strip.Samples();
+    const std::vector<double>& starts = strip.StepStarts();
+    const CSpeciesAverageWork usual = SpeciesAverageWork(resolution, specimens, ResolveThreadCount(0));
+    const std::vector<double>& cpu = strip.StepCpu();
+    std::printf("  | step | began s | seconds | of the run | CPU s | usual CPU s |\n");
+    for (std::size_t k = 0; k < starts.size() && k < 5; ++k)
+    {
+        const double end = k + 1 < starts.size() ? starts[k + 1] : run;
+        const double cpuEnd = k + 1 < cpu.size() ? cpu[k + 1] : cpuAtEnd;
+        std::printf("  | %zu | %.2f | %.2f | %.3f | %.2f | %.2f |\n", k + 1, starts[k], end - starts[k],
+                    (end - starts[k]) / run, cpuEnd - cpu[k], usual[k]);
+    }
+    std::printf("  ratio of the time left shown to the time really left, over the run's time:\n"
+                "  | step | min | 10%% | median | 90%% | max | within 0.75-1.33 | or within 0.5 s | no time "
+                "shown |\n");
+    PrintRatios(samples, run, 0, "all");
+    for (int step = 1; step <= 4; ++step)
+        PrintRatios(samples, run, step, std::to_string(step).c_str());
+    std::printf(
+        "  | s | step | bar | shown s | really left s | ratio | CPU s a second since the line before |\n");
+    double next = 0;
+    const CSample* before = nullptr;
+    for (const CSample& s : samples)
+        if (s.seconds >= next)
+        {
+            std::printf(
+                "  | %.1f | %d | %d | %s | %.1f | %s | %.2f |\n", s.seconds, s.step, s.position,
+                s.left < 0 ? "-" : std::to_string(s.left / 1000.0).substr(0, 5).c_str(), run - s.seconds,
+                s.left < 0 ? "-" : std::to_string(s.left / 1000.0 / (run - s.seconds)).substr(0, 4).c_str(),
+                before && s.seconds > before->seconds ? (s.cpu - before->cpu) / (s.seconds - before->seconds)
+                                                      : 0.0);
+            next += run / 20;
+            before = &s;
+        }
+}
+
+// What the run's two progress managers report to: the strip, and the trace of the inner reports.
+struct CReports
+{
+    SpeciesAverageStrip::CRecorder* strip;
+    Clock::time_point start;
+    bool trace = std::getenv("TESSOREL_TIMELEFT_TRACE") != nullptr;
+    std::mutex mutex;
+    int step = 0, last = -1;
+
+    static bool OnStep(int step, int, void* data)
+    {
+        auto* self = static_cast<CReports*>(data);
+        self->strip->Step(step);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        self->step = step, self->last = -1;
+        return true;
+    }
+    static bool OnWork(int inner, int total, void* data)
+    {
+        auto* self = static_cast<CReports*>(data);
+        self->strip->Inner(inner, total);
+        std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->trace && inner != self->last)
+            std::printf("    trace %.3f s: step %d, %d of %d\n", Seconds(Clock::now() - self->start),
+                        self->step, inner, total);
+        self->last = inner;
+        return true;
+    }
+};
+
+void SpeciesAverageTimeLeft(benchmark::State& state)
+{
+    const int resolution = static_cast<int>(state.range(0));
+    const bool scans = state.range(1) != 0;
+    const auto folder =
+        std::filesystem::temp_directory_path() / ("tessorel-timeleft-bench-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (auto _ : state)
+    {
+        CModelDatabase database;
+        const std::vector<int> ids = MakeProject(scans, folder, database);
+        CMeshBlend::CMeshList list;
+        for (const int id : ids)
+            list.Add(CMeshBlend::CMeshDatabase::Create(id, &database));
+        const auto work = folder / "work";
+        std::filesystem::remove_all(work);
+        std::filesystem::create_directories(work);
+        CSpeciesAverageInput input;
+        input.specimens = &list;
+        input.folder = work.string() + "/";
+        input.resolution = resolution;
+        input.plyPath = (work / "average.ply").string();
+        const double loadBefore = Load();
+        const Clock::time_point start = Clock::now();
+        SpeciesAverageStrip::CRecorder strip(resolution, static_cast<int>(ids.size()), start);
+        CReports reports{&strip, start};
+        CProgressManager steps, inner;
+        steps.SetProgressCallback(&CReports::OnStep, &reports);
+        inner.SetProgressCallback(&CReports::OnWork, &reports);
+        std::atomic<bool> finished{false};
+        std::thread timer(
+            [&]
+            {
+                for (Clock::time_point tick = Clock::now(); !finished; tick += std::chrono::milliseconds(250))
+                {
+                    std::this_thread::sleep_until(tick);
+                    strip.Tick();
+                }
+            });
+        CMesh average;
+        std::string written;
+        CAlignmentOptions options;
+        options.report = [](const std::string&) {};
+        const CSpeciesAverageResult result =
+            ComputeSpeciesAverage(input, steps, inner, average, written, options);
+        const double run = Seconds(Clock::now() - start);
+        const double cpuAtEnd = SpeciesAverageStrip::CRecorder::CpuSeconds();
+        finished = true;
+        timer.join();
+        std::printf("%s at %d on %d threads: %s in %.2f s, load %.1f before, %.1f after\n",
+                    scans ? "scans" : "spheres", resolution, ResolveThreadCount(0),
+                    result == CSpeciesAverageResult::Done ? "done" : "NOT DONE", run, loadBefore, Load());
+        Report(strip, run, cpuAtEnd, resolution, static_cast<int>(ids.size()));
+        std::fflush(stdout);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+void Cases(benchmark::internal::Benchmark* bench)
+{
+    for (const int scans : {1, 0})
+    {
+        bench->Args({150, scans})->Args({300, scans});
+        if (std::getenv("TESSOREL_TIMELEFT_400"))
+            bench->Args({400, scans});
+    }
+}
+
+BENCHMARK(SpeciesAverageTimeLeft)->Apply(Cases)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

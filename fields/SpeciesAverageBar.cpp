@@ -1,0 +1,141 @@
+#include "fields/SpeciesAverageBar.h"
+
+#include "fields/FieldsInOrder.h"
+#include "platform/Ticks.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace
+{
+// The CPU seconds of the steps on one thread, per specimen and per ten thousand nodes of a lattice's layer
+// (resolution squared): the mean of seven runs each of generated spheres of 100,000 triangles and of the
+// workflow's scans at resolutions 150 and 300 (bench/SpeciesAverageTimeLeftBench) on a shared machine, where
+// the same run took up to 35% more or 20% fewer CPU seconds from one run to the next.
+constexpr double kFieldLayerSeconds = 0.51;   // per specimen and layer
+constexpr double kSurfaceSeconds = 0.36;      // per specimen
+constexpr double kSurfaceLayerSeconds = 0.18; // per specimen and layer: each scan is measured against
+constexpr double kAlignSeconds = 0.15;        // per specimen
+constexpr double kPlaceLayerSeconds = 0.002;
+constexpr double kWriteLayerSeconds = 0.004;
+// The same work on four threads or more takes this many times the CPU seconds of one thread (the fields, and
+// the surface), and each specimen's field this much more besides.
+constexpr double kManyThreadsFieldCpu = 1.3;
+constexpr double kManyThreadsSurfaceCpu = 1.12;
+constexpr double kManyThreadsFieldSeconds = 0.2;
+// The steps after the fields take their usual work times the fields' work over theirs, within these.
+constexpr double kLeastScale = 0.5;
+constexpr double kMostScale = 2;
+} // namespace
+
+CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int threads)
+{
+    const double count = std::max(specimens, 1), layer = std::pow(std::clamp(resolution, 2, 2048) / 100.0, 2);
+    const double many = std::clamp((threads - 1) / 3.0, 0.0, 1.0);
+    const double fieldCpu = 1 + (kManyThreadsFieldCpu - 1) * many,
+                 surfaceCpu = 1 + (kManyThreadsSurfaceCpu - 1) * many;
+    return {kAlignSeconds * count,
+            (kFieldLayerSeconds * layer * fieldCpu + kManyThreadsFieldSeconds * many) * count,
+            (kSurfaceSeconds + kSurfaceLayerSeconds * layer) * surfaceCpu * count, kPlaceLayerSeconds * layer,
+            kWriteLayerSeconds * layer};
+}
+
+CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
+    : CSpeciesAverageBar(resolution, specimens, ResolveThreadCount(0))
+{
+}
+
+CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
+    : m_work(SpeciesAverageWork(resolution, specimens, threads)), m_fieldsInTurn(threads == 1)
+{
+}
+
+std::array<double, 2> CSpeciesAverageBar::Now()
+{
+    const std::array<double, 2> now = {
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(),
+        Platform::ProcessCpuSeconds()};
+    if (!m_started)
+        m_started = true, m_start = now;
+    return {now[0] - m_start[0], now[1] - m_start[1]};
+}
+
+int CSpeciesAverageBar::Step(int step)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::array<double, 2> now = Now();
+    return Begin(step, now[0], now[1]);
+}
+
+int CSpeciesAverageBar::Inner(int inner, int innerTotal)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const std::array<double, 2> now = Now();
+    return Report(inner, innerTotal, now[0], now[1]);
+}
+
+int CSpeciesAverageBar::Step(int step, double seconds, double cpuSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Begin(step, seconds, cpuSeconds);
+}
+
+int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
+{
+    if (step > m_step)
+    {
+        // The fields' work scales the steps after them.
+        if (m_step == 2)
+            m_scale = std::clamp((cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
+        if (step >= 2 && m_step < 2)
+            m_passesAt = seconds, m_passesCpu = cpuSeconds;
+        m_step = step, m_stepCpu = cpuSeconds;
+    }
+    return Show(seconds, cpuSeconds);
+}
+
+int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds, double cpuSeconds)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Report(inner, innerTotal, seconds, cpuSeconds);
+}
+
+int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double cpuSeconds)
+{
+    if (m_step == 2 && m_fieldsInTurn && inner > m_added && inner <= innerTotal)
+    {
+        m_added = inner;
+        m_fields = (cpuSeconds - m_stepCpu) * (innerTotal + 0.5) / (kFieldsAdded * (inner + 0.5));
+    }
+    return Show(seconds, cpuSeconds);
+}
+
+int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
+{
+    if (m_step > 5)
+        return m_shown = kSpeciesAverageBar;
+    if (m_step < 2)
+        return m_shown;
+    const double passes = seconds - m_passesAt, cpu = cpuSeconds - m_stepCpu;
+    if (passes < kFirstMeasure || seconds <= 0)
+        return m_shown; // no rate known yet
+    const double rate = (cpuSeconds - m_passesCpu) / passes;
+    // While the fields run, the steps after them follow the fields' work as the fields added measure it, or
+    // grow with the fields while they run past their usual work.
+    const double fields = m_fields > 0 ? m_fields : m_work[1];
+    const double scale = m_step != 2 ? m_scale
+                         : m_fields > 0
+                             ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
+                             : std::clamp(cpu / m_work[1], 1.0, kMostScale);
+    const auto usual = [&](int step)
+    { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
+    double work = std::max(usual(m_step) - cpu, kLeastLeft * usual(m_step));
+    for (int step = m_step + 1; step <= 5; ++step)
+        work += usual(step);
+    // A rate of almost nothing (a stopped process) still leaves a finite time.
+    const double left = work / std::max(rate, 0.01);
+    const int position = static_cast<int>(kSpeciesAverageBar * seconds / (seconds + left));
+    m_shown = std::max(m_shown, std::min(position, kSpeciesAverageBar - 1));
+    return m_shown;
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <mutex>
+
+// The strip's bar of a species average runs to kSpeciesAverageBar.
+constexpr int kSpeciesAverageBar = 1000;
+
+// The usual work of steps 1 to 5 of ComputeSpeciesAverage's progress, in CPU seconds of the whole process,
+// for specimens at resolution with the passes on threads: the fields grow with the specimens and the
+// lattice's layer, the surface with the lattice and the scans it is measured against; on several threads
+// the same work takes more CPU seconds (threads share the memory). The alignment, the atlas frame and the
+// write are small beside them.
+using CSpeciesAverageWork = std::array<double, 5>;
+CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int threads);
+
+// The bar of a run as its reports move it, standing for the time left that the strip shows: the strip takes
+// the time left as the time spent so far times the bar's part still to go over its part done, so the bar
+// stands at spent / (spent + left). The time left is the work left (the step's usual work less the CPU
+// seconds spent in it, at least a sliver of it, and the steps after it) over the CPU seconds the run got a
+// second since the fields began (their passes run on every thread, the alignment on one): so it follows the
+// threads the machine gives the run, whatever its load. The steps after the fields take their usual work
+// times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
+// the fields are done, as they took; while they run, as the fields added measure it (one thread), or as they
+// took so far once they run past their usual work. Before a rate is known (the alignment, and the first
+// kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes back, and
+// stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from several
+// threads.
+class CSpeciesAverageBar
+{
+public:
+    // Seconds of the fields before their CPU seconds a second are taken as the run's rate.
+    static constexpr double kFirstMeasure = 0.5;
+    // The least part of a step's usual work taken as left in it, while it runs longer than usual.
+    static constexpr double kLeastLeft = 0.05;
+    // The part of the fields' work done when k of n fields computed one after another are added:
+    // kFieldsAdded * (k + 1/2) / (n + 1/2) (the first also finds the lattice's box; the sums are normalised
+    // and written after the last).
+    static constexpr double kFieldsAdded = 0.92;
+
+    // A run of specimens at resolution on the threads the process may use, or on threads.
+    CSpeciesAverageBar(int resolution, int specimens);
+    CSpeciesAverageBar(int resolution, int specimens, int threads);
+
+    // Step (1 to 5) of ComputeSpeciesAverage's progress began: the bar's position.
+    int Step(int step);
+    // The inner work's report inner of innerTotal within the current step: the bar's position. On one thread
+    // the fields are computed one after another, and the fields pass reports those added: each one measures
+    // the fields' work anew (kFieldsAdded).
+    int Inner(int inner, int innerTotal);
+    // The same at seconds since the run's first report, with the process's CPU seconds then (Step and Inner
+    // take the steady clock's and the process's own).
+    int Step(int step, double seconds, double cpuSeconds);
+    int Inner(int inner, int innerTotal, double seconds, double cpuSeconds);
+
+private:
+    int Begin(int step, double seconds, double cpuSeconds);
+    int Report(int inner, int innerTotal, double seconds, double cpuSeconds);
+    int Show(double seconds, double cpuSeconds);
+    // The seconds and CPU seconds since the first report.
+    std::array<double, 2> Now();
+
+    const CSpeciesAverageWork m_work;
+    const bool m_fieldsInTurn; // one thread: the fields are computed one after another
+    std::mutex m_mutex;
+    int m_step = 0;         // guarded by m_mutex
+    int m_shown = 0;        // guarded by m_mutex
+    double m_stepCpu = 0;   // the CPU seconds when the step began; guarded by m_mutex
+    double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
+    double m_passesCpu = 0; // the CPU seconds then; guarded by m_mutex
+    double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
+    int m_added = 0;        // the fields added so far; guarded by m_mutex
+    double m_fields = 0;    // the fields' work as the fields added measure it (0: none); guarded by m_mutex
+    bool m_started = false; // guarded by m_mutex
+    std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
+};

@@ -1,0 +1,187 @@
+// The time left a species average's strip shows, on a synthetic clock: the bar (CSpeciesAverageBar) fed as
+// the project tree feeds it, every 20 ms of a run whose steps take a given work at a given rate of CPU
+// seconds a second, and the strip's own estimate (CProgressStripState) set beside the time really left.
+
+#include "fields/SpeciesAverageBar.h"
+#include "views/CProgressStripState.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A stretch of a run: step (1 to 4) doing work CPU seconds at rate CPU seconds a second, its inner work
+// reporting added of total (the fields added).
+struct CStretch
+{
+    int step;
+    double work;
+    double rate;
+    int added = 0, total = 1;
+};
+
+// What the strip showed at a moment of the run.
+struct CMoment
+{
+    int step;
+    double seconds; // since the run began
+    double left;    // really left, in seconds
+    double shown;   // the strip's time left in seconds, -1 when it shows none
+    int position;   // the strip's bar
+};
+
+// Runs the stretches through the bar and the strip, a report every 20 ms; the moments of every report.
+std::vector<CMoment> RunOnTheStrip(CSpeciesAverageBar& bar, const std::vector<CStretch>& stretches)
+{
+    constexpr double kReport = 0.02;
+    double total = 0;
+    for (const CStretch& stretch : stretches)
+        total += stretch.work / stretch.rate;
+    CProgressStripState strip;
+    const auto ms = [](double seconds) { return static_cast<std::uint32_t>(1000 + 1000 * seconds); };
+    double seconds = 0, cpu = 0;
+    int step = 0;
+    std::vector<CMoment> moments;
+    const auto show = [&](int position)
+    {
+        strip.Update(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar, ms(seconds));
+        const int estimate = strip.GetDisplay().text.empty() ? -1 : strip.Estimate(ms(seconds));
+        moments.push_back({step, seconds, total - seconds, estimate < 0 ? -1 : estimate / 1000.0,
+                           strip.GetDisplay().position});
+    };
+    for (const CStretch& stretch : stretches)
+    {
+        if (stretch.step != step)
+            show(bar.Step(step = stretch.step, seconds, cpu));
+        for (double done = 0; done < stretch.work; done += kReport * stretch.rate)
+        {
+            seconds += kReport, cpu += kReport * stretch.rate;
+            show(bar.Inner(stretch.added, stretch.total, seconds, cpu));
+        }
+    }
+    return moments;
+}
+
+// The usual run at resolution of specimens on threads, each step's work times factor, the fields and the
+// surface at rate CPU seconds a second (the alignment and the rest on one thread). The fields are added one
+// after another on one thread, and all at the end of their computing on more.
+std::vector<CStretch> Usual(int resolution, int specimens, int threads, double factor, double rate)
+{
+    const CSpeciesAverageWork work = SpeciesAverageWork(resolution, specimens, threads);
+    std::vector<CStretch> run = {{1, work[0] * factor, 1}};
+    // Computing field k + 1 while k are added, then the sums after the last is added.
+    double done = 0;
+    for (int added = threads == 1 ? 0 : specimens - 1; added <= specimens; ++added)
+    {
+        const double part =
+            added < specimens ? CSpeciesAverageBar::kFieldsAdded * (added + 1.5) / (specimens + 0.5) : 1;
+        const int reported = added == specimens || threads == 1 ? added : 0;
+        run.push_back({2, (part - done) * work[1] * factor, rate, reported, specimens});
+        done = part;
+    }
+    run.insert(run.end(), {{3, work[2] * factor, rate}, {4, work[3] * factor, 1}});
+    return run;
+}
+
+// Runs of the usual shape on one core and on many, on an idle machine and a loaded one, with work a little
+// off the usual (the specimens differ): nothing is shown while no rate is known (the alignment and the
+// fields' first half second); from there, while more than a second is left, the time shown lies within a
+// quarter of the time really left; the bar never goes back and stays below its end.
+TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheTimeLeftOnOneCoreAndOnMany)
+{
+    struct CCase
+    {
+        int resolution, specimens, threads;
+        double factor, rate;
+    };
+    for (const CCase& c :
+         {CCase{300, 4, 1, 1.0, 1.0}, CCase{150, 2, 1, 1.1, 0.8}, CCase{300, 2, 8, 0.95, 6.5},
+          CCase{150, 4, 8, 1.1, 1.8}, CCase{400, 10, 64, 1.0, 40}})
+    {
+        SCOPED_TRACE(std::to_string(c.resolution) + " " + std::to_string(c.specimens) + " specimens on " +
+                     std::to_string(c.threads) + " threads, work x" + std::to_string(c.factor) + " at " +
+                     std::to_string(c.rate) + " CPU s/s");
+        CSpeciesAverageBar bar(c.resolution, c.specimens, c.threads);
+        const std::vector<CMoment> moments =
+            RunOnTheStrip(bar, Usual(c.resolution, c.specimens, c.threads, c.factor, c.rate));
+        double fieldsAt = -1;
+        int previous = 0, outside = 0, shown = 0;
+        std::string first; // the first time shown outside, with the time left then
+        for (const CMoment& m : moments)
+        {
+            if (m.step == 2 && fieldsAt < 0)
+                fieldsAt = m.seconds;
+            EXPECT_GE(m.position, previous);
+            EXPECT_LT(m.position, kSpeciesAverageBar);
+            previous = m.position;
+            if (m.step < 2 || m.seconds < fieldsAt + CSpeciesAverageBar::kFirstMeasure - 1e-9)
+                EXPECT_EQ(-1, m.shown) << "at " << m.seconds << " s, before a rate is known";
+            else if (m.left > 1)
+            {
+                ++shown;
+                if ((m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
+                    first = std::to_string(m.shown) + " s shown with " + std::to_string(m.left) + " s left";
+            }
+        }
+        EXPECT_GT(shown, 0);
+        EXPECT_EQ(0, outside) << "of " << shown << " moments, first " << first;
+    }
+}
+
+// A machine whose load halves the run's rate in the middle of the fields: the time shown rises with it and
+// is back within a quarter of the time left before the fields end; one core doing a fifth less in a CPU
+// second than usual (a busy machine) shows the time left within a quarter once its first field is added; a
+// run whose fields take twice their usual work keeps its bar where it was while they run long (never back,
+// never at its end), and the time shown then grows again with the surface it foresees.
+TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsLong)
+{
+    {
+        // The bar stands still until the time shown has caught up with the first field's measure.
+        CSpeciesAverageBar bar(300, 4, 1);
+        const std::vector<CMoment> moments = RunOnTheStrip(bar, Usual(300, 4, 1, 1.25, 1));
+        int outside = 0, checked = 0;
+        for (const CMoment& m : moments)
+            if (m.seconds > 0.4 * moments.back().seconds && m.left > 1 && ++checked &&
+                (m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
+                ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left";
+        EXPECT_GT(checked, 0);
+        EXPECT_EQ(0, outside);
+    }
+    const CSpeciesAverageWork work = SpeciesAverageWork(300, 4, 8);
+    {
+        CSpeciesAverageBar bar(300, 4, 8);
+        const std::vector<CMoment> moments = RunOnTheStrip(
+            bar,
+            {{1, work[0], 1}, {2, work[1] / 2, 6}, {2, work[1] / 2, 3}, {3, work[2], 3}, {4, work[3], 1}});
+        const auto last =
+            std::find_if(moments.rbegin(), moments.rend(), [](const CMoment& m) { return m.step == 2; });
+        ASSERT_NE(moments.rend(), last);
+        EXPECT_GT(last->shown, 0.75 * last->left);
+        EXPECT_LT(last->shown, 1.33 * last->left);
+    }
+    const CSpeciesAverageWork one = SpeciesAverageWork(300, 4, 1);
+    CSpeciesAverageBar bar(300, 4, 1);
+    const std::vector<CMoment> moments =
+        RunOnTheStrip(bar, {{1, one[0], 1}, {2, 2 * one[1], 1}, {3, one[2], 1}});
+    int previous = 0;
+    double shownAtUsualEnd = -1;
+    for (const CMoment& m : moments)
+    {
+        EXPECT_GE(m.position, previous);
+        EXPECT_LT(m.position, kSpeciesAverageBar);
+        previous = m.position;
+        if (m.step == 2 && shownAtUsualEnd < 0 && m.seconds > one[0] + one[1])
+            shownAtUsualEnd = m.shown;
+        if (m.step == 2 && m.seconds > one[0] + 1.9 * one[1])
+        {
+            EXPECT_GT(m.shown, shownAtUsualEnd) << "at " << m.seconds << " s";
+        }
+    }
+    EXPECT_GT(shownAtUsualEnd, 0);
+    EXPECT_EQ(kSpeciesAverageBar, bar.Step(6, 1e6, 1e6));
+}
+} // namespace
