@@ -11,6 +11,7 @@
 #include "toolbox/OrientTriangles.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,8 +168,14 @@ public:
 private:
     // The search the samples are cast into.
     const CMeshSearch& GetSearch() const { return m_overrideSearch ? *m_overrideSearch : m_meshSearch; }
-    // Casts a sample along its direction; false (sample unchanged) on a miss or a zero direction.
-    bool Project(Toolbox::CRay<float>& sample, bool keepDirection) const;
+    // Casts a sample along its direction; false (sample unchanged) on a miss, a zero direction, or a hit
+    // farther than reach from the sample (a line through a hole beside it, landing on another part).
+    bool Project(Toolbox::CRay<float>& sample, bool keepDirection, float reach = INFINITY) const;
+    // How far the samples of a curve or patch of the given size may be cast at its landmark points (the
+    // controls): as far as the nearest of them lies off this search's surface (a specimen whose landmarks
+    // lie off it; one over a hole does not widen it), and a twentieth of its size for rounding. Between its
+    // landmark points the curve may stray from the surface by up to half its size more.
+    float CastReach(const std::vector<Toolbox::CRay<float>>& controls, float size) const;
     void CopyPartsFrom(const CMeshData& other);
 
     CMesh m_mesh;
