@@ -111,7 +111,9 @@ public:
     // alike, at count parameters evenly spaced from 0 to 1 (a count of 1 samples t = 0.5, a count of 0
     // or less nothing). Unless noProjection, each sample is cast along its direction into the search
     // structure (the borrowed one when set) and on a hit becomes the hit point with the unit normal of the
-    // hit triangle; a miss keeps the interpolated sample. With zero every sample is all zero.
+    // hit triangle; a miss keeps the interpolated sample, and so does a hit farther than the curve may stray
+    // from the surface there (CastReach: a line through a hole under the curve, landing on another part).
+    // With zero every sample is all zero.
     // Out: samples - replaced; unprojected (optional) - the samples before projection.
     void TraceCurve(bool zero, bool noProjection, const Toolbox::CRay<float>& start,
                     const Toolbox::CRay<float>& middle, const Toolbox::CRay<float>& end,
@@ -132,7 +134,7 @@ public:
 
     // Samples patch `patch` (flipped and turned like the reference) on a grid of vCount rows of uCount
     // samples (sample j * uCount + i at u = i / (uCount - 1), v = j / (vCount - 1); a count of 1 samples
-    // 0.5). Projection moves only the position. Flags the samples of owned corner and edge-middle points
+    // 0.5). Projection moves only the position, within the patch's reach as a curve's (TraceCurve). Flags the samples of owned corner and edge-middle points
     // and whole edges whose three points are owned by other primitives of the reference set.
     // Returns false when the own or the reference patch cannot be read (results untouched).
     bool ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePoints& result,

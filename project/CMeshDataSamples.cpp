@@ -180,7 +180,10 @@ bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePo
         for (const float v : {0.0f, 0.5f, 1.0f})
             controls.push_back(EvaluatePatchPoint(u, v, grid));
     const auto diagonal = [&](std::size_t a, std::size_t b)
-    { return (controls[4].origin - controls[a].origin).Length() + (controls[b].origin - controls[4].origin).Length(); };
+    {
+        return (controls[4].origin - controls[a].origin).Length() +
+               (controls[b].origin - controls[4].origin).Length();
+    };
     const float size = std::max(diagonal(0, 8), diagonal(2, 6));
     const float reach = result.zero || selectedMissing || nu * nv == 0 ? 0 : CastReach(controls, size);
     result.samples.reserve(static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv));
@@ -196,7 +199,8 @@ bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePo
             if (!result.zero && !selectedMissing)
                 Project(sample, true,
                         reach + size / 2 *
-                                    std::max(BetweenLandmarks(Parameter(i, nu)), BetweenLandmarks(Parameter(j, nv))));
+                                    std::max(BetweenLandmarks(Parameter(i, nu)),
+                                             BetweenLandmarks(Parameter(j, nv))));
             result.samples.push_back(sample);
         }
     }

@@ -52,14 +52,14 @@ bool InSlot(const Corner& p, float halfWidthVoxels)
 
 struct Figures
 {
-    double voxel = 0;              // the lattice spacing in the atlas's frame
-    double farFromScans = 0;       // the average's farthest vertex from the nearest scan, in voxels
-    double farFromAverage = 0;     // the scans' farthest sample from the average, in voxels
+    double voxel = 0;               // the lattice spacing in the atlas's frame
+    double farFromScans = 0;        // the average's farthest vertex from the nearest scan, in voxels
+    double farFromAverage = 0;      // the scans' farthest sample from the average, in voxels
     double shareFarFromAverage = 0; // the share of the scans' area farther than 3 voxels from the average
-    int inTheSlot = 0;      // the average's vertices within a voxel of the slot's middle plane
-    int inTheSlotsTop = 0;  // those of them in the upper half of the slot
-    int rimEdges = 0;              // the average's edges of one triangle
-    std::string words;             // the run's words
+    int inTheSlot = 0;              // the average's vertices within a voxel of the slot's middle plane
+    int inTheSlotsTop = 0;          // those of them in the upper half of the slot
+    int rimEdges = 0;               // the average's edges of one triangle
+    std::string words;              // the run's words
 };
 
 // The lattice spacing of the blend in the atlas's frame: the padded x extent of the aligned meshes over
@@ -109,7 +109,8 @@ double ShareFartherThan(const CMesh& mesh, const SampledHausdorff::CTriangleGrid
                      &c = mesh.GetVertex(tri.GetVertex(2));
         const double area = Toolbox::CrossProduct(b - a, c - a).Length() / 2;
         all += area;
-        if (surface.Distance({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0}) > reach)
+        if (surface.Distance({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0, (a.z + b.z + c.z) / 3.0}) >
+            reach)
             far += area;
     }
     return all > 0 ? far / all : 0;
@@ -172,7 +173,8 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "
               << figures.farFromAverage << " voxels, " << 100 * figures.shareFarFromAverage
               << "% of a scan's area farther than 3 voxels from the average, " << figures.inTheSlot
-              << " vertices in the slot (" << figures.inTheSlotsTop << " in its upper half), " << figures.rimEdges << " rim edges\n"
+              << " vertices in the slot (" << figures.inTheSlotsTop << " in its upper half), "
+              << figures.rimEdges << " rim edges\n"
               << figures.words << "\n";
     return figures;
 }

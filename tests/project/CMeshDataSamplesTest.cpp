@@ -248,8 +248,9 @@ TEST(CMeshDataSamplesHoleTest, ASampleOverAHoleDoesNotLandOnAnotherPartThroughIt
 {
     // The plane z = 0 on the grid x, y in {-10, 1, 3, 10} less its middle cell, facing up, and the square
     // [-10, 10]^2 at z = -20 facing up.
-    std::string ply = "ply\nformat ascii 1.0\nelement vertex 20\nproperty float x\nproperty float y\n"
-                      "property float z\nelement face 18\nproperty list uchar int vertex_indices\nend_header\n";
+    std::string ply =
+        "ply\nformat ascii 1.0\nelement vertex 20\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 18\nproperty list uchar int vertex_indices\nend_header\n";
     const float lines[] = {-10, 1, 3, 10};
     const float rows[] = {-10, -1, 1, 10};
     for (const float y : rows)
@@ -282,7 +283,8 @@ TEST(CMeshDataSamplesHoleTest, ASampleOverAHoleDoesNotLandOnAnotherPartThroughIt
     // The curve's samples at x = -4, -2, 0, 2 (over the hole) and 4.
     const int curve = landmarks.AddCurve(point(-4, 0), point(0, 0), point(4, 0));
     CPrimitivePoints result;
-    ASSERT_TRUE(specimen.ComputeCurvePoints(curve, false, result, nullptr, landmarks, curve, 5, false, nullptr));
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, false, result, nullptr, landmarks, curve, 5, false, nullptr));
     for (int i = 0; i < 5; ++i)
     {
         SCOPED_TRACE(i);
