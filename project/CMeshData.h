@@ -11,6 +11,7 @@
 #include "toolbox/OrientTriangles.h"
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -110,7 +111,9 @@ public:
     // alike, at count parameters evenly spaced from 0 to 1 (a count of 1 samples t = 0.5, a count of 0
     // or less nothing). Unless noProjection, each sample is cast along its direction into the search
     // structure (the borrowed one when set) and on a hit becomes the hit point with the unit normal of the
-    // hit triangle; a miss keeps the interpolated sample. With zero every sample is all zero.
+    // hit triangle; a miss keeps the interpolated sample, and so does a hit farther than the curve may stray
+    // from the surface there (CastReach: a line through a hole under the curve, landing on another part).
+    // With zero every sample is all zero.
     // Out: samples - replaced; unprojected (optional) - the samples before projection.
     void TraceCurve(bool zero, bool noProjection, const Toolbox::CRay<float>& start,
                     const Toolbox::CRay<float>& middle, const Toolbox::CRay<float>& end,
@@ -131,7 +134,7 @@ public:
 
     // Samples patch `patch` (flipped and turned like the reference) on a grid of vCount rows of uCount
     // samples (sample j * uCount + i at u = i / (uCount - 1), v = j / (vCount - 1); a count of 1 samples
-    // 0.5). Projection moves only the position. Flags the samples of owned corner and edge-middle points
+    // 0.5). Projection moves only the position, within the patch's reach as a curve's (TraceCurve). Flags the samples of owned corner and edge-middle points
     // and whole edges whose three points are owned by other primitives of the reference set.
     // Returns false when the own or the reference patch cannot be read (results untouched).
     bool ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePoints& result,
@@ -167,8 +170,14 @@ public:
 private:
     // The search the samples are cast into.
     const CMeshSearch& GetSearch() const { return m_overrideSearch ? *m_overrideSearch : m_meshSearch; }
-    // Casts a sample along its direction; false (sample unchanged) on a miss or a zero direction.
-    bool Project(Toolbox::CRay<float>& sample, bool keepDirection) const;
+    // Casts a sample along its direction; false (sample unchanged) on a miss, a zero direction, or a hit
+    // farther than reach from the sample (a line through a hole beside it, landing on another part).
+    bool Project(Toolbox::CRay<float>& sample, bool keepDirection, float reach = INFINITY) const;
+    // How far the samples of a curve or patch of the given size may be cast at its landmark points (the
+    // controls): as far as the nearest of them lies off this search's surface (a specimen whose landmarks
+    // lie off it; one over a hole does not widen it), and a twentieth of its size for rounding. Between its
+    // landmark points the curve may stray from the surface by up to half its size more.
+    float CastReach(const std::vector<Toolbox::CRay<float>>& controls, float size) const;
     void CopyPartsFrom(const CMeshData& other);
 
     CMesh m_mesh;

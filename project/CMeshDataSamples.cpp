@@ -7,6 +7,10 @@
 #include "landmarks/CurveControlPoint.h"
 #include "landmarks/EvaluatePatchPoint.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 namespace CMeshBlend
 {
 
@@ -37,21 +41,44 @@ float Parameter(int i, int n)
     return n == 1 ? 0.5f : static_cast<float>(i) * (1.0f / static_cast<float>(n - 1));
 }
 
+// How far from a landmark point of a curve or patch its sample may be cast beyond the least cast of its
+// landmark points, as a share of the curve's size: the landmark points lie on the surface, but for rounding.
+constexpr float kCastRounding = 0.05f;
+
+// How far between its landmark points a curve's sample at parameter t lies, 0 at them (t = 0, 1/2, 1) to 1
+// midway between (t = 1/4, 3/4): a quadratic through points on the surface strays from it only between them.
+float BetweenLandmarks(float t)
+{
+    return 4 * std::min({std::abs(t), std::abs(t - 0.5f), std::abs(t - 1)});
+}
+
 } // namespace
 
-bool CMeshData::Project(Ray& sample, bool keepDirection) const
+bool CMeshData::Project(Ray& sample, bool keepDirection, float reach) const
 {
     const Toolbox::CVector<float>& d = sample.direction;
     if (d.x == 0 && d.y == 0 && d.z == 0)
         return false;
     Toolbox::CPoint<float> hit;
     Toolbox::CVector<float> normal;
-    if (!GetSearch().IntersectRay(sample, hit, &normal, false))
+    if (!GetSearch().IntersectRay(sample, hit, &normal, false) || (hit - sample.origin).Length() > reach)
         return false;
     sample.origin = hit;
     if (!keepDirection)
         sample.direction = normal;
     return true;
+}
+
+float CMeshData::CastReach(const std::vector<Ray>& controls, float size) const
+{
+    float nearest = INFINITY;
+    for (Ray control : controls)
+    {
+        const Toolbox::CPoint<float> from = control.origin;
+        if (Project(control, true))
+            nearest = std::min(nearest, (control.origin - from).Length());
+    }
+    return (std::isfinite(nearest) ? nearest : 0) + kCastRounding * size;
 }
 
 void CMeshData::TraceCurve(bool zero, bool noProjection, const Ray& start, const Ray& middle, const Ray& end,
@@ -65,6 +92,11 @@ void CMeshData::TraceCurve(bool zero, bool noProjection, const Ray& start, const
     samples.reserve(static_cast<std::size_t>(count));
     const Ray control(CurveControlPoint(start.origin, middle.origin, end.origin),
                       CurveControlPoint(start.direction, middle.direction, end.direction));
+    // A cast through a hole under the curve (a cut, a slot) would land on another part of the surface: a
+    // sample is cast no farther than the curve strays from the surface, at most half its length between
+    // its landmark points and nothing at them.
+    const float size = (middle.origin - start.origin).Length() + (end.origin - middle.origin).Length();
+    const float reach = zero || noProjection ? 0 : CastReach({start, middle, end}, size);
     for (int i = 0; i < count; ++i)
     {
         Ray sample;
@@ -73,7 +105,7 @@ void CMeshData::TraceCurve(bool zero, bool noProjection, const Ray& start, const
         if (unprojected)
             unprojected->push_back(sample);
         if (!zero && !noProjection)
-            Project(sample, false);
+            Project(sample, false, reach + size / 2 * BetweenLandmarks(Parameter(i, count)));
         samples.push_back(sample);
     }
 }
@@ -142,6 +174,18 @@ bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePo
     }
     const int nu = std::max(uCount, 0);
     const int nv = std::max(vCount, 0);
+    // The patch's reach, as a curve's: its points at (0, 1/2, 1) squared, and its size along its diagonals.
+    std::vector<Ray> controls;
+    for (const float u : {0.0f, 0.5f, 1.0f})
+        for (const float v : {0.0f, 0.5f, 1.0f})
+            controls.push_back(EvaluatePatchPoint(u, v, grid));
+    const auto diagonal = [&](std::size_t a, std::size_t b)
+    {
+        return (controls[4].origin - controls[a].origin).Length() +
+               (controls[b].origin - controls[4].origin).Length();
+    };
+    const float size = std::max(diagonal(0, 8), diagonal(2, 6));
+    const float reach = result.zero || selectedMissing || nu * nv == 0 ? 0 : CastReach(controls, size);
     result.samples.reserve(static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv));
     for (int j = 0; j < nv; ++j)
     {
@@ -153,7 +197,10 @@ bool CMeshData::ComputePatchPoints(int patch, bool flip, int turns, CPrimitivePo
             if (second)
                 second->samples.push_back(sample);
             if (!result.zero && !selectedMissing)
-                Project(sample, true);
+                Project(sample, true,
+                        reach + size / 2 *
+                                    std::max(BetweenLandmarks(Parameter(i, nu)),
+                                             BetweenLandmarks(Parameter(j, nv))));
             result.samples.push_back(sample);
         }
     }

@@ -240,3 +240,66 @@ TEST_F(CMeshDataSamplesTest, BorrowedSearchIsUsedWhenSet)
         specimen.ComputeCurvePoints(curve, false, result, nullptr, Landmarks(), curve, 3, false, nullptr));
     EXPECT_NEAR(-3, result.samples[1].origin.z, kTolerance);
 }
+
+// A surface with a hole under a sample (a cut through a scan) over another part 20 units below: the curve's
+// and the patch's sample over the hole keep their places on the curve and the patch, as on a miss, rather
+// than landing on the part below through the hole; the samples beside the hole lie on the surface.
+TEST(CMeshDataSamplesHoleTest, ASampleOverAHoleDoesNotLandOnAnotherPartThroughIt)
+{
+    // The plane z = 0 on the grid x, y in {-10, 1, 3, 10} less its middle cell, facing up, and the square
+    // [-10, 10]^2 at z = -20 facing up.
+    std::string ply =
+        "ply\nformat ascii 1.0\nelement vertex 20\nproperty float x\nproperty float y\n"
+        "property float z\nelement face 18\nproperty list uchar int vertex_indices\nend_header\n";
+    const float lines[] = {-10, 1, 3, 10};
+    const float rows[] = {-10, -1, 1, 10};
+    for (const float y : rows)
+        for (const float x : lines)
+            ply += std::to_string(x) + " " + std::to_string(y) + " 0\n";
+    ply += "-10 -10 -20\n10 -10 -20\n10 10 -20\n-10 10 -20\n";
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i)
+            if (i != 1 || j != 1)
+            {
+                const int a = 4 * j + i, b = a + 1, c = a + 5, d = a + 4;
+                ply += "3 " + std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + "\n3 " +
+                       std::to_string(a) + " " + std::to_string(c) + " " + std::to_string(d) + "\n";
+            }
+    ply += "3 16 17 18\n3 16 18 19\n";
+    CMeshData specimen;
+    Toolbox::CMemoryFile file;
+    file.Assign(ply.data(), ply.size());
+    std::string error;
+    ASSERT_TRUE(CPlyFile::Read(file, specimen.GetMesh(), false, CProgressManager(), error)) << error;
+    specimen.GetMeshSearch().Build(specimen.GetMesh());
+    CLandmarkData& landmarks = specimen.GetLandmarks();
+    const auto point = [&](float x, float y)
+    {
+        CLandmarkPoint p;
+        p.position = Toolbox::CPoint<float>(x, y, 0);
+        p.normal = Toolbox::CVector<float>(0, 0, 1);
+        return landmarks.FindOrAddPoint(p, -1);
+    };
+    // The curve's samples at x = -4, -2, 0, 2 (over the hole) and 4.
+    const int curve = landmarks.AddCurve(point(-4, 0), point(0, 0), point(4, 0));
+    CPrimitivePoints result;
+    ASSERT_TRUE(
+        specimen.ComputeCurvePoints(curve, false, result, nullptr, landmarks, curve, 5, false, nullptr));
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(-4.0f + 2 * i, result.samples[static_cast<std::size_t>(i)].origin.x, kTolerance);
+        EXPECT_NEAR(0.0f, result.samples[static_cast<std::size_t>(i)].origin.z, kTolerance);
+    }
+    // The patch's points on x in {0, 2, 4} (its middle point over the hole), y in {-2, 0, 2}.
+    CPatch::CIndexGrid grid{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            grid[static_cast<std::size_t>(3 * r + c)] = point(2.0f * r, 2.0f * c - 2);
+    const int patch = landmarks.AddPatch(grid);
+    ASSERT_TRUE(specimen.ComputePatchPoints(patch, false, 0, result, nullptr, landmarks, patch, 3, 3, false,
+                                            nullptr));
+    ASSERT_EQ(9u, result.samples.size());
+    for (const Ray& sample : result.samples)
+        EXPECT_NEAR(0.0f, sample.origin.z, kTolerance) << sample.origin.x << ", " << sample.origin.y;
+}
