@@ -3,11 +3,13 @@
 // at 200), measured both ways against the scans in voxels, with the closing words of what was trimmed
 // across the opening and what hung from it; and the bunny with its open, and its stretched, turned and
 // moved copies (the over-atlas test at 50 and 150): the average's open and non-manifold edges, parts, and
-// how far its centroid and main axis lie from the atlas's. Runs once per resolution; figures are printed,
-// not asserted, each beside the bound its test holds.
+// how far its centroid and main axis lie from the atlas's; and the two closed scans of one bunny imported
+// into a project (the true-shape test at 50 and 150), measured both ways against the scans in voxels. Runs
+// once per resolution; figures are printed, not asserted, each beside the bound its test holds.
 
 #include "tests/morphometrics/AtlasFrameAverage.h"
 #include "tests/morphometrics/OpenScanAverage.h"
+#include "tests/morphometrics/ScanPairAverage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -87,6 +89,30 @@ void OverAtlasAverages(benchmark::State& state)
 }
 
 BENCHMARK(OverAtlasAverages)->Arg(300)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond);
+
+void TrueShapeAverage(benchmark::State& state)
+{
+    const int resolution = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        CMesh average;
+        const auto start = std::chrono::steady_clock::now();
+        const ScanPairAverage::Figures figures = ScanPairAverage::AverageScans(
+            ScanPairAverage::kScans, resolution, average, ScanPairAverage::kShift);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf(
+            "  two scans of one bunny at %d: average and measures %.1f s; farthest average point %.2f "
+            "voxels (at most 2: %s), farthest scan point %.2f voxels (at most 2: %s), %d vertices facing "
+            "into the average (none: %s)\n",
+            resolution, seconds, figures.farFromInputs, YesNo(figures.farFromInputs <= 2.0),
+            figures.farFromAverage, YesNo(figures.farFromAverage <= 2.0), figures.innerWalls,
+            YesNo(figures.innerWalls == 0));
+        std::fflush(stdout);
+    }
+}
+
+BENCHMARK(TrueShapeAverage)->Arg(300)->Arg(400)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 
