@@ -3,19 +3,10 @@
 // dialog averages them. Every point of the average lies within 2 lattice spacings of the inputs' surface and
 // the inputs' surface within 2 of the average, measured point to triangle, whatever the units of the scans.
 
-#include "ScanAverage.h"
-#include "common/PairWithTheFirst.h"
+#include "ScanPairAverage.h"
 #include "common/MeshVolume.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/MeshGenerator.h"
-#include "toolbox/SampledHausdorff.h"
-#include "toolbox/StreamTestSupport.h"
-
-#include "fields/BlendBlobDriver.h"
-#include "project/CImportQuestions.h"
-#include "project/CMeshDatabase.h"
-#include "project/CModelDatabase.h"
-#include "project/FindSpeciesAverageAtlases.h"
 
 #include <gtest/gtest.h>
 
@@ -31,19 +22,7 @@
 namespace
 {
 
-const std::string kScans = TESSOREL_TEST_DATA_DIR "/average-peg/";
-const std::string kAtlas = "lapin_atlas_été.ply";
-const std::string kMoved = "lapin_déplacé.ply";
-// How far the second scan lies from the first.
-const Toolbox::CVector<float> kShift(0.3f, -0.1f, 0.2f);
-
-CMesh LoadPly(const std::string& path)
-{
-    CMesh mesh;
-    std::string error;
-    EXPECT_TRUE(CPlyFile().Load(path, mesh, CProgressManager(), error)) << path << ": " << error;
-    return mesh;
-}
+using namespace ScanPairAverage;
 
 void Scale(Toolbox::CPoint<float>& p, float scale)
 {
@@ -94,204 +73,6 @@ void WriteCopy(const std::string& name, float scale, const std::string& folder,
     }
     ASSERT_TRUE(copy->SaveMesh(mesh));
     ASSERT_TRUE(copy->WriteLandmarks(landmarks));
-}
-
-struct Figures
-{
-    double voxel = 0;          // the lattice spacing, in the atlas's units
-    double farFromInputs = 0;  // the average's farthest sample from every input, in voxels
-    double farFromAverage = 0; // the inputs' farthest sample from the average, in voxels
-    int innerWalls = 0;        // vertices of the average whose outer side lies inside the average
-};
-
-// The largest distance of a vertex of mesh from the nearest of the surfaces.
-double FarthestFromEvery(const CMesh& mesh,
-                         const std::vector<const SampledHausdorff::CTriangleGrid*>& surfaces)
-{
-    double farthest = 0;
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-    {
-        const auto& p = mesh.GetVertex(v);
-        double nearest = INFINITY;
-        for (const auto* surface : surfaces)
-            nearest = std::min(nearest, surface->Distance({p.x, p.y, p.z}));
-        farthest = std::max(farthest, nearest);
-    }
-    return farthest;
-}
-
-// Whether points lie inside a closed mesh: the parity of the crossings of the ray from the point along +z,
-// the triangles bucketed by their boxes in x and y.
-class CRayParity
-{
-public:
-    explicit CRayParity(const CMesh& mesh) : m_mesh(mesh)
-    {
-        double hi[2] = {-INFINITY, -INFINITY};
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 2; ++k)
-                m_lo[k] = std::min<double>(m_lo[k], mesh.GetVertex(v)[k]),
-                hi[k] = std::max<double>(hi[k], mesh.GetVertex(v)[k]);
-        m_cell = std::max(hi[0] - m_lo[0], hi[1] - m_lo[1]) / kCells * 1.0001;
-        m_buckets.resize(kCells * kCells);
-        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        {
-            int lo[2] = {kCells, kCells}, high[2] = {0, 0};
-            for (int c = 0; c < 3; ++c)
-                for (int k = 0; k < 2; ++k)
-                {
-                    const int cell = Cell(mesh.GetVertex(mesh.GetTriangle(t).GetVertex(c))[k], k);
-                    lo[k] = std::min(lo[k], cell), high[k] = std::max(high[k], cell);
-                }
-            for (int j = lo[1]; j <= high[1]; ++j)
-                for (int i = lo[0]; i <= high[0]; ++i)
-                    m_buckets[static_cast<std::size_t>(j * kCells + i)].push_back(t);
-        }
-    }
-
-    bool Inside(double px, double py, double pz) const
-    {
-        int crossings = 0;
-        for (const int t : m_buckets[static_cast<std::size_t>(Cell(py, 1) * kCells + Cell(px, 0))])
-        {
-            double x[3], y[3], z[3];
-            for (int c = 0; c < 3; ++c)
-            {
-                const auto& v = m_mesh.GetVertex(m_mesh.GetTriangle(t).GetVertex(c));
-                x[c] = v.x - px, y[c] = v.y - py, z[c] = v.z;
-            }
-            const double d = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
-            if (d == 0)
-                continue;
-            const double u = (x[1] * y[2] - x[2] * y[1]) / d, v = (x[2] * y[0] - x[0] * y[2]) / d;
-            const double w = 1 - u - v;
-            if (u >= 0 && v >= 0 && w >= 0 && u * z[0] + v * z[1] + w * z[2] > pz)
-                ++crossings;
-        }
-        return crossings % 2 == 1;
-    }
-
-private:
-    static constexpr int kCells = 256;
-    int Cell(double x, int k) const
-    {
-        return std::clamp(static_cast<int>((x - m_lo[k]) / m_cell), 0, kCells - 1);
-    }
-
-    const CMesh& m_mesh;
-    double m_lo[2] = {INFINITY, INFINITY};
-    double m_cell = 1;
-    std::vector<std::vector<int>> m_buckets;
-};
-
-// How many vertices of the closed mesh have the point a step out along their normal inside the mesh:
-// parts of the surface that lie inside another part (inner walls, folds).
-int VerticesFacingIntoTheSurface(const CMesh& mesh, double step)
-{
-    const CRayParity parity(mesh);
-    int count = 0;
-    for (int v = 0; v < mesh.GetVertexCount(); ++v)
-    {
-        const auto& n = mesh.GetVertexNormal(v);
-        const auto& p = mesh.GetVertex(v);
-        const double length = std::sqrt(n.Dot(n));
-        if (length > 0 &&
-            parity.Inside(p.x + step * n.x / length, p.y + step * n.y / length, p.z + step * n.z / length))
-            ++count;
-    }
-    return count;
-}
-
-// The lattice spacing of the blend in the atlas's frame: the padded x extent of the aligned meshes over
-// (resolution - 1), times the size of the atlas over that of its aligned copy.
-double VoxelInAtlasFrame(const std::string& blob, const CMesh& atlas, int resolution)
-{
-    std::vector<CMesh> aligned;
-    EXPECT_EQ(0, ExtractBlobMeshes(0, blob, aligned));
-    if (aligned.empty())
-        return 1;
-    float lo = INFINITY, hi = -INFINITY;
-    for (const CMesh& mesh : aligned)
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            lo = std::min(lo, mesh.GetVertex(v).x), hi = std::max(hi, mesh.GetVertex(v).x);
-    const auto spread = [](const CMesh& mesh)
-    {
-        Toolbox::CPoint<double> centre(0, 0, 0);
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 3; ++k)
-                centre[k] += mesh.GetVertex(v)[k] / mesh.GetVertexCount();
-        double sum = 0;
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 3; ++k)
-                sum += std::pow(mesh.GetVertex(v)[k] - centre[k], 2);
-        return std::sqrt(sum / mesh.GetVertexCount());
-    };
-    return 1.4 * (hi - lo) / (resolution - 1) * spread(atlas) / spread(aligned.front());
-}
-
-// Imports the scans (the atlas and the moved scan from folder, each with its landmark file, and then
-// copies more times the atlas) into a new project, selects them all and averages them with the atlas the
-// dialog preselects, at the resolution. Measures the average against the atlas and the moved scan shifted
-// back by shift. words, when given, receives the run's reports; expected: how the run is to end (nothing
-// is measured unless it is done). second names the scan in place of the moved one.
-Figures AverageScans(const std::string& folder, int resolution, CMesh& average,
-                     const Toolbox::CVector<float>& shift, int copies = 0, std::string* words = nullptr,
-                     CSpeciesAverageResult expected = CSpeciesAverageResult::Done,
-                     const std::string& second = kMoved)
-{
-    StreamTest::TempFolder temp;
-    const std::string path = temp.File("study.tess");
-    EXPECT_TRUE(CModelDatabase::CreateNewFile("study", path));
-    CModelDatabase database;
-    EXPECT_TRUE(database.Open(path));
-    CImportQuestions questions;
-    std::vector<int> ids(2 + static_cast<std::size_t>(copies));
-    EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[0]));
-    EXPECT_TRUE(database.ImportModelFile(folder + (copies > 0 ? kAtlas : second), 0, questions, ids[1]));
-    for (int k = 0; k < copies; ++k)
-        EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[2 + k]));
-    // Copies of the atlas are named apart from it: each is paired with it, every primitive with its own.
-    if (copies > 0)
-        EXPECT_TRUE(PairWithTheFirst(database, ids, kEveryPrimitive));
-    std::vector<int> offered;
-    const int chosen = FindSpeciesAverageAtlases(database, ids, offered);
-    EXPECT_EQ(ids[0], offered.at(static_cast<std::size_t>(chosen)));
-    CMeshBlend::CMeshList list;
-    for (const int id : ids)
-        list.Add(CMeshBlend::CMeshDatabase::Create(id, &database));
-    CSpeciesAverageInput input;
-    input.specimens = &list;
-    input.folder = temp.File("");
-    input.resolution = resolution;
-    input.plyPath = temp.File("study average.ply");
-    CAlignmentOptions options;
-    std::string messages;
-    options.report = [&](const std::string& text) { messages += text; };
-    std::string written;
-    EXPECT_EQ(expected,
-              ComputeSpeciesAverage(input, CProgressManager(), CProgressManager(), average, written, options))
-        << messages;
-    if (words)
-        *words = messages;
-    if (expected != CSpeciesAverageResult::Done)
-        return {};
-    const CMesh atlas = LoadPly(folder + kAtlas);
-    CMesh moved = copies > 0 ? atlas : LoadPly(folder + second);
-    for (int v = 0; v < moved.GetVertexCount() && copies == 0; ++v)
-        moved.GetVertex(v) = moved.GetVertex(v) - shift;
-    Figures figures;
-    figures.voxel = VoxelInAtlasFrame(input.folder + input.fileName, atlas, resolution);
-    const SampledHausdorff::CTriangleGrid atlasGrid(atlas), movedGrid(moved), averageGrid(average);
-    figures.farFromInputs = FarthestFromEvery(average, {&atlasGrid, &movedGrid}) / figures.voxel;
-    figures.farFromAverage = std::max(SampledHausdorff::OneSided(atlas, averageGrid),
-                                      SampledHausdorff::OneSided(moved, averageGrid)) /
-                             figures.voxel;
-    figures.innerWalls = VerticesFacingIntoTheSurface(average, 0.5 * figures.voxel);
-    std::cout << "[ figures  ] resolution " << resolution << ": voxel " << figures.voxel
-              << ", farthest average point " << figures.farFromInputs << " voxels, farthest input point "
-              << figures.farFromAverage << " voxels, " << figures.innerWalls << " vertices facing inwards, "
-              << average.GetVertexCount() << " vertices\n";
-    return figures;
 }
 
 struct Case
@@ -346,9 +127,10 @@ TEST(SpeciesAverageHoledScansTest, HolesInTheSidesLeaveNoNubNorInnerWall)
     EXPECT_EQ(0, figures.innerWalls);
 }
 
+// The scans as scanned on the dialog's Low and Medium lattices, and in other units on Medium;
+// bench/SpeciesAverageScansBench reports the figures at High and Very High.
 INSTANTIATE_TEST_SUITE_P(ScalesAndResolutions, SpeciesAverageTrueShapeTest,
-                         testing::Values(Case{1, 150}, Case{1, 50}, Case{1, 300}, Case{0.01f, 150},
-                                         Case{100, 150}),
+                         testing::Values(Case{1, 150}, Case{1, 50}, Case{0.01f, 150}, Case{100, 150}),
                          [](const testing::TestParamInfo<Case>& info)
                          {
                              const std::string scale = info.param.scale == 1  ? "AsScanned"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -63,13 +64,16 @@ inline double SquaredDistanceToTriangle(const Point& p, const Point& a, const Po
     return at(vb * denominator, vc * denominator);
 }
 
-// The set triangles of a mesh bucketed by their boxes in a uniform grid.
+// The set triangles of a mesh bucketed by their boxes in a uniform grid of at most about 8 cells per
+// triangle (no finer than the mean edge), so that a cell of a surface holds a few triangles; the buckets lie
+// in one array.
 class CTriangleGrid
 {
 public:
     explicit CTriangleGrid(const CMesh& mesh) : m_mesh(mesh)
     {
         int count = 0;
+        double edges = 0;
         for (int t = 0; t < mesh.GetTriangleCount(); ++t)
         {
             if (!mesh.IsTriangleSet(t))
@@ -78,6 +82,8 @@ public:
             for (int c = 0; c < 3; ++c)
             {
                 const Point p = PointOf(mesh.GetTriangle(t).GetVertex(c));
+                const Point d = Sub(p, PointOf(mesh.GetTriangle(t).GetVertex((c + 1) % 3)));
+                edges += std::sqrt(Dot(d, d));
                 for (int k = 0; k < 3; ++k)
                 {
                     m_min[k] = std::min(m_min[k], p[k]);
@@ -85,33 +91,24 @@ public:
                 }
             }
         }
-        const double cells = std::max(1.0, std::cbrt(static_cast<double>(count) / 2.0));
         double extent = 0;
         for (int k = 0; k < 3; ++k)
             extent = std::max(extent, m_max[k] - m_min[k]);
-        m_cell = std::max(extent / cells, 1e-9);
+        double volume = 1;
+        for (int k = 0; k < 3; ++k)
+            volume *= std::max(m_max[k] - m_min[k], extent / 64);
+        const double perCell = std::cbrt(volume / (8.0 * std::max(count, 1)));
+        m_cell = std::max({perCell, count > 0 ? edges / (3.0 * count) : 0.0, extent / 4096, 1e-9});
         for (int k = 0; k < 3; ++k)
             m_size[k] = std::max(1, static_cast<int>((m_max[k] - m_min[k]) / m_cell) + 1);
-        m_cells.resize(static_cast<std::size_t>(m_size[0]) * m_size[1] * m_size[2]);
-        for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        {
-            if (!mesh.IsTriangleSet(t))
-                continue;
-            std::array<int, 3> low = {m_size[0], m_size[1], m_size[2]}, high = {0, 0, 0};
-            for (int c = 0; c < 3; ++c)
-            {
-                const std::array<int, 3> cell = CellOf(PointOf(mesh.GetTriangle(t).GetVertex(c)));
-                for (int k = 0; k < 3; ++k)
-                {
-                    low[k] = std::min(low[k], cell[k]);
-                    high[k] = std::max(high[k], cell[k]);
-                }
-            }
-            for (int z = low[2]; z <= high[2]; ++z)
-                for (int y = low[1]; y <= high[1]; ++y)
-                    for (int x = low[0]; x <= high[0]; ++x)
-                        m_cells[Index(x, y, z)].push_back(t);
-        }
+        // Two passes over the triangles' cell ranges: the count of each bucket, then its entries.
+        m_start.assign(static_cast<std::size_t>(m_size[0]) * m_size[1] * m_size[2] + 1, 0);
+        ForEachBucket([&](std::size_t cell, int) { ++m_start[cell + 1]; });
+        for (std::size_t cell = 1; cell < m_start.size(); ++cell)
+            m_start[cell] += m_start[cell - 1];
+        m_items.resize(m_start.back());
+        std::vector<std::uint32_t> next(m_start.begin(), m_start.end() - 1);
+        ForEachBucket([&](std::size_t cell, int t) { m_items[next[cell]++] = t; });
     }
 
     // Distance from p to the nearest set triangle; infinity when there is none.
@@ -122,27 +119,28 @@ public:
         const int maxRing = std::max({m_size[0], m_size[1], m_size[2]});
         for (int ring = 0; ring <= maxRing; ++ring)
         {
-            for (int z = centre[2] - ring; z <= centre[2] + ring; ++z)
-                for (int y = centre[1] - ring; y <= centre[1] + ring; ++y)
-                    for (int x = centre[0] - ring; x <= centre[0] + ring; ++x)
-                    {
-                        const bool onShell = std::abs(x - centre[0]) == ring ||
-                                             std::abs(y - centre[1]) == ring ||
-                                             std::abs(z - centre[2]) == ring;
-                        if (!onShell || x < 0 || y < 0 || z < 0 || x >= m_size[0] || y >= m_size[1] ||
-                            z >= m_size[2])
-                            continue;
-                        for (const int t : m_cells[Index(x, y, z)])
-                        {
-                            const TRI& tri = m_mesh.GetTriangle(t);
-                            best = std::min(best, SquaredDistanceToTriangle(p, PointOf(tri.GetVertex(0)),
-                                                                            PointOf(tri.GetVertex(1)),
-                                                                            PointOf(tri.GetVertex(2))));
-                        }
-                    }
-            // Every point outside the searched block is at least ring * cell away (p lies in the centre
-            // cell).
-            const double reach = ring * m_cell;
+            // The shell of the block: whole rows where y or z lies on it, else the row's two ends.
+            for (int z = std::max(centre[2] - ring, 0); z <= std::min(centre[2] + ring, m_size[2] - 1); ++z)
+                for (int y = std::max(centre[1] - ring, 0); y <= std::min(centre[1] + ring, m_size[1] - 1);
+                     ++y)
+                {
+                    const bool row = std::abs(z - centre[2]) == ring || std::abs(y - centre[1]) == ring;
+                    const int step = row || ring == 0 ? 1 : 2 * ring;
+                    for (int x = centre[0] - ring; x <= centre[0] + ring; x += step)
+                        if (x >= 0 && x < m_size[0])
+                            best = std::min(best, NearestInCell(p, Index(x, y, z)));
+                }
+            // Every triangle outside the searched block lies beyond one of its faces that has cells beyond
+            // it, at least as far from p as that face (p lies in the centre cell, or outside the grid beside
+            // it where no cell lies).
+            double reach = std::numeric_limits<double>::infinity();
+            for (int k = 0; k < 3; ++k)
+            {
+                if (centre[k] - ring > 0)
+                    reach = std::min(reach, p[k] - (m_min[k] + (centre[k] - ring) * m_cell));
+                if (centre[k] + ring < m_size[k] - 1)
+                    reach = std::min(reach, m_min[k] + (centre[k] + ring + 1) * m_cell - p[k]);
+            }
             if (best <= reach * reach)
                 break;
         }
@@ -150,6 +148,44 @@ public:
     }
 
 private:
+    // The squared distance from p to the nearest triangle of the cell's bucket; infinity when it is empty.
+    double NearestInCell(const Point& p, std::size_t cell) const
+    {
+        double best = std::numeric_limits<double>::infinity();
+        for (std::uint32_t i = m_start[cell]; i < m_start[cell + 1]; ++i)
+        {
+            const TRI& tri = m_mesh.GetTriangle(m_items[i]);
+            best = std::min(best,
+                            SquaredDistanceToTriangle(p, PointOf(tri.GetVertex(0)), PointOf(tri.GetVertex(1)),
+                                                      PointOf(tri.GetVertex(2))));
+        }
+        return best;
+    }
+
+    // Calls visit(cell, t) for every cell the box of each set triangle t covers.
+    template <typename Visit> void ForEachBucket(Visit visit) const
+    {
+        for (int t = 0; t < m_mesh.GetTriangleCount(); ++t)
+        {
+            if (!m_mesh.IsTriangleSet(t))
+                continue;
+            std::array<int, 3> low = {m_size[0], m_size[1], m_size[2]}, high = {0, 0, 0};
+            for (int c = 0; c < 3; ++c)
+            {
+                const std::array<int, 3> cell = CellOf(PointOf(m_mesh.GetTriangle(t).GetVertex(c)));
+                for (int k = 0; k < 3; ++k)
+                {
+                    low[k] = std::min(low[k], cell[k]);
+                    high[k] = std::max(high[k], cell[k]);
+                }
+            }
+            for (int z = low[2]; z <= high[2]; ++z)
+                for (int y = low[1]; y <= high[1]; ++y)
+                    for (int x = low[0]; x <= high[0]; ++x)
+                        visit(Index(x, y, z), t);
+        }
+    }
+
     Point PointOf(int v) const
     {
         const Toolbox::CPoint<float>& p = m_mesh.GetVertex(v);
@@ -172,7 +208,8 @@ private:
     Point m_max = {-1e300, -1e300, -1e300};
     double m_cell = 1;
     std::array<int, 3> m_size = {1, 1, 1};
-    std::vector<std::vector<int>> m_cells;
+    std::vector<std::uint32_t> m_start; // bucket c holds m_items[m_start[c]] up to m_items[m_start[c + 1]]
+    std::vector<int> m_items;
 };
 
 // Distances of the samples of one mesh from the surface of another.
