@@ -5,6 +5,7 @@
 // ways in voxels of the blending lattice.
 
 #include "ScanAverage.h"
+#include "ScanPairAverage.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/SampledHausdorff.h"
 #include "toolbox/StreamTestSupport.h"
@@ -61,32 +62,6 @@ struct Figures
     int rimEdges = 0;               // the average's edges of one triangle
     std::string words;              // the run's words
 };
-
-// The lattice spacing of the blend in the atlas's frame: the padded x extent of the aligned meshes over
-// (resolution - 1), times the size of the atlas over that of its aligned copy.
-double VoxelInAtlasFrame(const std::string& blob, const CMesh& atlas, int resolution)
-{
-    std::vector<CMesh> aligned;
-    EXPECT_EQ(0, ExtractBlobMeshes(0, blob, aligned));
-    if (aligned.empty())
-        return 1;
-    float lo = INFINITY, hi = -INFINITY;
-    for (const CMesh& mesh : aligned)
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            lo = std::min(lo, mesh.GetVertex(v).x), hi = std::max(hi, mesh.GetVertex(v).x);
-    const auto spread = [](const CMesh& mesh)
-    {
-        double centre[3] = {0, 0, 0}, sum = 0;
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 3; ++k)
-                centre[k] += mesh.GetVertex(v)[k] / mesh.GetVertexCount();
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            for (int k = 0; k < 3; ++k)
-                sum += std::pow(mesh.GetVertex(v)[k] - centre[k], 2);
-        return std::sqrt(sum / mesh.GetVertexCount());
-    };
-    return 1.4 * (hi - lo) / (resolution - 1) * spread(atlas) / spread(aligned.front());
-}
 
 // The farthest any part said to be lacking reaches out of the average, in voxels, as the words say it.
 double FarthestLackingReach(const std::string& words)
@@ -147,7 +122,8 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
     const CMesh average = ScanAverage::Average(specimens, temp.File(""), resolution, &figures.words);
     if (average.GetTriangleCount() == 0)
         return figures;
-    figures.voxel = VoxelInAtlasFrame(temp.File("work/average.blob"), scans.front(), resolution);
+    figures.voxel =
+        ScanPairAverage::VoxelInAtlasFrame(temp.File("work/average.blob"), scans.front(), resolution);
     const SampledHausdorff::CTriangleGrid averageGrid(average);
     std::vector<SampledHausdorff::CTriangleGrid> scanGrids(scans.begin(), scans.end());
     for (int v = 0; v < average.GetVertexCount(); ++v)
