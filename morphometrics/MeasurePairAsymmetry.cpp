@@ -138,15 +138,8 @@ bool ArePairsMirrorImages(const CSimplePointSet& points)
 
 double MeasureAnisotropy(const MathMatrixBase<float>& m)
 {
-    MathMatrixBase<double> d(3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            d.SetValue(r, c, m.GetValue(r, c));
-    MathMatrixBase<double> u;
-    MathMatrixBase<double> s;
-    MathMatrixBase<double> vt;
-    if (!SingularValueDecomposition(d, u, s, vt) || !(s.GetValue(2, 2) > 0) ||
-        !std::isfinite(s.GetValue(0, 0)))
+    double s[3];
+    if (!SingularValues3x3(m, s) || !(s[2] > 0) || !std::isfinite(s[0]))
         return std::numeric_limits<double>::infinity();
-    return s.GetValue(0, 0) / s.GetValue(2, 2);
+    return s[0] / s[2];
 }

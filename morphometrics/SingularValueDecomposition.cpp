@@ -66,3 +66,19 @@ bool InverseSquareRoot(const MathMatrixBase<double>& a, MathMatrixBase<double>& 
     out = u;
     return true;
 }
+
+bool SingularValues3x3(const MathMatrixBase<float>& m, double values[3])
+{
+    MathMatrixBase<double> d(3, 3);
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            d.SetValue(r, c, m.GetValue(r, c));
+    MathMatrixBase<double> u;
+    MathMatrixBase<double> s;
+    MathMatrixBase<double> vt;
+    if (!SingularValueDecomposition(d, u, s, vt))
+        return false;
+    for (int k = 0; k < 3; ++k)
+        values[k] = s.GetValue(k, k);
+    return true;
+}

@@ -17,3 +17,7 @@ bool SingularValueDecomposition(const MathMatrixBase<double>& a, MathMatrixBase<
 // Returns false when the decomposition fails, a is numerically singular (a singular value at most
 // n * epsilon times the largest) or the result is not finite.
 bool InverseSquareRoot(const MathMatrixBase<double>& a, MathMatrixBase<double>& out);
+
+// The singular values of a 3 x 3 matrix of floats, in decreasing order, computed in double precision.
+// Returns false, values unchanged, when the decomposition fails.
+bool SingularValues3x3(const MathMatrixBase<float>& m, double values[3]);

@@ -18,19 +18,13 @@ CMatrix3x3& UniaxialStretch(CMatrix3x3& out, const CVector3d& d, double s)
 
 double UniaxialStretchFactor(const MathMatrixBase<float>& m)
 {
-    MathMatrixBase<double> d(3, 3);
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            d.SetValue(r, c, m.GetValue(r, c));
-    MathMatrixBase<double> u;
-    MathMatrixBase<double> s;
-    MathMatrixBase<double> vt;
-    if (!SingularValueDecomposition(d, u, s, vt) || !(s.GetValue(2, 2) > 0))
+    double s[3];
+    if (!SingularValues3x3(m, s) || !(s[2] > 0))
         return 0;
     // Along the axis the stretch is s^(2/3), across it s^(-1/3): the value apart from the pair is the
     // largest for a stretch, the smallest for a shrink, and its ratio to the middle one is s.
-    const double largest = s.GetValue(0, 0);
-    const double middle = s.GetValue(1, 1);
-    const double smallest = s.GetValue(2, 2);
+    const double largest = s[0];
+    const double middle = s[1];
+    const double smallest = s[2];
     return largest / middle >= middle / smallest ? largest / middle : smallest / middle;
 }
