@@ -194,6 +194,7 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
         for (const int i : loop)
         {
             outline->corners.emplace_back(At(vertices, i).Dot(outline->u), At(vertices, i).Dot(outline->v));
+            outline->loop.push_back(i);
             outline->depth = std::max(outline->depth, std::fabs(unit.Dot(At(vertices, i) - mean)));
         }
         CapPlane plane;

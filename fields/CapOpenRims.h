@@ -25,6 +25,7 @@ struct CapPlane
         Toolbox::CVector<double> u, v;
         std::vector<std::pair<double, double>> corners;
         double depth = 0;
+        std::vector<int> loop; // the rim's vertices, in the order of corners
     };
     std::shared_ptr<const Outline> outline;
 

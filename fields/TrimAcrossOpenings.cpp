@@ -20,6 +20,12 @@ constexpr float kPlaneVoxels = 3;
 constexpr float kNearerTheCapVoxels = 0.5f;
 // How near a scan's triangles a cap must lie to lie on the scan (a single-layer part's rim), in voxels.
 constexpr float kOnTheSheetVoxels = 0.5f;
+// How far a rim's corners may lie off its cap's plane for the plane to stand for the opening, in voxels. A
+// rim farther off (a slot cut over an ear's tip and down both its sides) bends: what lies across its
+// opening is what lies beyond the rim itself, its nearest surface of the scan on the rim.
+constexpr float kFlatRimVoxels = 1;
+// How much nearer than the rim the scan's surface must lie for a point not to lie beyond the rim, in voxels.
+constexpr float kOnTheRimVoxels = 0.05f;
 
 using Vector = Toolbox::CVector<double>;
 
@@ -44,6 +50,7 @@ public:
         // an opening and whether the scan holds it.
         m_near.AddAll();
         DropSheetRims(capped);
+        KeepBentRims(voxel);
     }
 
     bool Open() const { return !m_caps.empty(); }
@@ -54,11 +61,13 @@ public:
     // lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
     bool Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
-        const double nearest = NearestCap(p, voxel, planeVoxels);
-        if (!std::isfinite(nearest))
-            return false;
-        const float reach = std::min(m_cell, static_cast<float>(nearest) + kNearerTheCapVoxels * voxel);
-        return m_near.Distance(p, reach) > reach;
+        if (const double nearest = NearestCap(p, voxel, planeVoxels); std::isfinite(nearest))
+        {
+            const float reach = std::min(m_cell, static_cast<float>(nearest) + kNearerTheCapVoxels * voxel);
+            if (m_near.Distance(p, reach) > reach)
+                return true;
+        }
+        return BeyondABentRim(p, voxel, planeVoxels);
     }
 
     // Whether the scan reaches p closed: its own triangles lie within bandVoxels of p and nearer than any
@@ -66,6 +75,8 @@ public:
     // lies there, however far p lies from its wall within the band.
     bool ClosedAt(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels) const
     {
+        if (BeyondABentRim(p, voxel, planeVoxels))
+            return false;
         const double nearest = NearestCap(p, voxel, planeVoxels);
         const float reach =
             static_cast<float>(std::min<double>(bandVoxels * voxel, nearest - kNearerTheCapVoxels * voxel));
@@ -105,6 +116,52 @@ private:
                       });
     }
 
+    // Keeps the edges of the rims that bend (their corners farther than kFlatRimVoxels off their caps'
+    // planes), and the box around them.
+    void KeepBentRims(float voxel)
+    {
+        const CapPlane::Outline* last = nullptr;
+        for (const CapPlane& cap : m_caps)
+        {
+            const CapPlane::Outline* outline = cap.outline.get();
+            if (outline == last || !(outline->depth > kFlatRimVoxels * voxel))
+                continue;
+            last = outline;
+            for (std::size_t k = 0; k < outline->loop.size(); ++k)
+            {
+                const auto a = Corner(m_scan, outline->loop[k]),
+                           b = Corner(m_scan, outline->loop[(k + 1) % outline->loop.size()]);
+                m_bentRims.emplace_back(a, b);
+                for (int i = 0; i < 3; ++i)
+                    m_bentLow[i] = std::min({m_bentLow[i], a[i], b[i]}),
+                    m_bentHigh[i] = std::max({m_bentHigh[i], a[i], b[i]});
+            }
+        }
+    }
+
+    // Whether p lies beyond a rim that bends, within planeVoxels of it: the scan's surface nearest p is the
+    // rim's (no nearer by kOnTheRimVoxels), and farther than kNearerTheCapVoxels. The lid across a slot
+    // over a crest lies so all along the slot, whichever way the slot's rim runs.
+    bool BeyondABentRim(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    {
+        const float reach = planeVoxels * voxel;
+        for (int i = 0; i < 3; ++i)
+            if (p[i] < m_bentLow[i] - reach || p[i] > m_bentHigh[i] + reach)
+                return false;
+        float rim = INFINITY;
+        for (const auto& [a, b] : m_bentRims)
+        {
+            const auto ab = b - a, ap = p - a;
+            const float length = ab.SquaredLength();
+            const float t = length > 0 ? std::clamp(ap.Dot(ab) / length, 0.0f, 1.0f) : 0.0f;
+            rim = std::min(rim, (ap - ab * t).Length());
+        }
+        if (!(rim <= reach) || rim <= kNearerTheCapVoxels * voxel)
+            return false;
+        const float onTheRim = rim - kOnTheRimVoxels * voxel;
+        return m_near.Distance(p, onTheRim) > onTheRim;
+    }
+
     bool NearTheScan(const Toolbox::CPoint<float>& p) const { return m_near.Distance(p, m_cell) <= m_cell; }
 
     // The distance from p to the plane of the nearest cap over whose rim it lies within planeVoxels of the
@@ -126,7 +183,10 @@ private:
     float m_cell;
     float m_onTheSheet;
     std::vector<CapPlane> m_caps;
-    CTriangleCells m_near; // the scan's triangles
+    CTriangleCells m_near;                                                             // the scan's triangles
+    std::vector<std::pair<Toolbox::CPoint<float>, Toolbox::CPoint<float>>> m_bentRims; // their edges
+    Toolbox::CPoint<float> m_bentLow{INFINITY, INFINITY, INFINITY},
+        m_bentHigh{-INFINITY, -INFINITY, -INFINITY};
 };
 
 } // namespace

@@ -31,7 +31,9 @@ struct CTrimmedOpenings
 // has surface. A vertex of surface lies across a scan's opening when it lies over a rim's outline, within
 // lidVoxels (at least three voxels; the blend's band reaches that far from a scan) of its cap's plane, or
 // between the cap planes of the scans, and away from the scan's own triangles: farther than
-// kOffTheScanVoxels, or than the plane by half a voxel (so a lid across a slot a few voxels wide is one). It
+// kOffTheScanVoxels, or than the plane by half a voxel (so a lid across a slot a few voxels wide is one);
+// or beyond a rim that is not flat (a slot over a crest and down its sides), within lidVoxels of it, with
+// the rim the scan's nearest surface, farther than half a voxel. It
 // lies in the lid when it lies across the opening of one scan at least and across an opening of every other
 // scan, or away from its surface (farther than kOffTheScanVoxels): scans cut at different levels leave the
 // lid between their cuts, however far apart, and a scan whose own surface lies there (one not open there)

@@ -9,6 +9,9 @@
 
 #include <array>
 #include <cmath>
+#include <algorithm>
+#include <map>
+#include <set>
 #include <vector>
 
 namespace
@@ -191,4 +194,94 @@ TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLow
         EXPECT_EQ(dent.kept ? 0 : 6, trimmed.lid);
         EXPECT_EQ(static_cast<int>(triangles.size()) - trimmed.lid, wall.GetTriangleCount());
     }
+}
+
+namespace
+{
+
+// The box [-1, 1] x [-halfY, halfY] x [-1, 1] in squares of one voxel (two outward triangles each), its
+// corners shared: a closed surface.
+struct GridBox
+{
+    std::vector<Position> positions;
+    std::vector<FieldTestMeshes::Corners> triangles;
+};
+
+GridBox MakeGridBox(float halfY)
+{
+    GridBox box;
+    std::map<std::array<long, 3>, int> index;
+    const auto corner = [&](const Position& p)
+    {
+        const std::array<long, 3> key = {std::lround(p[0] / kVoxel), std::lround(p[1] / kVoxel),
+                                         std::lround(p[2] / kVoxel)};
+        const auto [at, added] = index.emplace(key, static_cast<int>(box.positions.size()));
+        if (added)
+            box.positions.push_back(p);
+        return at->second;
+    };
+    const float half[3] = {1, halfY, 1};
+    for (int axis = 0; axis < 3; ++axis)
+        for (const int side : {-1, 1})
+        {
+            // u, v across the face, ordered so that u x v points out along side.
+            const int u = (axis + (side > 0 ? 1 : 2)) % 3, v = (axis + (side > 0 ? 2 : 1)) % 3;
+            const int nu = static_cast<int>(std::lround(2 * half[u] / kVoxel)),
+                      nv = static_cast<int>(std::lround(2 * half[v] / kVoxel));
+            const auto at = [&](int i, int j)
+            {
+                Position p;
+                p[static_cast<std::size_t>(axis)] = side * half[axis];
+                p[static_cast<std::size_t>(u)] = -half[u] + kVoxel * static_cast<float>(i);
+                p[static_cast<std::size_t>(v)] = -half[v] + kVoxel * static_cast<float>(j);
+                return corner(p);
+            };
+            for (int i = 0; i < nu; ++i)
+                for (int j = 0; j < nv; ++j)
+                {
+                    box.triangles.push_back({at(i, j), at(i + 1, j), at(i + 1, j + 1)});
+                    box.triangles.push_back({at(i, j), at(i + 1, j + 1), at(i, j + 1)});
+                }
+        }
+    return box;
+}
+
+} // namespace
+
+// A slot cut over the top of a slab ten voxels thick and 14 voxels down both its sides (every triangle
+// whose middle lies within 1.75 voxels of x = 0): its rim is no plane, and the blend's surface across the
+// slot, the slab as it was, is trimmed along the slot's whole depth, while the rest of the slab stays.
+TEST(TrimAcrossOpeningsTest, ASlotOverACrestIsOpenAlongItsWholeDepth)
+{
+    const GridBox box = MakeGridBox(5 * kVoxel);
+    CScanArrays scan;
+    for (const Position& p : box.positions)
+        scan.vertices.insert(scan.vertices.end(), p.begin(), p.end());
+    std::vector<FieldTestMeshes::Corners> slot;
+    for (const auto& t : box.triangles)
+    {
+        float x = 0, z = 0;
+        for (const int c : t)
+            x += box.positions[static_cast<std::size_t>(c)][0] / 3,
+                z += box.positions[static_cast<std::size_t>(c)][2] / 3;
+        if (std::abs(x) < 1.75f * kVoxel && z > 1 - 14 * kVoxel)
+            slot.push_back(t);
+        else
+            scan.triangles.insert(scan.triangles.end(), t.begin(), t.end());
+    }
+    ASSERT_EQ(2u * 4 * (10 + 2 * 14), slot.size());
+    // The slot's triangles with a corner inside it, off the scan's rim: all but the two at the slot's
+    // lower corners, whose corners all lie on the rim.
+    const std::set<int> onTheScan(scan.triangles.begin(), scan.triangles.end());
+    const auto inside =
+        std::count_if(slot.begin(), slot.end(),
+                      [&](const auto& t) {
+                          return std::any_of(t.begin(), t.end(), [&](int c) { return !onTheScan.count(c); });
+                      });
+    EXPECT_EQ(static_cast<long>(slot.size()) - 2, inside);
+    CMesh surface = FieldTestMeshes::MakeMesh(box.positions, box.triangles);
+    const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+        surface, 1, [&](int) { return &scan; }, kVoxel);
+    EXPECT_EQ(inside, trimmed.lid);
+    EXPECT_EQ(static_cast<long>(box.triangles.size()) - inside, surface.GetTriangleCount());
 }
