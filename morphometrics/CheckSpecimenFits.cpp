@@ -1,6 +1,7 @@
 #include "morphometrics/CheckSpecimenFits.h"
 
 #include "morphometrics/CLandmarkPointSets.h"
+#include "morphometrics/LandmarksBeyondRims.h"
 #include "toolbox/MeasureMirrorFit.h"
 #include "morphometrics/MeasurePointsOffSurface.h"
 #include "morphometrics/SpecimenName.h"
@@ -47,6 +48,31 @@ std::string Percent(float value, float whole)
     return text;
 }
 
+// "A, B and C".
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string list;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
+    return list;
+}
+
+// The words that say the specimen's scan was cut away where its landmarks off it lie: each beyond its open
+// rim, where the scan holds no surface; empty when one of them lies elsewhere (in other units, or nearest
+// to its closed surface).
+std::string CutAwayWords(const CMeshData& specimen, float size, const std::string& again)
+{
+    const CLandmarksBeyondRims beyond =
+        FindLandmarksBeyondRims(specimen.GetMesh(), specimen.GetLandmarks(), kLandmarkTolerance * size, size);
+    if (!beyond.AllBeyond())
+        return {};
+    return " The scan was cut away there: each of them lies beyond its open rim, up to " +
+           Figure(beyond.farthest) + " from it, where the scan holds no surface (" + Listed(beyond.names) +
+           "). Use a scan that holds the surface there, or mark those landmarks missing on this specimen, "
+           "and " +
+           again + " again.";
+}
+
 // The words that refuse a specimen whose landmarks mostly lie off its own surface; empty when they lie on it.
 // Where their mirror images (x to -x) lie on it, the scan was mirrored without its landmarks (or they
 // without it): the words say so, and that it is no mirror image of the atlas to be reflected.
@@ -75,6 +101,8 @@ std::string CheckLandmarksOnSurface(const CMeshData& specimen, const std::string
                "scan they were placed on (Project > Reflect mirrors a specimen together with its landmarks), "
                "or place them on this scan, and " +
                again + " again.";
+    if (const std::string cut = CutAwayWords(specimen, size, again); !cut.empty())
+        return words + cut;
     return words +
            " Were they placed in other units or on another scan? Place them on this scan, or pair it with "
            "its own landmark file, and " +

@@ -16,7 +16,9 @@ class CMeshData;
 // Whether an alignment's specimens fit well enough to be averaged into one shape. Each specimen is measured
 // three ways, and the first that fails names it, with the figure and what to change:
 // - its landmarks against its own surface: more than half of its surface landmark points (PresentSurface-
-//   Points) lie a fiftieth of its scan's box diagonal or more from its triangles;
+//   Points) lie a fiftieth of its scan's box diagonal or more from its triangles (where each of those lies
+//   beyond the scan's open rim, FindLandmarksBeyondRims, the words say the scan was cut away there and
+//   name them; else they ask whether they were placed in other units or on another scan);
 // - its landmark points against the atlas's (every specimen but the atlas): they fit far better mirrored
 //   than as they are (CMirrorFit::IsMirrorImage): a mirror image;
 // - its aligned surface against the atlas's (when meshes holds one per specimen): more than half of 256

@@ -45,9 +45,10 @@ Point Mirror(const Point& p)
 
 // Copies a scan of the pair and its landmark file into folder, the mesh's vertices moved by mesh and the
 // landmark points (and the rays they were traced along) by landmarks; turned: every triangle turned over,
-// as a mirrored scan is written to face outward.
+// as a mirrored scan is written to face outward; openBelow: the triangles whose corners all lie below that
+// height (after the move) cut away.
 void CopyScan(const std::string& name, const std::string& folder, const Move& mesh, const Move& landmarks,
-              bool turned = false)
+              bool turned = false, float openBelow = -INFINITY)
 {
     std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, name));
     std::unique_ptr<CMeshBlend::CMeshName> copy(CMeshBlend::CMeshName::Create(folder, name));
@@ -57,6 +58,8 @@ void CopyScan(const std::string& name, const std::string& folder, const Move& me
         scan.GetVertex(v) = mesh(scan.GetVertex(v));
     if (turned)
         scan = ScanAverage::TurnTriangles(scan, [](int) { return true; });
+    if (openBelow > -INFINITY)
+        scan = ScanAverage::OpenBelow(scan, openBelow);
     CLandmarkData data;
     bool newer = false;
     ASSERT_TRUE(source->ReadLandmarks(data, newer));
@@ -72,11 +75,26 @@ void CopyScan(const std::string& name, const std::string& folder, const Move& me
 }
 
 // The atlas as it is and the moved scan changed as given, copied into folder.
-void CopyPair(const std::string& folder, const Move& mesh, const Move& landmarks, bool turned = false)
+void CopyPair(const std::string& folder, const Move& mesh, const Move& landmarks, bool turned = false,
+              float openBelow = -INFINITY)
 {
     const Move same = [](const Point& p) { return p; };
     CopyScan(kAtlas, folder, same, same);
-    CopyScan(kMoved, folder, mesh, landmarks, turned);
+    CopyScan(kMoved, folder, mesh, landmarks, turned, openBelow);
+}
+
+// The heights of the moved scan's surface landmark points, lowest first.
+std::vector<float> MovedLandmarkHeights()
+{
+    std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, kMoved));
+    CLandmarkData data;
+    bool newer = false;
+    EXPECT_TRUE(source->ReadLandmarks(data, newer));
+    std::vector<float> heights;
+    for (const Point& p : PresentSurfacePoints(data))
+        heights.push_back(p.y);
+    std::sort(heights.begin(), heights.end());
+    return heights;
 }
 
 // The species average's alignment of the scans in folder (the atlas first) without its checks, then the
@@ -318,27 +336,44 @@ TEST(CheckSpecimenFitsTest, DecimatedScansPassAnAlignedSurfaceThatMissesTheAtlas
 }
 
 // Through the species average: the mirrored scan and the scan away from its landmarks fail the run at its
-// first step, by name, and no average is written.
+// first step, by name, and no average is written. A scan cut away between the 14th and 15th of its 18
+// landmarks' heights is named for its cut (where its landmarks lie, it holds no surface), with the count of
+// the points cut away, not asked about units; its landmarks in millimetres on the scan in metres still are.
 TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
 {
     const Move away = [](const Point& p) { return Point(p.x + 0.6f, p.y, p.z); };
     const Move same = [](const Point& p) { return p; };
+    const Move inMillimetres = [](const Point& p) { return Scaled(p, 1000); };
+    const std::vector<float> heights = MovedLandmarkHeights();
+    const std::size_t below = heights.size() * 4 / 5;
+    const float cut = (heights[below - 1] + heights[below]) / 2;
+    // The points the cut takes away, as the words count them.
+    const std::string cutAwayCount =
+        std::to_string(below) + " of its " + std::to_string(heights.size()) + " landmark points lie ";
+    const char* const units = "Were they placed in other units or on another scan?";
+    const char* const cutAway = "The scan was cut away there: each of them lies beyond its open rim";
     const struct
     {
         const char* name;
         Move mesh, landmarks;
         const char* words;
         bool insideOut = false;
-    } cases[] = {{"mirrored", Mirror, Mirror, "\"lapin_déplacé.ply\" is a mirror image of the atlas"},
-                 {"surface away", away, same, "The landmarks of \"lapin_déplacé.ply\" lie off its scan"},
-                 {"surface away, inside out", away, same,
-                  "The landmarks of \"lapin_déplacé.ply\" lie off its scan", true}};
+        float openBelow = -INFINITY;
+        const char* notSaid = "";
+        const char* alsoSaid = "";
+    } cases[] = {
+        {"mirrored", Mirror, Mirror, "\"lapin_déplacé.ply\" is a mirror image of the atlas"},
+        {"surface away", away, same, units, false, -INFINITY, cutAway},
+        {"surface away, inside out", away, same, "The landmarks of \"lapin_déplacé.ply\" lie off its scan",
+         true},
+        {"cut through its landmarks", same, same, cutAway, false, cut, units, cutAwayCount.c_str()},
+        {"cut through its landmarks, in millimetres", same, inMillimetres, units, false, cut, cutAway}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         StreamTest::TempFolder temp;
         const std::string folder = temp.File("");
-        CopyPair(folder, c.mesh, c.landmarks, c.insideOut);
+        CopyPair(folder, c.mesh, c.landmarks, c.insideOut, c.openBelow);
         CMeshBlend::CMeshList list;
         list.Add(CMeshBlend::CMeshName::Create(folder, kAtlas));
         list.Add(CMeshBlend::CMeshName::Create(folder, kMoved));
@@ -359,6 +394,11 @@ TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
                                  "landmarks): "))
             << words;
         EXPECT_NE(std::string::npos, words.find(c.words)) << words;
+        if (*c.notSaid)
+        {
+            EXPECT_EQ(std::string::npos, words.find(c.notSaid)) << words;
+        }
+        EXPECT_NE(std::string::npos, words.find(c.alsoSaid)) << words;
         EXPECT_NE(std::string::npos, words.find(" and average again.")) << words;
         // The cause comes first; what was turned follows it as a note.
         EXPECT_EQ(c.insideOut, words.find("inside out") != std::string::npos) << words;

@@ -1,0 +1,152 @@
+#include "morphometrics/LandmarksBeyondRims.h"
+
+#include "landmarks/CLandmarkData.h"
+
+#include "toolbox/CMesh.h"
+#include "toolbox/FindOffSurfacePoints.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+
+namespace
+{
+
+using Point = Toolbox::CPoint<float>;
+
+// An edge of one set triangle of mesh (the scan's open rim): its corners, and the way out of the triangle
+// across it, in the triangle's plane.
+struct CRimEdge
+{
+    Point a, b;
+    Toolbox::CVector<float> out;
+};
+
+std::vector<CRimEdge> RimEdges(const CMesh& mesh)
+{
+    std::unordered_map<std::uint64_t, std::pair<int, int>> uses; // uses, and the last triangle
+    const auto key = [](int a, int b)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+               static_cast<std::uint32_t>(std::max(a, b));
+    };
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        if (mesh.IsTriangleSet(t))
+            for (int k = 0; k < 3; ++k)
+            {
+                auto& [count, triangle] =
+                    uses[key(mesh.GetTriangle(t).GetVertex(k), mesh.GetTriangle(t).GetVertex((k + 1) % 3))];
+                ++count, triangle = t;
+            }
+    std::vector<CRimEdge> edges;
+    for (const auto& [edge, use] : uses)
+        if (use.first == 1)
+        {
+            const int a = static_cast<int>(edge >> 32), b = static_cast<int>(edge & 0xffffffffu);
+            int c = a;
+            for (int k = 0; k < 3; ++k)
+                if (const int v = mesh.GetTriangle(use.second).GetVertex(k); v != a && v != b)
+                    c = v;
+            const Point &pa = mesh.GetVertex(a), &pb = mesh.GetVertex(b), &pc = mesh.GetVertex(c);
+            const auto ab = pb - pa, ac = pc - pa;
+            const float length = ab.SquaredLength();
+            // The part of a to c across the edge, turned around: out of the triangle.
+            const auto across = length > 0 ? ac - ab * (ac.Dot(ab) / length) : ac;
+            edges.push_back({pa, pb, across * -1.0f});
+        }
+    return edges;
+}
+
+// The distance from p to the segment a-b.
+float SegmentDistance(const Point& p, const Point& a, const Point& b)
+{
+    const auto ab = b - a, ap = p - a;
+    const float length = ab.SquaredLength();
+    const float t = length > 0 ? std::clamp(ap.Dot(ab) / length, 0.0f, 1.0f) : 0.0f;
+    return (ap - ab * t).Length();
+}
+
+// The present surface points of data (those PresentSurfacePoints gives) with their point indices.
+std::vector<std::pair<int, Point>> IndexedSurfacePoints(const CLandmarkData& data)
+{
+    std::set<int> indices;
+    const auto collect = [&](const CLandmarkElement& element)
+    {
+        std::vector<int> held;
+        if (element.IsComplete())
+            element.CollectPointIndices(held);
+        for (const int i : held)
+            if (i >= 0 && i < data.GetNumberOfPoints() && !data.GetPoint(i).missing)
+                indices.insert(i);
+    };
+    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
+        collect(data.GetSinglePoint(i));
+    for (int i = 0; i < data.GetNumberOfCurves(); ++i)
+        collect(data.GetCurve(i));
+    for (int i = 0; i < data.GetNumberOfPatches(); ++i)
+        collect(data.GetPatch(i));
+    std::vector<std::pair<int, Point>> points;
+    for (const int i : indices)
+        points.emplace_back(i, data.GetPoint(i).position);
+    return points;
+}
+
+// Appends the names of the complete primitives of data that hold a point of beyond.
+void NamePrimitives(const CLandmarkData& data, const std::set<int>& beyond, std::vector<std::string>& names)
+{
+    // An unnamed primitive is named by its number in its list.
+    const auto name = [&](const CLandmarkElement& element, const char* kind, int number)
+    {
+        std::vector<int> held;
+        if (element.IsComplete())
+            element.CollectPointIndices(held);
+        if (std::any_of(held.begin(), held.end(), [&](int i) { return beyond.count(i) > 0; }))
+            names.push_back(
+                std::string(kind) + " " +
+                (element.GetName().empty() ? std::to_string(number) : "\"" + element.GetName() + "\""));
+    };
+    for (int i = 0; i < data.GetNumberOfSinglePoints(); ++i)
+        name(data.GetSinglePoint(i), "point", i + 1);
+    for (int i = 0; i < data.GetNumberOfCurves(); ++i)
+        name(data.GetCurve(i), "curve", i + 1);
+    for (int i = 0; i < data.GetNumberOfPatches(); ++i)
+        name(data.GetPatch(i), "patch", i + 1);
+}
+
+} // namespace
+
+CLandmarksBeyondRims FindLandmarksBeyondRims(const CMesh& mesh, const CLandmarkData& data, float tolerance,
+                                             float size)
+{
+    CLandmarksBeyondRims found;
+    const std::vector<std::pair<int, Point>> indexed = IndexedSurfacePoints(data);
+    std::vector<Point> points;
+    for (const auto& [index, position] : indexed)
+        points.push_back(position);
+    const std::vector<COffSurfacePoint> off = FindOffSurfacePoints(mesh, points, tolerance, true);
+    found.points = static_cast<int>(off.size());
+    const std::vector<CRimEdge> rim = RimEdges(mesh);
+    if (rim.empty())
+        return found;
+    std::set<int> beyond;
+    for (const COffSurfacePoint& point : off)
+    {
+        if (!(point.distance <= size))
+            continue;
+        const CRimEdge* nearest = nullptr;
+        float least = INFINITY;
+        for (const CRimEdge& edge : rim)
+            if (const float d = SegmentDistance(point.position, edge.a, edge.b); d < least)
+                least = d, nearest = &edge;
+        if (nearest && (point.position - nearest->a).Dot(nearest->out) > 0 && least <= size)
+        {
+            beyond.insert(indexed[static_cast<std::size_t>(point.index)].first);
+            found.farthest = std::max(found.farthest, least);
+        }
+    }
+    found.beyond = static_cast<int>(beyond.size());
+    NamePrimitives(data, beyond, found.names);
+    return found;
+}
