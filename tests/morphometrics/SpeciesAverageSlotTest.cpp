@@ -59,8 +59,9 @@ struct Figures
     double shareFarFromAverage = 0; // the share of the scans' area farther than 3 voxels from the average
     int inTheSlot = 0;              // the average's vertices within a voxel of the slot's middle plane
     int inTheSlotsTop = 0;          // those of them in the upper half of the slot
-    int rimEdges = 0;               // the average's edges of one triangle
-    std::string words;              // the run's words
+    int acrossTheSlot = 0; // the average's vertices within half a voxel of the middle plane, 1.5 voxels up
+    int rimEdges = 0;      // the average's edges of one triangle
+    std::string words;     // the run's words
 };
 
 // The farthest any part said to be lacking reaches out of the average, in voxels, as the words say it.
@@ -135,6 +136,7 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
         figures.farFromScans = std::max(figures.farFromScans, nearest / figures.voxel);
         const float aboveTheBottom = p.y - (kEarTop - kDepthVoxels * kCutVoxel);
         figures.inTheSlot += InSlot(p, 1) && std::abs(aboveTheBottom) > kCutVoxel;
+        figures.acrossTheSlot += InSlot(p, 0.5f) && aboveTheBottom > 1.5f * kCutVoxel;
         figures.inTheSlotsTop += InSlot(p, 1) && aboveTheBottom > kDepthVoxels / 2 * kCutVoxel;
     }
     for (const CMesh& scan : scans)
@@ -149,22 +151,25 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "
               << figures.farFromAverage << " voxels, " << 100 * figures.shareFarFromAverage
               << "% of a scan's area farther than 3 voxels from the average, " << figures.inTheSlot
-              << " vertices in the slot (" << figures.inTheSlotsTop << " in its upper half), "
-              << figures.rimEdges << " rim edges\n"
+              << " vertices in the slot (" << figures.inTheSlotsTop << " in its upper half, "
+              << figures.acrossTheSlot << " across its middle above its bottom), " << figures.rimEdges
+              << " rim edges\n"
               << figures.words << "\n";
     return figures;
 }
 
 } // namespace
 
-// The slot both scans share is open and the rest of both scans, the other ear with it, is in the average:
-// within 3 voxels both ways, and no part said to be lacking reaches farther. A curve of the landmarks runs
-// over the ear's tip: its sample over the slot, cast through it, must not land on the other ear and pull
-// the scan out of pose (it did: the other ear was lost, 33.7 voxels).
+// The slot both scans share is open along its whole depth (no vertex of the average across its middle
+// more than 1.5 voxels above its bottom) and the rest of both scans, the other ear with it, is in the
+// average: within 3 voxels both ways, and no part said to be lacking reaches farther. A curve of the
+// landmarks runs over the ear's tip: its sample over the slot, cast through it, must not land on the other
+// ear and pull the scan out of pose (it did: the other ear was lost, 33.7 voxels).
 TEST(SpeciesAverageSlotTest, ASlotBothScansShareStaysOpenAndTheRestIsAveraged)
 {
     const Figures figures = AverageSlottedScans(150, {true, true});
     EXPECT_EQ(0, figures.inTheSlotsTop) << "a lid closes the slot";
+    EXPECT_EQ(0, figures.acrossTheSlot) << "a lid closes the slot's lower part";
     EXPECT_GT(figures.rimEdges, 0);
     EXPECT_LE(figures.farFromScans, 3.0);
     EXPECT_LE(figures.farFromAverage, 3.0);
