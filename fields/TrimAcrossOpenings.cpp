@@ -3,6 +3,7 @@
 #include "fields/CapOpenRims.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CTriangleCells.h"
+#include "toolbox/PointSegmentDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -150,12 +151,7 @@ private:
                 return false;
         float rim = INFINITY;
         for (const auto& [a, b] : m_bentRims)
-        {
-            const auto ab = b - a, ap = p - a;
-            const float length = ab.SquaredLength();
-            const float t = length > 0 ? std::clamp(ap.Dot(ab) / length, 0.0f, 1.0f) : 0.0f;
-            rim = std::min(rim, (ap - ab * t).Length());
-        }
+            rim = std::min(rim, PointSegmentDistance(p, a, b));
         if (!(rim <= reach) || rim <= kNearerTheCapVoxels * voxel)
             return false;
         const float onTheRim = rim - kOnTheRimVoxels * voxel;

@@ -4,6 +4,7 @@
 
 #include "toolbox/CMesh.h"
 #include "toolbox/FindOffSurfacePoints.h"
+#include "toolbox/PointSegmentDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -57,15 +58,6 @@ std::vector<CRimEdge> RimEdges(const CMesh& mesh)
             edges.push_back({pa, pb, across * -1.0f});
         }
     return edges;
-}
-
-// The distance from p to the segment a-b.
-float SegmentDistance(const Point& p, const Point& a, const Point& b)
-{
-    const auto ab = b - a, ap = p - a;
-    const float length = ab.SquaredLength();
-    const float t = length > 0 ? std::clamp(ap.Dot(ab) / length, 0.0f, 1.0f) : 0.0f;
-    return (ap - ab * t).Length();
 }
 
 // The present surface points of data (those PresentSurfacePoints gives) with their point indices.
@@ -138,7 +130,7 @@ CLandmarksBeyondRims FindLandmarksBeyondRims(const CMesh& mesh, const CLandmarkD
         const CRimEdge* nearest = nullptr;
         float least = INFINITY;
         for (const CRimEdge& edge : rim)
-            if (const float d = SegmentDistance(point.position, edge.a, edge.b); d < least)
+            if (const float d = PointSegmentDistance(point.position, edge.a, edge.b); d < least)
                 least = d, nearest = &edge;
         if (nearest && (point.position - nearest->a).Dot(nearest->out) > 0 && least <= size)
         {
