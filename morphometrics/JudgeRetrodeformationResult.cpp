@@ -73,20 +73,46 @@ std::string FormatFigure(double value)
     return text;
 }
 
-bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
+CDistortionLeft MeasureDistortionLeft(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m,
+                                      bool leaveAsideSlipped)
 {
     const CRetrodeformationRequest rest =
-        RequestWithoutPairs(request, FindSlippedPairs(MeasureEachPairsAsymmetry(request.points, m)));
-    const double before = MeasurePairAsymmetry(rest.points, CRetrodeformationOutcome::Identity());
-    const double after = MeasurePairAsymmetry(rest.points, m);
-    if (!(before >= 0) || !(after >= 0))
-        return false;
-    // What a general linear correction leaves: the pairs' noise, which no method removes.
+        leaveAsideSlipped
+            ? RequestWithoutPairs(request, FindSlippedPairs(MeasureEachPairsAsymmetry(request.points, m)))
+            : request;
+    CDistortionLeft left;
+    left.before = MeasurePairAsymmetry(rest.points, CRetrodeformationOutcome::Identity());
+    left.after = MeasurePairAsymmetry(rest.points, m);
+    if (!(left.before >= 0) || !(left.after >= 0))
+        return left;
+    // What a general linear correction leaves: the pairs' noise, which no method removes (m is linear too).
     CRetrodeformationOutcome general;
-    const double left =
-        RetrodeformClosedForm(rest, general) ? MeasurePairAsymmetry(rest.points, general.matrix) : 0.0;
-    return before - after >= kCorrectionRemovesAtLeast * (before - left) &&
-           after <= std::max(kDistortionRemovedShare * before, (1 + kNoiseExplainedShare) * left);
+    left.generalFit = RetrodeformClosedForm(rest, general);
+    if (left.generalFit)
+        left.general = std::min(left.after, MeasurePairAsymmetry(rest.points, general.matrix));
+    left.share = left.ShareLeftBy(left.after);
+    return left;
+}
+
+double CDistortionLeft::ShareLeftBy(double asymmetry) const
+{
+    const double noise = general * general;
+    const double shown = before * before - noise;
+    if (!(shown > 0) || !(asymmetry >= 0))
+        return 1;
+    return std::clamp((asymmetry * asymmetry - noise) / shown, 0.0, 1.0);
+}
+
+bool CDistortionLeft::Removed() const
+{
+    return before - after >= kCorrectionRemovesAtLeast * (before - general) &&
+           after <= std::max(kDistortionRemovedShare * before, (1 + kNoiseExplainedShare) * general) &&
+           share <= kDistortionLeftAtMost;
+}
+
+bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
+{
+    return MeasureDistortionLeft(request, m).Removed();
 }
 
 std::vector<int> FindMislabelledPairs(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)

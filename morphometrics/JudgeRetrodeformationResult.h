@@ -14,8 +14,15 @@ constexpr double kSlippedPairOverMedian = 8;
 // never do.
 constexpr double kSlippedPairShare = 0.05;
 
-// A correction removed the distortion when the pairs' asymmetry after it (MeasurePairAsymmetry, the pairs
-// that stand out left aside) is at most this share of theirs as found ...
+// A correction removed the distortion when it leaves at most this share of the distortion the pairs show
+// (CDistortionLeft::share). Measured on the mirrored bunny scan with landmark noise of 0.45% of its width:
+// the single axis for a general strain (R diag(1.4, 0.8, 1) R^T) leaves 0.21-0.34 and is no nearer the true
+// skull; for a squash along one axis it leaves 0 and lands 0.03 from the truth against 0.13; with noise of
+// 0.1% the general strain's family leaves 0.01-0.06.
+constexpr double kDistortionLeftAtMost = 0.1;
+
+// ... and at most this share of their asymmetry as found, or within what their noise explains
+// (kNoiseExplainedShare) of what the closed form's general fit leaves ...
 constexpr double kDistortionRemovedShare = 0.25;
 
 // The least share of what the closed form's general fit removes from the pairs' asymmetry that a correction
@@ -23,13 +30,43 @@ constexpr double kDistortionRemovedShare = 0.25;
 // variables fixed) removed nothing, however close the pairs' noise brings the general fit to it.
 constexpr double kCorrectionRemovesAtLeast = 0.5;
 
+// How much of the pairs' distortion a correction leaves. The asymmetry of noisy pairs (MeasurePairAsymmetry)
+// is their noise and their distortion added in squares; the closed form's general linear fit removes the
+// distortion and leaves the noise, which no linear correction removes.
+struct CDistortionLeft
+{
+    double before = -1;  // the pairs' asymmetry as found
+    double after = -1;   // after the correction
+    // The least a linear correction is known to leave, the pairs' noise: after the closed form's general
+    // fit, or the correction itself where it leaves less; 0 where that fit fails or refuses (generalFit
+    // false: on noisy pairs where the noise hides the distortion).
+    double general = 0;
+    bool generalFit = false;
+    // (after^2 - general^2) / (before^2 - general^2), clamped to [0, 1]: the share of the distortion's
+    // part of the asymmetry (in squares) that the correction leaves. 1 where the pairs show no distortion
+    // beyond their noise, or a figure is missing.
+    double share = 1;
+
+    // The share of the distortion that a correction leaving the pairs' asymmetry at after leaves, by the
+    // same rule as share.
+    double ShareLeftBy(double after) const;
+    // Whether the correction removed the distortion: it leaves at most kDistortionLeftAtMost of it, the
+    // asymmetry within kDistortionRemovedShare, and removes at least kCorrectionRemovesAtLeast of what the
+    // general fit removes.
+    bool Removed() const;
+};
+
+// The figures of CDistortionLeft for the correction m on the request's pairs, the pairs that stand out after
+// m (FindSlippedPairs) left aside with leaveAsideSlipped. Cost: one closed-form fit.
+CDistortionLeft MeasureDistortionLeft(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m,
+                                      bool leaveAsideSlipped = true);
+
 // Whether the correction m removed the distortion of the request's pairs, the pairs that stand out after
-// it (FindSlippedPairs) left aside: their asymmetry after m at most kDistortionRemovedShare of theirs as
-// found, or within what their noise explains (kNoiseExplainedShare) of what the closed form's general fit
-// leaves on them, and in either case removing at least kCorrectionRemovesAtLeast of what that fit removes.
-// Only then can a pair that stays asymmetric be told from a distortion left undone (by limits that held
-// variables fixed): after such a correction the pairs that reach farthest stand out for that alone. Cost: one
-// closed-form fit.
+// it (FindSlippedPairs) left aside: it leaves at most kDistortionLeftAtMost of their distortion
+// (MeasureDistortionLeft), their asymmetry within kDistortionRemovedShare, and removes at least kCorrectionRemovesAtLeast of what the closed form's general
+// fit removes. Only then can a pair that stays asymmetric be told from a distortion left undone (by limits
+// that held variables fixed, or a single axis for a general strain): after such a correction the pairs that
+// reach farthest stand out for that alone. Cost: one closed-form fit.
 bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m);
 
 // The pairs (indices into each) whose asymmetry stands out from the rest: above kSlippedPairOverMedian

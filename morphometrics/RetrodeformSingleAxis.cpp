@@ -6,6 +6,7 @@
 #include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/CStretchPlane.h"
+#include "morphometrics/JudgeRetrodeformationResult.h"
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/UniaxialStretch.h"
 
@@ -75,12 +76,23 @@ struct CSingleAxisFamily
     double mostShrink = 1;
 };
 
+// A sampled axis belongs to the family when it makes the pairs as symmetric as the best answer
+// (AsSymmetricAs) and, where the general fit shows the pairs' noise, removes their distortion as the best
+// does (at most kDistortionLeftAtMost of it left):
+// on noisy pairs, within half the best's asymmetry lies an axis that leaves most of the distortion.
+bool IsFamilyMember(double asymmetry, double best, const CDistortionLeft& figures)
+{
+    return AsSymmetricAs(asymmetry, best) &&
+           (!figures.generalFit || figures.ShareLeftBy(asymmetry) <= kDistortionLeftAtMost);
+}
+
 constexpr double kStrongestFactor = 3;
 constexpr int kFamilySamples = 180;
 // More members than the two answers and their sampled neighbours make a family.
 constexpr int kFamilyMembers = 5;
 
-CSingleAxisFamily SampleFamily(const CStretchPlane& plane, const CSimplePointSet& points, double best)
+CSingleAxisFamily SampleFamily(const CStretchPlane& plane, const CSimplePointSet& points, double best,
+                               const CDistortionLeft& figures)
 {
     CSingleAxisFamily family;
     std::vector<int> angles;
@@ -91,7 +103,7 @@ CSingleAxisFamily SampleFamily(const CStretchPlane& plane, const CSimplePointSet
         CVector3d direction;
         if (!StretchAt(plane, plane.BestAngle() + kPi * i / kFamilySamples, m, factor, direction) ||
             factor > kStrongestFactor || factor < 1 / kStrongestFactor ||
-            !AsSymmetricAs(MeasurePairAsymmetry(points, m), best))
+            !IsFamilyMember(MeasurePairAsymmetry(points, m), best, figures))
             continue;
         ++family.members;
         angles.push_back(i);
@@ -113,7 +125,8 @@ CSingleAxisFamily SampleFamily(const CStretchPlane& plane, const CSimplePointSet
 // The other answer (the mildest shrink, at right angles to the mildest stretch shown) and the words on
 // the answers: two where the pairs admit only these two, one of many where they admit a family.
 void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVector3d& direction,
-                         const CSimplePointSet& points, CRetrodeformationOutcome& outcome)
+                         const CSimplePointSet& points, const CDistortionLeft& figures,
+                         CRetrodeformationOutcome& outcome)
 {
     const double other = plane.OtherAngle();
     MathMatrixBase<float> answer;
@@ -128,7 +141,7 @@ void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVecto
     const auto undoes = [](double f) { return f >= 1 ? "a squash" : "a stretch"; };
     const double best =
         std::min(MeasurePairAsymmetry(points, outcome.matrix), MeasurePairAsymmetry(points, answer));
-    const CSingleAxisFamily family = SampleFamily(plane, points, best);
+    const CSingleAxisFamily family = SampleFamily(plane, points, best, figures);
     if (family.members > kFamilyMembers)
     {
         outcome.oneOfMany = true;
@@ -162,6 +175,22 @@ void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVecto
                       "compacts a fossil. Where the specimen was stretched instead (as by shearing in the "
                       "rock), the other answer is the true one.\n\nShow " +
                       outcome.otherAnswerName + " instead?";
+}
+
+// Refuses the stretch m that leaves the pairs' distortion (figures, of every pair): the words give how much
+// of it remains against what a general linear correction leaves. Returns false.
+bool RefuseAsNoCorrection(const MathMatrixBase<float>& m, const CDistortionLeft& figures,
+                          CRetrodeformationOutcome& outcome)
+{
+    outcome.refused = m;
+    char left[32];
+    std::snprintf(left, sizeof left, "%.0f%%", 100 * std::sqrt(figures.share));
+    return outcome.Fail(
+        "No single-axis stretch restores the symmetry of the chosen pairs: the one the single axis finds leaves " +
+        std::string(left) + " of their distortion (" + DescribePairAsymmetry(figures.before, figures.after) +
+        "), where a general linear correction (the closed form) leaves " + FormatFigure(figures.general) +
+        ", what the pairs' noise explains. The distortion is not a stretch along one axis, or the pairs' noise "
+        "hides its axis; no result is shown. Try the closed form.");
 }
 
 CVector3d ToDouble(const Toolbox::CPoint<float>& p)
@@ -202,7 +231,14 @@ bool RetrodeformSingleAxis(const CRetrodeformationRequest& request, CRetrodeform
     CVector3d direction;
     if (!StretchAt(plane, angle, result, factor, direction))
         return outcome.Fail("The single-axis stretch of the chosen dimensions is not finite.");
+    // A stretch that leaves the distortion (the pairs strained other than along one axis, or too noisy to
+    // show its axis) is no correction, however much more symmetric it makes the pairs.
+    // Pairs that stand out after it (a slipped pair) are left aside for the judgement, not for the words.
+    const CDistortionLeft figures = MeasureDistortionLeft(request, result, false);
+    const CDistortionLeft verdict = MeasureDistortionLeft(request, result);
+    if (verdict.generalFit && !verdict.Removed())
+        return RefuseAsNoCorrection(result, figures, outcome);
     outcome.matrix = result;
-    OfferTheOtherAnswer(plane, factor, direction, points, outcome);
+    OfferTheOtherAnswer(plane, factor, direction, points, figures, outcome);
     return true;
 }

@@ -106,7 +106,7 @@ TEST_F(RetrodeformCrushedSkullTest, OnlyASlippedPairIsNamedAsLikelyMislabelled)
         bool named;
     } cases[] = {
         {"swap, single axis", s_slipped, kRetroSingleAxis, kDefaultLimits, true},
-        {"swap and noise, single axis", s_noisy, kRetroSingleAxis, kDefaultLimits, true},
+        {"swap and noise, single axis refused", s_noisy, kRetroSingleAxis, kDefaultLimits, false},
         {"swap and noise, closed form", s_noisy, kRetroClosedForm, kDefaultLimits, true},
         {"swap, closed form refused", s_slipped, kRetroClosedForm, kDefaultLimits, false},
         {"swap, Motani held limits", s_slipped, kRetroSimplexSearch, kDefaultLimits, false},
@@ -186,8 +186,10 @@ TEST_F(RetrodeformCrushedSkullTest, OnExactLandmarksOnlyTheSwappedPairsAreNamed)
 }
 
 // Every method's result says the pairs' asymmetry as found and after, by one measure; none is shown that
-// leaves the pairs no more symmetric. Single axis says its answer is one of many and which one it shows;
-// Motani with every variable free finds a flat error surface on the noisy pairs and says so.
+// leaves the pairs no more symmetric. Single axis, which leaves most of the general strain's distortion on
+// the noisy pairs, refuses (SingleAxisOnNoisyPairsTest); on the exact pairs it says its answer is one of
+// many and which one it shows. Motani with every variable free finds a flat error surface on the noisy
+// pairs and says so.
 TEST_F(RetrodeformCrushedSkullTest, EveryResultSaysHowSymmetricItIsAndAFlatSurfaceIsSaid)
 {
     const double uncorrected = ShapeDistance(VerticesOf(s_noisy->mesh), Truth());
@@ -196,7 +198,7 @@ TEST_F(RetrodeformCrushedSkullTest, EveryResultSaysHowSymmetricItIsAndAFlatSurfa
     {
         SCOPED_TRACE(RetrodeformationMethodName(method));
         const CRetrodeformationOutcome outcome =
-            RunRetrodeformation(Request(*s_noisy, method, kDefaultLimits));
+            RunRetrodeformation(Request(method == kRetroSingleAxis ? *s_slipped : *s_noisy, method, kDefaultLimits));
         ASSERT_FALSE(outcome.failed) << outcome.message;
         EXPECT_GT(outcome.asymmetryBefore, 0.03);
         EXPECT_LT(outcome.asymmetryAfter, outcome.asymmetryBefore);
@@ -225,13 +227,14 @@ TEST_F(RetrodeformCrushedSkullTest, EveryResultSaysHowSymmetricItIsAndAFlatSurfa
 // precision carries the specimen's own.
 TEST_F(RetrodeformCrushedSkullTest, TheResultKeepsTheSpecimensCentroidAndPrecision)
 {
-    const CSkull& moved = *s_noisy;
-    Point found;
-    VerticesOf(moved.mesh).GetCentroid(found);
-    const float size = Width(moved);
     for (const int method : {kRetroSingleAxis, kRetroClosedForm})
     {
         SCOPED_TRACE(RetrodeformationMethodName(method));
+        // The single axis refuses the noisy pairs (SingleAxisOnNoisyPairsTest): it runs on the exact ones.
+        const CSkull& moved = method == kRetroSingleAxis ? *s_slipped : *s_noisy;
+        Point found;
+        VerticesOf(moved.mesh).GetCentroid(found);
+        const float size = Width(moved);
         const CRetrodeformationOutcome outcome = RunRetrodeformation(Request(moved, method, kDefaultLimits));
         ASSERT_FALSE(outcome.failed) << outcome.message;
         const CSimplePointSet shown = Shown(moved, outcome);

@@ -796,6 +796,12 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
             EXPECT_EQ(0u, outcome.message.find("The error surface is flat: ")) << outcome.message;
             continue;
         }
+        // Nor does one axis explain what a general linear correction removes from them: refused, said.
+        if (radio == CRetroDeformationPairsDialog::kSingleAxisId && outcome.failed)
+        {
+            EXPECT_EQ(0u, outcome.message.find("No single-axis stretch restores the symmetry")) << outcome.message;
+            continue;
+        }
         ASSERT_FALSE(outcome.failed) << outcome.message;
         EXPECT_FALSE(outcome.cancelled);
         CPointSetRegistrationWindow& paneC = *view->GetPaneC();
