@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -121,6 +122,22 @@ void PrintFieldPhases(const CTimedLog& log)
         tail = line.rfind("Mesh weight", 0) == 0 ? 0 : tail + seconds;
     }
     std::printf("\n  last accumulation, normalisation and blob write %.3f s\n", tail);
+    std::map<std::string, std::pair<int, double>> phases;
+    for (const auto& [seconds, line] : log.lines)
+        if (const auto at = line.find(" took "); at != std::string::npos)
+        {
+            auto& [count, sum] = phases[line.substr(0, at)];
+            ++count, sum += std::atof(line.c_str() + at + 6);
+        }
+        else if (const auto in = line.find(" in "); in != std::string::npos && line.back() == '.')
+        {
+            const std::string name = line.substr(0, std::min(line.find_first_of("0123456789"), in));
+            auto& [count, sum] = phases[name];
+            ++count, sum += std::atof(line.c_str() + line.rfind(" in ") + 4);
+        }
+    for (const auto& [name, figures] : phases)
+        std::printf("    %-50s %2d times, %8.3f s in all\n", name.substr(0, 50).c_str(), figures.first,
+                    figures.second);
 }
 
 // The surface pass's stamped lines that took longer than 10 ms.

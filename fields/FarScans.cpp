@@ -1,6 +1,7 @@
 #include "fields/FarScans.h"
 
 #include "fields/BlendAccumulators.h"
+#include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/LiesInsideSurface.h"
 
@@ -21,32 +22,52 @@ int CellOf(int x, int y, int z)
 }
 } // namespace
 
-CFarScan::CFarScan(SparseDistanceField& field)
+CFarScan::CFarScan(SparseDistanceField& field, int threadCount)
 {
     const auto& squared = field.GetSquaredDistanceGrid();
     for (int k = 0; k < 3; ++k)
         m_blocks[k] = squared.GetBlocks(k);
     m_band = static_cast<float>(field.GetMaximumDistance());
-    squared.ForEachBlock(
-        [&](long long index, const SparseGridHash<float>::Block&)
-        {
-            std::uint64_t cells = 0;
-            squared.ForEachSetInBlocksWhile(
-                index, index + 1, [] { return true; },
-                [&](int x, int y, int z, float)
-                {
-                    if (ReachesNode(field, x, y, z))
-                        cells |= std::uint64_t{1} << CellOf(x, y, z);
-                });
-            if (cells != 0)
-                m_reached.emplace_back(index, cells);
-        });
+    // Ranges of blocks on the threads, each listing its reached blocks in increasing index; joined in range
+    // order, the list is the same on any thread count.
+    const std::vector<long long> bounds = SplitPresentBlocks(squared, 4 * ResolveThreadCount(threadCount));
+    std::vector<std::vector<std::pair<long long, std::uint64_t>>> ranges(bounds.size() - 1);
+    RunInParts(static_cast<int>(ranges.size()), threadCount, nullptr,
+               [&](int range, const CPartsGoOn&)
+               {
+                   auto& reached = ranges[static_cast<std::size_t>(range)];
+                   long long current = -1;
+                   std::uint64_t cells = 0;
+                   const auto close = [&]
+                   {
+                       if (cells != 0)
+                           reached.emplace_back(current, cells);
+                       cells = 0;
+                   };
+                   squared.ForEachSetInBlocksWhile(
+                       bounds[static_cast<std::size_t>(range)], bounds[static_cast<std::size_t>(range) + 1],
+                       [] { return true; },
+                       [&](int x, int y, int z, float)
+                       {
+                           const long long index = BlockOf(x, y, z);
+                           if (index != current)
+                               close(), current = index;
+                           if (ReachesNode(field, x, y, z))
+                               cells |= std::uint64_t{1} << CellOf(x, y, z);
+                       });
+                   close();
+               });
+    for (auto& range : ranges)
+        m_reached.insert(m_reached.end(), range.begin(), range.end());
     for (const auto& [index, cells] : m_reached)
         m_reachedCount += std::popcount(cells);
     SparseDistanceField::BlendGeometry geometry = field.TakeBlendGeometry();
     m_vertices = std::move(geometry.vertices);
     m_triangles = std::move(geometry.triangles);
     m_capTriangles = geometry.capTriangles;
+    // The search structures are built here, beside the other scans' fields, rather than at the first
+    // question, where every thread would wait for each scan's build in turn.
+    std::call_once(m_built, [&] { Build(field.GetSize(), squared.GetLower(), squared.GetUpper()); });
 }
 
 long long CFarScan::BlockOf(int x, int y, int z) const

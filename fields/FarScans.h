@@ -21,8 +21,9 @@ class CFarScan
 {
 public:
     // Takes the field's blend geometry (SparseDistanceField::TakeBlendGeometry) and the nodes it reached
-    // (ReachesNode). band: the field's maximum distance.
-    explicit CFarScan(SparseDistanceField& field);
+    // (ReachesNode). band: the field's maximum distance. Lists the nodes and builds the search structures on
+    // up to threadCount threads (0: one per core); the same scan on any count.
+    explicit CFarScan(SparseDistanceField& field, int threadCount = 1);
     CFarScan(const CFarScan&) = delete;
     CFarScan& operator=(const CFarScan&) = delete;
 

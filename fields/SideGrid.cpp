@@ -3,12 +3,14 @@
 #include "fields/BlockChunks.h"
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
+#include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -392,7 +394,7 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                      SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll,
-                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped)
+                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped, int threadCount)
 {
     const MeshSides mesh(vertices, triangles, caps);
     sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
@@ -424,53 +426,80 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             winding.Build(vertices, closed, size, lower, upper, poll);
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
-    bool going = CProgressPoll::GoOn(poll);
-    unsigned cells = 0;
-    closestFace.ForEachSet(
-        [&](int x, int y, int z, int face)
+    // The side of one node, written into the range's own grids.
+    const auto sideOf = [&](int x, int y, int z, int face, SparseGridHash<Toolbox::CVector<float>>& outSides,
+                            SparseGridHash<bool>* outCapped)
+    {
+        if (face < 0 || face >= faceCount)
+            return;
+        const auto& v = closestOffset.Get(x, y, z);
+        const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
+        const int* c = &triangles[3 * static_cast<std::size_t>(face)];
+        const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
+        double w[3];
+        ClosestOnTriangle(p, q, w);
+        const Vector onFace = p[0] * w[0] + p[1] * w[1] + p[2] * w[2];
+        const Vector offset(v[0], v[1], v[2]);
+        // A face that does not hold the closest point (the transform's record of a lone vertex) tells
+        // nothing of the side.
+        const Vector miss = onFace - q, edge = p[1] - p[0];
+        const double tolerance = 1e-3 * (std::sqrt(offset.Dot(offset)) + std::sqrt(edge.Dot(edge)));
+        if (!(miss.Dot(miss) <= tolerance * tolerance))
+            return;
+        Vector n;
+        bool outside = false, byCap = false;
+        if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
+            n = mesh.faces[static_cast<std::size_t>(face)];
+        else if (winding.IsBuilt())
         {
-            // Asked every 256 cells; once stopped, the remaining cells are passed over.
-            if (!going || ((++cells & 255) == 0 && !(going = CProgressPoll::GoOn(poll))))
-                return;
-            if (face < 0 || face >= faceCount)
-                return;
-            const auto& v = closestOffset.Get(x, y, z);
-            const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
-            const int* c = &triangles[3 * static_cast<std::size_t>(face)];
-            const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]),
-                                 VertexAt(vertices, c[2])};
-            double w[3];
-            ClosestOnTriangle(p, q, w);
-            const Vector onFace = p[0] * w[0] + p[1] * w[1] + p[2] * w[2];
-            const Vector offset(v[0], v[1], v[2]);
-            // A face that does not hold the closest point (the transform's record of a lone vertex) tells
-            // nothing of the side.
-            const Vector miss = onFace - q, edge = p[1] - p[0];
-            const double tolerance = 1e-3 * (std::sqrt(offset.Dot(offset)) + std::sqrt(edge.Dot(edge)));
-            if (!(miss.Dot(miss) <= tolerance * tolerance))
-                return;
-            Vector n;
-            bool outside = false, byCap = false;
-            if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
-                n = mesh.faces[static_cast<std::size_t>(face)];
-            else if (winding.IsBuilt())
-            {
-                n = mesh.faces[static_cast<std::size_t>(face)];
-                outside = winding.WindingAt(x, y, z) <= 0;
-            }
-            else if (mesh.PseudoNormal(face, c, w, n))
-                outside = (q - offset - onFace).Dot(n) >= 0;
-            else
-                return; // nearest to an open boundary: the scan did not capture this side
-            if (!outside && mesh.BeyondACap(q - offset))
-                outside = byCap = true;
-            if (byCap && capped)
-                capped->GetRef(x, y, z) = true;
-            // The node's side, as a unit vector whose dot product with the closest-point vector is negative
-            // outside and positive inside.
-            const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-            sides.GetRef(x, y, z) = Toolbox::CVector<float>(
-                static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
-        });
+            n = mesh.faces[static_cast<std::size_t>(face)];
+            outside = winding.WindingAt(x, y, z) <= 0;
+        }
+        else if (mesh.PseudoNormal(face, c, w, n))
+            outside = (q - offset - onFace).Dot(n) >= 0;
+        else
+            return; // nearest to an open boundary: the scan did not capture this side
+        if (!outside && mesh.BeyondACap(q - offset))
+            outside = byCap = true;
+        if (byCap && outCapped)
+            outCapped->GetRef(x, y, z) = true;
+        // The node's side, as a unit vector whose dot product with the closest-point vector is negative
+        // outside and positive inside.
+        const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
+        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(static_cast<float>(side.x), static_cast<float>(side.y),
+                                                           static_cast<float>(side.z));
+    };
+    // Each node's side depends on that node alone: ranges of blocks go on the threads, each into grids of
+    // its own, which then join in range order.
+    const std::vector<long long> bounds = SplitPresentBlocks(closestFace, 4 * ResolveThreadCount(threadCount));
+    const std::size_t ranges = bounds.size() - 1;
+    std::vector<SparseGridHash<Toolbox::CVector<float>>> rangeSides(ranges);
+    std::vector<SparseGridHash<bool>> rangeCapped(capped ? ranges : 0);
+    const auto fit = [&](auto& grid)
+    {
+        if (!grid.Allocate(size[0], size[1], size[2]))
+            throw std::bad_alloc();
+        grid.SetCorners(lower, upper);
+    };
+    for (std::size_t r = 0; r < ranges; ++r)
+    {
+        fit(rangeSides[r]);
+        if (capped)
+            fit(rangeCapped[r]);
+    }
+    const bool going = CProgressPoll::GoOn(poll) &&
+                       ForEachSetInRanges(closestFace, bounds, threadCount, poll,
+                                          [&](int range, int x, int y, int z, int face)
+                                          {
+                                              const auto r = static_cast<std::size_t>(range);
+                                              sideOf(x, y, z, face, rangeSides[r],
+                                                     capped ? &rangeCapped[r] : nullptr);
+                                          });
+    for (std::size_t r = 0; r < ranges; ++r)
+    {
+        sides.AdoptBlocks(rangeSides[r]);
+        if (capped)
+            capped->AdoptBlocks(rangeCapped[r]);
+    }
     return going && CarrySidesOutward(closestOffset, sides, capped, poll);
 }

@@ -29,8 +29,11 @@ class CProgressPoll;
 // (and caps are): allocated like sides, set at the nodes whose side a cap decided, where the scan's own
 // surface does not tell it.
 // poll (null: never) is asked along the way; false when it asked to stop, sides then partly filled.
+// threadCount: the threads the nodes' sides are told on (0: one per core); every count gives the same grids.
+// Throws std::bad_alloc when memory runs out.
 bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                      SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll = nullptr,
-                     const std::vector<CapPlane>& caps = {}, SparseGridHash<bool>* capped = nullptr);
+                     const std::vector<CapPlane>& caps = {}, SparseGridHash<bool>* capped = nullptr,
+                     int threadCount = 1);
