@@ -65,9 +65,10 @@ CFarScan::CFarScan(SparseDistanceField& field, int threadCount)
     m_vertices = std::move(geometry.vertices);
     m_triangles = std::move(geometry.triangles);
     m_capTriangles = geometry.capTriangles;
+    m_winding = std::move(geometry.winding); // built beside the field's sides when the capped scan is closed
     // The search structures are built here, beside the other scans' fields, rather than at the first
     // question, where every thread would wait for each scan's build in turn.
-    std::call_once(m_built, [&] { Build(field.GetSize(), squared.GetLower(), squared.GetUpper()); });
+    std::call_once(m_built, [&] { Build(); });
 }
 
 long long CFarScan::BlockOf(int x, int y, int z) const
@@ -84,7 +85,7 @@ bool CFarScan::Reached(int x, int y, int z) const
            (found->second >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
 }
 
-void CFarScan::Build(const int size[3], const float lower[3], const float upper[3]) const
+void CFarScan::Build() const
 {
     // Cells of the band's size: a node beyond the band finds the scan a cell or two away.
     const float cell = m_band > 0 ? m_band : 1.0f;
@@ -93,8 +94,6 @@ void CFarScan::Build(const int size[3], const float lower[3], const float upper[
     const int count = static_cast<int>(m_triangles.size() / 3);
     for (int t = 0; t < count; ++t)
         (t < count - m_capTriangles ? *m_own : *m_caps).Add(t);
-    if (IsClosedAndOriented(m_triangles))
-        m_winding.Build(m_vertices, m_triangles, size, lower, upper);
     if (!m_winding.IsBuilt())
     {
         m_all.resize(static_cast<std::size_t>(count));
@@ -104,9 +103,9 @@ void CFarScan::Build(const int size[3], const float lower[3], const float upper[
 }
 
 float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, bool& capped, int x, int y,
-                               int z, const int size[3], const float lower[3], const float upper[3]) const
+                               int z) const
 {
-    std::call_once(m_built, [&] { Build(size, lower, upper); });
+    std::call_once(m_built, [&] { Build(); });
     // The caps matter only where they lie nearer than the scan's own surface. Nearest the rim itself
     // (which cap and scan share) counts as capped: the scan's field leaves such nodes sideless, and the cap
     // decides beyond them.

@@ -265,10 +265,10 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
         return false;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
     if (m_capOpenRims)
-        m_blendGeometry = BlendGeometry{vertices, triangles, capCount};
+        m_blendGeometry = BlendGeometry{vertices, triangles, capCount, {}};
     const Clock::time_point sidesStart = Clock::now();
     if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
-                         &m_capGrid, m_threadCount))
+                         &m_capGrid, m_threadCount, m_capOpenRims ? &m_blendGeometry.winding : nullptr))
         return StopAnswered(); // the side grid stops only when the poll says so
     log << "Sides took " << SecondsSince(sidesStart) << " seconds.\n";
 
