@@ -26,6 +26,7 @@
 #include "project/CModelDatabase.h"
 #include "toolbox/CPlyFile.h"
 #include "blobs/CMeshBlob.h"
+#include "platform/Ticks.h"
 
 #include <benchmark/benchmark.h>
 #include <openvdb/openvdb.h>
@@ -44,6 +45,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <iostream>
 #include <sstream>
 #include <streambuf>
@@ -121,6 +123,22 @@ void PrintFieldPhases(const CTimedLog& log)
         tail = line.rfind("Mesh weight", 0) == 0 ? 0 : tail + seconds;
     }
     std::printf("\n  last accumulation, normalisation and blob write %.3f s\n", tail);
+    std::map<std::string, std::pair<int, double>> phases;
+    for (const auto& [seconds, line] : log.lines)
+        if (const auto at = line.find(" took "); at != std::string::npos)
+        {
+            auto& [count, sum] = phases[line.substr(0, at)];
+            ++count, sum += std::atof(line.c_str() + at + 6);
+        }
+        else if (const auto in = line.find(" in "); in != std::string::npos && line.back() == '.')
+        {
+            const std::string name = line.substr(0, std::min(line.find_first_of("0123456789"), in));
+            auto& [count, sum] = phases[name];
+            ++count, sum += std::atof(line.c_str() + line.rfind(" in ") + 4);
+        }
+    for (const auto& [name, figures] : phases)
+        std::printf("    %-50s %2d times, %8.3f s in all\n", name.substr(0, 50).c_str(), figures.first,
+                    figures.second);
 }
 
 // The surface pass's stamped lines that took longer than 10 ms.
@@ -221,6 +239,7 @@ YardstickTimes Yardstick(const std::string& blobPath, int n)
 struct PassTimes
 {
     double fields = 0, surface = 0;
+    double fieldsCpu = 0, surfaceCpu = 0; // the process's CPU seconds in each pass, on all its threads
     int pass1 = -1, pass2 = -1;
     std::string words; // what the surface pass left out, and the parts it lacks, one line each
 };
@@ -240,14 +259,18 @@ PassTimes RunPasses(int n, const std::string& blobPath, int threads, std::ostrea
 {
     PassTimes times;
     auto start = Clock::now();
+    double cpu = Platform::ProcessCpuSeconds();
     times.pass1 = ProcessBlobFile(n, 0.1f, blobPath, fieldLog, nullptr, nullptr, nullptr, nullptr, threads);
     times.fields = Seconds(start);
+    times.fieldsCpu = Platform::ProcessCpuSeconds() - cpu;
     start = Clock::now();
+    cpu = Platform::ProcessCpuSeconds();
     std::string leftOut;
     std::vector<CLackingPart> lacking;
     times.pass2 = ProcessBlobFile(n, 0.1f, BlendOutputPath(blobPath, "e."), surfaceLog, nullptr, nullptr,
                                   nullptr, &leftOut, threads, &lacking);
     times.surface = Seconds(start);
+    times.surfaceCpu = Platform::ProcessCpuSeconds() - cpu;
     times.words = leftOut + "\n" + LackingWords(lacking);
     return times;
 }
@@ -319,6 +342,7 @@ void SpeciesAverage(benchmark::State& state)
         if (meshes.size() == 1)
             std::printf("  average: %d vertices, %d triangles\n", meshes[0].GetVertexCount(),
                         meshes[0].GetTriangleCount());
+        std::printf("  CPU seconds: fields pass %.3f, surface pass %.3f\n", passes.fieldsCpu, passes.surfaceCpu);
         PrintFieldPhases(fieldLog);
         PrintSurfacePhases(surfaceLog);
         std::printf("  peak memory so far %ld MB\n  files:\n", PeakMegabytes());
@@ -342,6 +366,8 @@ void SpeciesAverage(benchmark::State& state)
                     single.fields, single.pass1, single.surface, single.pass2, ResolveThreadCount(threads),
                     FileBytes(BlendOutputPath(blobPath, "b.e.")) == averageBytes ? "yes" : "NO",
                     single.words == passes.words ? "yes" : "NO");
+        std::printf("  one thread's CPU seconds: fields pass %.3f, surface pass %.3f\n", single.fieldsCpu,
+                    single.surfaceCpu);
         std::printf("  one thread's");
         PrintSurfacePhases(singleSurfaceLog);
         const YardstickTimes yardstick = Yardstick(blobPath, n);

@@ -281,7 +281,7 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
                                 bool capped = false;
                                 const float sd =
                                     far[i]->SignedDistance(p, band * std::min(total / weights[i], kFarReach),
-                                                           capped, x, y, z, size, lower, upper);
+                                                           capped, x, y, z);
                                 if (std::isnan(sd))
                                     continue; // its side cannot be told there: the others speak for it
                                 const float w = capped ? weights[i] * kCapShare : weights[i];

@@ -393,8 +393,12 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         // fields, not in turn.
         try
         {
+            const auto keepStart = std::chrono::steady_clock::now();
             if (!slot.field->GetBlendGeometry().triangles.empty())
-                far[static_cast<std::size_t>(i)] = std::make_unique<CFarScan>(*slot.field);
+                far[static_cast<std::size_t>(i)] = std::make_unique<CFarScan>(*slot.field, fieldThreads);
+            slot.log << "Kept the scan for beyond its band in "
+                     << std::chrono::duration<double>(std::chrono::steady_clock::now() - keepStart).count()
+                     << " seconds.\n";
         }
         catch (const std::bad_alloc&)
         {
@@ -415,7 +419,12 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         if (log)
             *log << "Mesh weight: " << slot.weight << "\n";
         CProgressPoll poll(&shared, base, total);
+        const auto addStart = std::chrono::steady_clock::now();
         const bool added = AccumulateBlendField(sums, field, slot.weight, !slot.colored, log, &poll, threads);
+        if (log)
+            *log << "Accumulated mesh " << i << " in "
+                 << std::chrono::duration<double>(std::chrono::steady_clock::now() - addStart).count()
+                 << " seconds.\n";
         slot.field.reset();
         if (!added)
         {

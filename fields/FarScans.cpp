@@ -1,6 +1,7 @@
 #include "fields/FarScans.h"
 
 #include "fields/BlendAccumulators.h"
+#include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/LiesInsideSurface.h"
 
@@ -21,32 +22,53 @@ int CellOf(int x, int y, int z)
 }
 } // namespace
 
-CFarScan::CFarScan(SparseDistanceField& field)
+CFarScan::CFarScan(SparseDistanceField& field, int threadCount)
 {
     const auto& squared = field.GetSquaredDistanceGrid();
     for (int k = 0; k < 3; ++k)
         m_blocks[k] = squared.GetBlocks(k);
     m_band = static_cast<float>(field.GetMaximumDistance());
-    squared.ForEachBlock(
-        [&](long long index, const SparseGridHash<float>::Block&)
-        {
-            std::uint64_t cells = 0;
-            squared.ForEachSetInBlocksWhile(
-                index, index + 1, [] { return true; },
-                [&](int x, int y, int z, float)
-                {
-                    if (ReachesNode(field, x, y, z))
-                        cells |= std::uint64_t{1} << CellOf(x, y, z);
-                });
-            if (cells != 0)
-                m_reached.emplace_back(index, cells);
-        });
+    // Ranges of blocks on the threads, each listing its reached blocks in increasing index; joined in range
+    // order, the list is the same on any thread count.
+    const std::vector<long long> bounds = SplitPresentBlocks(squared, 4 * ResolveThreadCount(threadCount));
+    std::vector<std::vector<std::pair<long long, std::uint64_t>>> ranges(bounds.size() - 1);
+    RunInParts(static_cast<int>(ranges.size()), threadCount, nullptr,
+               [&](int range, const CPartsGoOn&)
+               {
+                   auto& reached = ranges[static_cast<std::size_t>(range)];
+                   long long current = -1;
+                   std::uint64_t cells = 0;
+                   const auto close = [&]
+                   {
+                       if (cells != 0)
+                           reached.emplace_back(current, cells);
+                       cells = 0;
+                   };
+                   squared.ForEachSetInBlocksWhile(
+                       bounds[static_cast<std::size_t>(range)], bounds[static_cast<std::size_t>(range) + 1],
+                       [] { return true; },
+                       [&](int x, int y, int z, float)
+                       {
+                           const long long index = BlockOf(x, y, z);
+                           if (index != current)
+                               close(), current = index;
+                           if (ReachesNode(field, x, y, z))
+                               cells |= std::uint64_t{1} << CellOf(x, y, z);
+                       });
+                   close();
+               });
+    for (auto& range : ranges)
+        m_reached.insert(m_reached.end(), range.begin(), range.end());
     for (const auto& [index, cells] : m_reached)
         m_reachedCount += std::popcount(cells);
     SparseDistanceField::BlendGeometry geometry = field.TakeBlendGeometry();
     m_vertices = std::move(geometry.vertices);
     m_triangles = std::move(geometry.triangles);
     m_capTriangles = geometry.capTriangles;
+    m_winding = std::move(geometry.winding); // built beside the field's sides when the capped scan is closed
+    // The search structures are built here, beside the other scans' fields, rather than at the first
+    // question, where every thread would wait for each scan's build in turn.
+    std::call_once(m_built, [&] { Build(); });
 }
 
 long long CFarScan::BlockOf(int x, int y, int z) const
@@ -63,7 +85,7 @@ bool CFarScan::Reached(int x, int y, int z) const
            (found->second >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
 }
 
-void CFarScan::Build(const int size[3], const float lower[3], const float upper[3]) const
+void CFarScan::Build() const
 {
     // Cells of the band's size: a node beyond the band finds the scan a cell or two away.
     const float cell = m_band > 0 ? m_band : 1.0f;
@@ -72,8 +94,6 @@ void CFarScan::Build(const int size[3], const float lower[3], const float upper[
     const int count = static_cast<int>(m_triangles.size() / 3);
     for (int t = 0; t < count; ++t)
         (t < count - m_capTriangles ? *m_own : *m_caps).Add(t);
-    if (IsClosedAndOriented(m_triangles))
-        m_winding.Build(m_vertices, m_triangles, size, lower, upper);
     if (!m_winding.IsBuilt())
     {
         m_all.resize(static_cast<std::size_t>(count));
@@ -83,9 +103,9 @@ void CFarScan::Build(const int size[3], const float lower[3], const float upper[
 }
 
 float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, bool& capped, int x, int y,
-                               int z, const int size[3], const float lower[3], const float upper[3]) const
+                               int z) const
 {
-    std::call_once(m_built, [&] { Build(size, lower, upper); });
+    std::call_once(m_built, [&] { Build(); });
     // The caps matter only where they lie nearer than the scan's own surface. Nearest the rim itself
     // (which cap and scan share) counts as capped: the scan's field leaves such nodes sideless, and the cap
     // decides beyond them.

@@ -21,8 +21,9 @@ class CFarScan
 {
 public:
     // Takes the field's blend geometry (SparseDistanceField::TakeBlendGeometry) and the nodes it reached
-    // (ReachesNode). band: the field's maximum distance.
-    explicit CFarScan(SparseDistanceField& field);
+    // (ReachesNode). band: the field's maximum distance. Lists the nodes and builds the search structures on
+    // up to threadCount threads (0: one per core); the same scan on any count.
+    explicit CFarScan(SparseDistanceField& field, int threadCount = 1);
     CFarScan(const CFarScan&) = delete;
     CFarScan& operator=(const CFarScan&) = delete;
 
@@ -35,15 +36,13 @@ public:
     // nearest of its triangles (caps included) up to reach, reach beyond. capped: whether a cap across an
     // open rim lies as near as the scan's own triangles (nearest a cap or its rim: the scan does not tell the
     // side there). Not a number where the side cannot be told: a scan that is not closed (with its caps)
-    // tells it where lines cast both ways along three axes all agree. The first
-    // call builds the scan's search structures; any number of threads may ask at once after it, and the
-    // first calls of several threads wait for one build. size, lower, upper: the lattice (for the winding
-    // numbers of a closed scan).
-    float SignedDistance(const Toolbox::CPoint<float>& p, float reach, bool& capped, int x, int y, int z,
-                         const int size[3], const float lower[3], const float upper[3]) const;
+    // tells it where lines cast both ways along three axes all agree. (x, y, z): p's node on the field's
+    // lattice. The first call builds the scan's search structures; any number of threads may ask at once
+    // after it, and the first calls of several threads wait for one build.
+    float SignedDistance(const Toolbox::CPoint<float>& p, float reach, bool& capped, int x, int y, int z) const;
 
 private:
-    void Build(const int size[3], const float lower[3], const float upper[3]) const;
+    void Build() const;
     long long BlockOf(int x, int y, int z) const;
 
     std::vector<float> m_vertices;
@@ -56,7 +55,7 @@ private:
 
     mutable std::once_flag m_built;
     mutable std::unique_ptr<CTriangleCells> m_own, m_caps;
-    mutable LatticeWinding m_winding; // when the capped scan is closed and oriented
+    LatticeWinding m_winding; // the field's (BlendGeometry::winding): when the capped scan is closed and oriented
     mutable std::vector<int32_t> m_all;
     mutable std::unique_ptr<CTriangleLineSearch> m_lines; // otherwise, most half-lines decide
 };

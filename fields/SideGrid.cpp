@@ -3,12 +3,15 @@
 #include "fields/BlockChunks.h"
 #include "fields/LatticeWinding.h"
 #include "fields/LooseTriangles.h"
+#include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <new>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -274,10 +277,12 @@ float Length(const ads::FixedArray<3, float>& v)
 // decided. Which neighbours are nearer does not change as signs flip, so it is listed once, walking the band
 // in block order. The nodes are then decided in block order too, each once its nearer neighbours are
 // (deciding those first, nearest last on a stack): the nearer neighbours lie beside the node, so the reads
-// stay local, and the cost stays linear in the band's nodes.
+// stay local, and the cost stays linear in the band's nodes. Ranges of that order are decided on up to
+// threadCount threads (0: one per core): as the result does not depend on the order, it is the same on any
+// count.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                        SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
-                       CProgressPoll* poll)
+                       CProgressPoll* poll, int threadCount)
 {
     float spacing = 0;
     for (int axis = 0; axis < 3; ++axis)
@@ -337,43 +342,58 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         kDecided = 1,
         kFlipped = 2
     };
+    // Ranges of nodes go on the threads. A node's state is written once, whole, and only from its nearer
+    // neighbours' final states, so a node two threads reach at once gets the same state from both; the
+    // signed distances stay as listed (a node's side: its listed sign, turned when flipped).
     Scratch<std::uint8_t> state(signedDistance.size(), 0);
-    std::vector<std::uint32_t> stack;
-    for (std::uint32_t start = 0; start < signedDistance.size(); ++start)
-    {
-        if ((start & 0xffff) == 0 && !CProgressPoll::GoOn(poll))
-            return false;
-        if (state[start] & kDecided)
-            continue;
-        stack.push_back(start);
-        while (!stack.empty())
+    const auto stateOf = [&](std::uint32_t n)
+    { return std::atomic_ref<std::uint8_t>(state[n]).load(std::memory_order_relaxed); };
+    const auto insideAt = [&](std::uint32_t n)
+    { return (signedDistance[n] > 0) != ((stateOf(n) & kFlipped) != 0); };
+    const std::uint32_t count = static_cast<std::uint32_t>(signedDistance.size());
+    const int parts = static_cast<int>(std::min<std::uint32_t>(
+        static_cast<std::uint32_t>(4 * ResolveThreadCount(threadCount)), std::max<std::uint32_t>(count / 4096, 1)));
+    const bool walked = RunInParts(
+        parts, threadCount, poll,
+        [&](int part, const CPartsGoOn& goOnHere)
         {
-            const std::uint32_t n = stack.back();
-            bool ready = true;
-            for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
-                if (!(state[nearer[k]] & kDecided))
-                {
-                    stack.push_back(nearer[k]);
-                    ready = false;
-                }
-            if (!ready)
-                continue;
-            stack.pop_back();
-            if (state[n] & kDecided)
-                continue; // pushed again by another node before it was decided
-            int inside = 0, outside = 0;
-            for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
-                ++(signedDistance[nearer[k]] > 0 ? inside : outside);
-            float& own = signedDistance[n];
-            const bool wasInside = own > 0;
-            state[n] = kDecided;
-            if ((wasInside && outside > inside) || (!wasInside && inside > outside))
+            const std::uint32_t begin = static_cast<std::uint32_t>(std::uint64_t{count} * part / parts);
+            const std::uint32_t end = static_cast<std::uint32_t>(std::uint64_t{count} * (part + 1) / parts);
+            std::vector<std::uint32_t> stack;
+            for (std::uint32_t start = begin; start < end; ++start)
             {
-                own = -own;
-                state[n] |= kFlipped;
+                if (((start - begin) & 0xffff) == 0 && !goOnHere())
+                    return;
+                if (stateOf(start) & kDecided)
+                    continue;
+                stack.push_back(start);
+                while (!stack.empty())
+                {
+                    const std::uint32_t n = stack.back();
+                    bool ready = true;
+                    for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
+                        if (!(stateOf(nearer[k]) & kDecided))
+                        {
+                            stack.push_back(nearer[k]);
+                            ready = false;
+                        }
+                    if (!ready)
+                        continue;
+                    stack.pop_back();
+                    if (stateOf(n) & kDecided)
+                        continue; // pushed again by another node before it was decided
+                    int inside = 0, outside = 0;
+                    for (std::uint32_t k = first[n]; k < first[n + 1]; ++k)
+                        ++(insideAt(nearer[k]) ? inside : outside);
+                    const bool wasInside = signedDistance[n] > 0;
+                    const bool flip = (wasInside && outside > inside) || (!wasInside && inside > outside);
+                    std::atomic_ref<std::uint8_t>(state[n]).store(
+                        static_cast<std::uint8_t>(kDecided | (flip ? kFlipped : 0)), std::memory_order_relaxed);
+                }
             }
-        }
-    }
+        });
+    if (!walked)
+        return false;
     node = 0;
     sides.ForEachSet(
         [&](int x, int y, int z, const Toolbox::CVector<float>&)
@@ -392,7 +412,8 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                      SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll,
-                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped)
+                     const std::vector<CapPlane>& caps, SparseGridHash<bool>* capped, int threadCount,
+                     LatticeWinding* whole)
 {
     const MeshSides mesh(vertices, triangles, caps);
     sides.Allocate(closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ());
@@ -418,59 +439,89 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     // folds back on itself (flipped triangles of a decimation), whatever the loose triangles do.
     LatticeWinding winding;
     const int size[3] = {closestFace.GetSizeX(), closestFace.GetSizeY(), closestFace.GetSizeZ()};
-    if (!winding.Build(vertices, triangles, size, lower, upper, poll) && CProgressPoll::GoOn(poll))
+    const bool windsWhole = winding.Build(vertices, triangles, size, lower, upper, poll);
+    if (!windsWhole && CProgressPoll::GoOn(poll))
     {
         if (const std::vector<int> closed = ClosedBeneathStrays(vertices, triangles); !closed.empty())
             winding.Build(vertices, closed, size, lower, upper, poll);
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
-    bool going = CProgressPoll::GoOn(poll);
-    unsigned cells = 0;
-    closestFace.ForEachSet(
-        [&](int x, int y, int z, int face)
+    // The side of one node, written into the range's own grids.
+    const auto sideOf = [&](int x, int y, int z, int face, SparseGridHash<Toolbox::CVector<float>>& outSides,
+                            SparseGridHash<bool>* outCapped)
+    {
+        if (face < 0 || face >= faceCount)
+            return;
+        const auto& v = closestOffset.Get(x, y, z);
+        const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
+        const int* c = &triangles[3 * static_cast<std::size_t>(face)];
+        const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
+        double w[3];
+        ClosestOnTriangle(p, q, w);
+        const Vector onFace = p[0] * w[0] + p[1] * w[1] + p[2] * w[2];
+        const Vector offset(v[0], v[1], v[2]);
+        // A face that does not hold the closest point (the transform's record of a lone vertex) tells
+        // nothing of the side.
+        const Vector miss = onFace - q, edge = p[1] - p[0];
+        const double tolerance = 1e-3 * (std::sqrt(offset.Dot(offset)) + std::sqrt(edge.Dot(edge)));
+        if (!(miss.Dot(miss) <= tolerance * tolerance))
+            return;
+        Vector n;
+        bool outside = false, byCap = false;
+        if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
+            n = mesh.faces[static_cast<std::size_t>(face)];
+        else if (winding.IsBuilt())
         {
-            // Asked every 256 cells; once stopped, the remaining cells are passed over.
-            if (!going || ((++cells & 255) == 0 && !(going = CProgressPoll::GoOn(poll))))
-                return;
-            if (face < 0 || face >= faceCount)
-                return;
-            const auto& v = closestOffset.Get(x, y, z);
-            const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
-            const int* c = &triangles[3 * static_cast<std::size_t>(face)];
-            const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]),
-                                 VertexAt(vertices, c[2])};
-            double w[3];
-            ClosestOnTriangle(p, q, w);
-            const Vector onFace = p[0] * w[0] + p[1] * w[1] + p[2] * w[2];
-            const Vector offset(v[0], v[1], v[2]);
-            // A face that does not hold the closest point (the transform's record of a lone vertex) tells
-            // nothing of the side.
-            const Vector miss = onFace - q, edge = p[1] - p[0];
-            const double tolerance = 1e-3 * (std::sqrt(offset.Dot(offset)) + std::sqrt(edge.Dot(edge)));
-            if (!(miss.Dot(miss) <= tolerance * tolerance))
-                return;
-            Vector n;
-            bool outside = false, byCap = false;
-            if ((byCap = mesh.CapSide(face, c, w, q - offset, outside)))
-                n = mesh.faces[static_cast<std::size_t>(face)];
-            else if (winding.IsBuilt())
-            {
-                n = mesh.faces[static_cast<std::size_t>(face)];
-                outside = winding.WindingAt(x, y, z) <= 0;
-            }
-            else if (mesh.PseudoNormal(face, c, w, n))
-                outside = (q - offset - onFace).Dot(n) >= 0;
-            else
-                return; // nearest to an open boundary: the scan did not capture this side
-            if (!outside && mesh.BeyondACap(q - offset))
-                outside = byCap = true;
-            if (byCap && capped)
-                capped->GetRef(x, y, z) = true;
-            // The node's side, as a unit vector whose dot product with the closest-point vector is negative
-            // outside and positive inside.
-            const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-            sides.GetRef(x, y, z) = Toolbox::CVector<float>(
-                static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
-        });
-    return going && CarrySidesOutward(closestOffset, sides, capped, poll);
+            n = mesh.faces[static_cast<std::size_t>(face)];
+            outside = winding.WindingAt(x, y, z) <= 0;
+        }
+        else if (mesh.PseudoNormal(face, c, w, n))
+            outside = (q - offset - onFace).Dot(n) >= 0;
+        else
+            return; // nearest to an open boundary: the scan did not capture this side
+        if (!outside && mesh.BeyondACap(q - offset))
+            outside = byCap = true;
+        if (byCap && outCapped)
+            outCapped->GetRef(x, y, z) = true;
+        // The node's side, as a unit vector whose dot product with the closest-point vector is negative
+        // outside and positive inside.
+        const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
+        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(static_cast<float>(side.x), static_cast<float>(side.y),
+                                                           static_cast<float>(side.z));
+    };
+    // Each node's side depends on that node alone: ranges of blocks go on the threads, each into grids of
+    // its own, which then join in range order.
+    const std::vector<long long> bounds = SplitPresentBlocks(closestFace, 4 * ResolveThreadCount(threadCount));
+    const std::size_t ranges = bounds.size() - 1;
+    std::vector<SparseGridHash<Toolbox::CVector<float>>> rangeSides(ranges);
+    std::vector<SparseGridHash<bool>> rangeCapped(capped ? ranges : 0);
+    const auto fit = [&](auto& grid)
+    {
+        if (!grid.Allocate(size[0], size[1], size[2]))
+            throw std::bad_alloc();
+        grid.SetCorners(lower, upper);
+    };
+    for (std::size_t r = 0; r < ranges; ++r)
+    {
+        fit(rangeSides[r]);
+        if (capped)
+            fit(rangeCapped[r]);
+    }
+    const bool going = CProgressPoll::GoOn(poll) &&
+                       ForEachSetInRanges(closestFace, bounds, threadCount, poll,
+                                          [&](int range, int x, int y, int z, int face)
+                                          {
+                                              const auto r = static_cast<std::size_t>(range);
+                                              sideOf(x, y, z, face, rangeSides[r],
+                                                     capped ? &rangeCapped[r] : nullptr);
+                                          });
+    for (std::size_t r = 0; r < ranges; ++r)
+    {
+        sides.AdoptBlocks(rangeSides[r]);
+        if (capped)
+            capped->AdoptBlocks(rangeCapped[r]);
+    }
+    if (whole && windsWhole)
+        *whole = std::move(winding);
+    return going && CarrySidesOutward(closestOffset, sides, capped, poll, threadCount);
 }

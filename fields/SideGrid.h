@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/CapOpenRims.h"
+#include "fields/LatticeWinding.h"
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
 
@@ -29,8 +30,14 @@ class CProgressPoll;
 // (and caps are): allocated like sides, set at the nodes whose side a cap decided, where the scan's own
 // surface does not tell it.
 // poll (null: never) is asked along the way; false when it asked to stop, sides then partly filled.
+// threadCount: the threads the nodes' sides are told on (0: one per core); every count gives the same grids.
+// whole (may be null) receives the winding numbers of all the triangles on the grids' lattice when they are
+// closed and oriented, and is left unbuilt otherwise (also when the sides were told by the closed surface
+// beneath loose triangles), so that a later user of the same surface need not build them again.
+// Throws std::bad_alloc when memory runs out.
 bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>& triangles,
                      const SparseGridHash<int>& closestFace,
                      const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                      SparseGridHash<Toolbox::CVector<float>>& sides, CProgressPoll* poll = nullptr,
-                     const std::vector<CapPlane>& caps = {}, SparseGridHash<bool>* capped = nullptr);
+                     const std::vector<CapPlane>& caps = {}, SparseGridHash<bool>* capped = nullptr,
+                     int threadCount = 1, LatticeWinding* whole = nullptr);

@@ -3,6 +3,7 @@
 #include "fields/CapOpenRims.h"
 #include "fields/SideGrid.h"
 #include "fields/GridConversions.h"
+#include "fields/RunInParts.h"
 #include "fields/cpt/ClosestPointTransform2D.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
 #include "fields/cpt/TransformInSlabs.h"
@@ -211,12 +212,14 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     // Each phase before the transform takes a good part of a second at a hundred thousand triangles on a
     // busy core: the poll is asked between them.
     m_orientation = CTriangleOrientation();
+    const Clock::time_point orientStart = Clock::now();
     if (Stopped() || (m_capOpenRims && !OrientForBlending(vertices, triangles, log)) || Stopped())
         return false;
     std::vector<CapPlane> capPlanes;
     const int capCount = m_capOpenRims ? CapOpenRims(vertices, triangles, capPlanes) : 0;
     if (capCount > 0)
         log << "Capped the open rims with " << capCount << " triangles.\n";
+    log << "Orienting and capping took " << SecondsSince(orientStart) << " seconds.\n";
     if (Stopped())
         return false;
     // The transform's lattice is the field's own: node (i, j, k) at lower + (i, j, k) * spacing.
@@ -262,22 +265,24 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
         return false;
     closestFace.SetCorners(m_distanceGrid.GetLower(), m_distanceGrid.GetUpper());
     if (m_capOpenRims)
-        m_blendGeometry = BlendGeometry{vertices, triangles, capCount};
+        m_blendGeometry = BlendGeometry{vertices, triangles, capCount, {}};
+    const Clock::time_point sidesStart = Clock::now();
     if (!ComputeSideGrid(vertices, triangles, closestFace, m_closestPointGrid, m_sideGrid, m_poll, capPlanes,
-                         &m_capGrid))
+                         &m_capGrid, m_threadCount, m_capOpenRims ? &m_blendGeometry.winding : nullptr))
         return StopAnswered(); // the side grid stops only when the poll says so
+    log << "Sides took " << SecondsSince(sidesStart) << " seconds.\n";
 
     if (mesh.IsColored())
     {
         log << "Setting colors... " << std::flush;
         const std::vector<Color> faceColors = FaceColors(mesh, triangles);
         Reallocate(m_colorGrid, nx, ny, nz);
-        if (!closestFace.ForEachSetWhile([this] { return CProgressPoll::GoOn(m_poll); },
-                                         [&](int x, int y, int z, int face)
-                                         {
-                                             if (face >= 0 && face < static_cast<int>(faceColors.size()))
-                                                 m_colorGrid.GetRef(x, y, z) = faceColors[face];
-                                         }))
+        if (!MapSetCellsInParts(m_colorGrid, closestFace, m_threadCount, m_poll,
+                                [&](int x, int y, int z, int face, SparseGridHash<Color>& out)
+                                {
+                                    if (face >= 0 && face < static_cast<int>(faceColors.size()))
+                                        out.GetRef(x, y, z) = faceColors[face];
+                                }))
             return StopAnswered();
         log << "done.\n" << std::flush;
     }
@@ -399,17 +404,41 @@ bool SparseDistanceField::Compute2D(const CMesh& mesh, std::ostream& log)
 
 bool SparseDistanceField::PrepareBlendFields()
 {
+    // Each blend grid's node depends on the same node of a transform grid alone: ranges of blocks go on the
+    // field's threads (MapSetCellsInParts), so the grids are the same on any thread count.
+    const auto sized = [](auto& destination, const auto& source)
+    {
+        if (!destination.Allocate(source.GetSizeX(), source.GetSizeY(), source.GetSizeZ()))
+            throw std::bad_alloc();
+        destination.SetCorners(source.GetLower(), source.GetUpper());
+    };
     try
     {
-        // Each conversion asks the poll as it goes: at the finest lattices each takes seconds.
-        if (Stopped() ||
-            !MapFloatGrid(m_squaredDistanceGrid, m_distanceGrid, [](float d) { return d * d; }, m_poll) ||
-            Stopped() || !ConvertFixedArrayGrid(m_closestOffsetGrid, m_closestPointGrid, m_poll) || Stopped())
+        if (Stopped())
             return false;
+        sized(m_squaredDistanceGrid, m_distanceGrid);
+        sized(m_closestOffsetGrid, m_closestPointGrid);
+        sized(m_closestDirectionGrid, m_closestPointGrid);
+        if (!MapSetCellsInParts(m_squaredDistanceGrid, m_distanceGrid, m_threadCount, m_poll,
+                                [](int x, int y, int z, float d, SparseGridHash<float>& out)
+                                { out.GetRef(x, y, z) = d * d; }) ||
+            !MapSetCellsInParts(m_closestOffsetGrid, m_closestPointGrid, m_threadCount, m_poll,
+                                [](int x, int y, int z, const ads::FixedArray<3, float>& v,
+                                   SparseGridHash<Toolbox::CVector<float>>& out)
+                                { out.GetRef(x, y, z) = Toolbox::CVector<float>(v[0], v[1], v[2]); }) ||
+            !MapSetCellsInParts(m_closestDirectionGrid, m_closestPointGrid, m_threadCount, m_poll,
+                                [](int x, int y, int z, const ads::FixedArray<3, float>& v,
+                                   SparseGridHash<Toolbox::CVector<float>>& out)
+                                {
+                                    Toolbox::CVector<float> unit(v[0], v[1], v[2]);
+                                    unit.Normalize();
+                                    out.GetRef(x, y, z) = unit;
+                                }))
+            return StopAnswered();
         m_blendSeparationGrid.SetDefault(m_separationGrid.GetDefault());
         if (!m_blendSeparationGrid.CopyFromWhile(m_separationGrid, [this] { return CProgressPoll::GoOn(m_poll); }))
             return StopAnswered();
-        return !Stopped() && NormalizeVectorGrid(m_closestOffsetGrid, m_closestDirectionGrid, m_poll);
+        return !Stopped();
     }
     catch (const std::bad_alloc&)
     {
@@ -425,5 +454,9 @@ bool SparseDistanceField::ComputeForBlending(const CMesh& mesh, const float box[
     m_capOpenRims = true;
     const bool computed = Compute(mesh, box, size, maximumDistance, wallHalfHeight);
     m_capOpenRims = false;
-    return computed && PrepareBlendFields();
+    const Clock::time_point start = Clock::now();
+    const bool prepared = computed && PrepareBlendFields();
+    if (prepared && m_log)
+        *m_log << "Blend fields took " << SecondsSince(start) << " seconds.\n";
+    return prepared;
 }

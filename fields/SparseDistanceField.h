@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fields/LatticeWinding.h"
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
 #include "toolbox/OrientTriangles.h"
@@ -98,12 +99,14 @@ public:
     const SparseGridHashWithDefault<bool>& GetCapGrid() const { return m_capGrid; }
     // The triangles the last ComputeForBlending computed the field of: the mesh's vertices (x, y, z per
     // vertex) and its triangles as oriented, followed by its caps' (capTriangles of them). Empty after
-    // Compute, a 2-D field or a Take.
+    // Compute, a 2-D field or a Take. winding: the winding numbers of all those triangles on the field's
+    // lattice (told as the sides were), built only when they are closed and oriented.
     struct BlendGeometry
     {
         std::vector<float> vertices;
         std::vector<int> triangles;
         int capTriangles = 0;
+        LatticeWinding winding;
     };
     const BlendGeometry& GetBlendGeometry() const { return m_blendGeometry; }
     // Moves the blend geometry out (it is then empty here).
