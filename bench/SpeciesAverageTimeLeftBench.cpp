@@ -2,15 +2,15 @@
 // ComputeSpeciesAverage runs whole, its reports fed to the bar and the strip as the project tree feeds them
 // (SpeciesAverageStrip), the strip asked four times a second as the view asks it. Specimens: "spheres", the
 // four generated models of the bench project (SpeciesAverageProject), and "scans", the atlas and the moved
-// scan of the test data's average-peg (the workflow's bunnies); at resolutions 150 and 300 (400 with
-// TESSOREL_TIMELEFT_400 set). Run it as it is for all threads, and under `taskset -c 0` for one core.
-// Per run: the machine's load, the threads, each step's seconds, share of the run and CPU seconds beside
-// its usual CPU seconds (SpeciesAverageWork: where the bar's model is off), the ratio of the time left shown
-// to the time really left over the run's time (min, 10%, median, 90%, max) overall and per step, the share
-// of the run's time in which it lay within 0.75-1.33 (and in which it lay within that or within half a
-// second, the steps of the strip's text), and a line every twentieth of the run with the CPU seconds the
-// process got a second. TESSOREL_TIMELEFT_TRACE prints each new inner report with its time. Figures are
-// printed, not asserted.
+// scan of the test data's average-peg (the workflow's bunnies), or of the folder TESSOREL_TIMELEFT_SCANS
+// names (its scans of the same names); at resolutions 150 and 300 (400 with TESSOREL_TIMELEFT_400 set). Run
+// it as it is for all threads, and under `taskset -c 0` for one core. Per run: the machine's load, the
+// threads, each step's seconds, share of the run and CPU seconds beside its usual CPU seconds
+// (SpeciesAverageWork: where the bar's model is off), the ratio of the time left shown to the time really
+// left over the run's time (min, 10%, median, 90%, max) overall and per step, the share of the run's time in
+// which it lay within 0.75-1.33 (and in which it lay within that or within half a second, the steps of the
+// strip's text), and a line every twentieth of the run with the CPU seconds the process got a second.
+// TESSOREL_TIMELEFT_TRACE prints each new inner report with its time. Figures are printed, not asserted.
 
 #include "bench/SpeciesAverageProject.h"
 #include "bench/SpeciesAverageStrip.h"
@@ -68,11 +68,12 @@ std::vector<int> MakeProject(bool scans, const std::filesystem::path& folder, CM
     CModelDatabase::CreateNewFile("scans", path);
     database.Open(path);
     CImportQuestions questions;
+    const char* other = std::getenv("TESSOREL_TIMELEFT_SCANS");
+    const std::string scansFolder = other ? other : TESSOREL_TEST_DATA_DIR "/average-peg";
     for (const char* name : {"lapin_atlas_été.ply", "lapin_déplacé.ply"})
     {
         int id = 0;
-        if (database.ImportModelFile(std::string(TESSOREL_TEST_DATA_DIR "/average-peg/") + name, 0, questions,
-                                     id))
+        if (database.ImportModelFile(scansFolder + "/" + name, 0, questions, id))
             ids.push_back(id);
     }
     return ids;

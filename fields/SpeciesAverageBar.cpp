@@ -47,7 +47,8 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 }
 
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
-    : m_work(SpeciesAverageWork(resolution, specimens, threads)), m_fieldsInTurn(threads == 1)
+    : m_work(SpeciesAverageWork(resolution, specimens, threads)), m_fieldsInTurn(threads == 1),
+      m_threads(std::max(threads, 1))
 {
 }
 
@@ -103,12 +104,31 @@ int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds, double 
 
 int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double cpuSeconds)
 {
-    if (m_step == 2 && m_fieldsInTurn && inner > m_added && inner <= innerTotal)
+    if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
     {
-        m_added = inner;
-        m_fields = (cpuSeconds - m_stepCpu) * (innerTotal + 0.5) / (kFieldsAdded * (inner + 0.5));
+        m_innerTotal = innerTotal;
+        const double done = Progress(inner, innerTotal);
+        if (inner > m_added && done > 0)
+            m_added = inner, m_reportCpu = cpuSeconds - m_stepCpu, m_fields = m_reportCpu / done;
     }
     return Show(seconds, cpuSeconds);
+}
+
+double CSpeciesAverageBar::Progress(int inner, int innerTotal) const
+{
+    if (inner <= 0)
+        return 0;
+    if (m_fieldsInTurn)
+        return kFieldsAdded * (inner + 0.5) / (innerTotal + 0.5);
+    return innerTotal >= kPartsPerThread * m_threads ? static_cast<double>(inner) / innerTotal : 0;
+}
+
+double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
+{
+    if (m_innerTotal == 0 || m_added >= m_innerTotal)
+        return 0;
+    const double next = Progress(m_added + 1, m_innerTotal);
+    return next > 0 && next < 1 ? cpu * (1 - next) / next : 0;
 }
 
 int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
@@ -121,8 +141,8 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     if (passes < kFirstMeasure || seconds <= 0)
         return m_shown; // no rate known yet
     const double rate = (cpuSeconds - m_passesCpu) / passes;
-    // While the fields run, the steps after them follow the fields' work as the fields added measure it, or
-    // grow with the fields while they run past their usual work.
+    // While the fields run, the steps after them follow the fields' work as their inner reports measure it,
+    // or grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];
     const double scale = m_step != 2 ? m_scale
                          : m_fields > 0
@@ -130,7 +150,9 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
                              : std::clamp(cpu / m_work[1], 1.0, kMostScale);
     const auto usual = [&](int step)
     { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
-    double work = std::max(usual(m_step) - cpu, kLeastLeft * usual(m_step));
+    // Once the fields' reports measure them, the least left is a part of what was left at the last report.
+    const double least = kLeastLeft * (m_step == 2 && m_fields > 0 ? m_fields - m_reportCpu : usual(m_step));
+    double work = std::max({usual(m_step) - cpu, least, m_step == 2 ? FieldsLeastLeft(cpu) : 0});
     for (int step = m_step + 1; step <= 5; ++step)
         work += usual(step);
     // A rate of almost nothing (a stopped process) still leaves a finite time.

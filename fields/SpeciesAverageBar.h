@@ -22,21 +22,27 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // threads the machine gives the run, whatever its load. The steps after the fields take their usual work
 // times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
 // the fields are done, as they took; while they run, as the fields added measure it (one thread), or as they
-// took so far once they run past their usual work. Before a rate is known (the alignment, and the first
-// kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes back, and
-// stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from several
-// threads.
+// took so far once they run past their usual work. The fields' inner reports give the share of their work
+// done (Progress): the work left in them is what that share implies at the pace so far, and never less than
+// the share of the next report, not done yet, implies (so fields that run far past their usual work show the
+// time their own progress says). Before a rate is known (the alignment, and the first kFirstMeasure seconds
+// of the fields) the bar stays at 0 and the strip shows no time. Never goes back, and stays below the end
+// until step 5 (past it, the end). Thread-safe: the inner work reports from several threads.
 class CSpeciesAverageBar
 {
 public:
     // Seconds of the fields before their CPU seconds a second are taken as the run's rate.
     static constexpr double kFirstMeasure = 0.5;
-    // The least part of a step's usual work taken as left in it, while it runs longer than usual.
+    // The least part of a step's usual work taken as left in it, while it runs longer than usual (of the
+    // fields' work left at their last inner report, once their reports measure it).
     static constexpr double kLeastLeft = 0.05;
     // The part of the fields' work done when k of n fields computed one after another are added:
     // kFieldsAdded * (k + 1/2) / (n + 1/2) (the first also finds the lattice's box; the sums are normalised
     // and written after the last).
     static constexpr double kFieldsAdded = 0.92;
+    // On several threads, the fields' inner reports tell the share done only when they count this many times
+    // more parts than threads (fewer parts run all at once, and the first taken says little of the rest).
+    static constexpr int kPartsPerThread = 4;
 
     // A run of specimens at resolution on the threads the process may use, or on threads.
     CSpeciesAverageBar(int resolution, int specimens);
@@ -57,11 +63,17 @@ private:
     int Begin(int step, double seconds, double cpuSeconds);
     int Report(int inner, int innerTotal, double seconds, double cpuSeconds);
     int Show(double seconds, double cpuSeconds);
+    // The share of the fields' work done when inner of innerTotal is reported (0: it says nothing).
+    double Progress(int inner, int innerTotal) const;
+    // The least CPU seconds left in the fields at cpu seconds into them: the share of the next inner report
+    // is not done yet, and what is left of it goes at the pace so far (0 when no report says a share).
+    double FieldsLeastLeft(double cpu) const;
     // The seconds and CPU seconds since the first report.
     std::array<double, 2> Now();
 
     const CSpeciesAverageWork m_work;
     const bool m_fieldsInTurn; // one thread: the fields are computed one after another
+    const int m_threads;
     std::mutex m_mutex;
     int m_step = 0;         // guarded by m_mutex
     int m_shown = 0;        // guarded by m_mutex
@@ -69,8 +81,10 @@ private:
     double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
     double m_passesCpu = 0; // the CPU seconds then; guarded by m_mutex
     double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
-    int m_added = 0;        // the fields added so far; guarded by m_mutex
-    double m_fields = 0;    // the fields' work as the fields added measure it (0: none); guarded by m_mutex
+    int m_added = 0;        // the fields' last inner report; guarded by m_mutex
+    double m_fields = 0;    // the fields' work as their reports measure it (0: none); guarded by m_mutex
+    double m_reportCpu = 0; // the CPU seconds into the fields at that report; guarded by m_mutex
+    int m_innerTotal = 0;   // the fields' inner reports' total (0: none yet); guarded by m_mutex
     bool m_started = false; // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
 };

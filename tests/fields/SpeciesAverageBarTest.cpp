@@ -38,9 +38,11 @@ struct CMoment
 std::vector<CMoment> RunOnTheStrip(CSpeciesAverageBar& bar, const std::vector<CStretch>& stretches)
 {
     constexpr double kReport = 0.02;
+    // The run's seconds as the reports below take them (a stretch ends on a report).
     double total = 0;
     for (const CStretch& stretch : stretches)
-        total += stretch.work / stretch.rate;
+        for (double done = 0; done < stretch.work; done += kReport * stretch.rate)
+            total += kReport;
     CProgressStripState strip;
     const auto ms = [](double seconds) { return static_cast<std::uint32_t>(1000 + 1000 * seconds); };
     double seconds = 0, cpu = 0;
@@ -66,21 +68,28 @@ std::vector<CMoment> RunOnTheStrip(CSpeciesAverageBar& bar, const std::vector<CS
     return moments;
 }
 
-// The usual run at resolution of specimens on threads, each step's work times factor, the fields and the
-// surface at rate CPU seconds a second (the alignment and the rest on one thread). The fields are added one
-// after another on one thread, and all at the end of their computing on more.
-std::vector<CStretch> Usual(int resolution, int specimens, int threads, double factor, double rate)
+// The usual run at resolution of specimens on threads, each step's work times factor (the fields' times
+// fieldsFactor more), the fields and the surface at rate CPU seconds a second (the alignment and the rest on
+// one thread). The fields are added one after another on one thread; on more they report parts done of
+// parts at an even pace, or with no parts all the fields added at the end of their computing.
+std::vector<CStretch> Usual(int resolution, int specimens, int threads, double factor, double rate,
+                            double fieldsFactor = 1, int parts = 0)
 {
     const CSpeciesAverageWork work = SpeciesAverageWork(resolution, specimens, threads);
     std::vector<CStretch> run = {{1, work[0] * factor, 1}};
+    const double fields = work[1] * factor * fieldsFactor;
+    if (threads > 1 && parts > 0)
+        for (int done = 0; done < parts; ++done)
+            run.push_back({2, fields / parts, rate, done, parts});
     // Computing field k + 1 while k are added, then the sums after the last is added.
     double done = 0;
-    for (int added = threads == 1 ? 0 : specimens - 1; added <= specimens; ++added)
+    for (int added = threads == 1 ? 0 : specimens - 1; added <= specimens && (threads == 1 || parts == 0);
+         ++added)
     {
         const double part =
             added < specimens ? CSpeciesAverageBar::kFieldsAdded * (added + 1.5) / (specimens + 0.5) : 1;
         const int reported = added == specimens || threads == 1 ? added : 0;
-        run.push_back({2, (part - done) * work[1] * factor, rate, reported, specimens});
+        run.push_back({2, (part - done) * fields, rate, reported, specimens});
         done = part;
     }
     run.insert(run.end(), {{3, work[2] * factor, rate}, {4, work[3] * factor, 1}});
@@ -183,5 +192,49 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsL
     }
     EXPECT_GT(shownAtUsualEnd, 0);
     EXPECT_EQ(kSpeciesAverageBar, bar.Step(6, 1e6, 1e6));
+}
+
+// Fields that take ten times their usual work on a contended machine (every step takes twice its usual CPU
+// seconds, the fields five times that: open scans whose sides take line tests), their inner reports coming
+// at an even pace: fields added one after another on one core, parts of the
+// fields done on many (a loaded machine's rate). Once a quarter of the fields has run (a bar that never
+// goes back holds where the usual work put it until the first field added catches it up), the time shown
+// lies within a quarter of the time really left all through them, however far past their usual work they
+// run; the bar never goes back and stays below its end.
+TEST(SpeciesAverageBarTest, FieldsFarPastTheirUsualWorkShowTheTimeTheirProgressSays)
+{
+    struct CCase
+    {
+        int resolution, specimens, threads, parts;
+        double rate;
+    };
+    for (const CCase& c : {CCase{150, 10, 1, 0, 1.0}, CCase{300, 6, 1, 0, 0.7}, CCase{300, 2, 8, 64, 2.6},
+                           CCase{150, 4, 8, 200, 6.5}})
+    {
+        SCOPED_TRACE(std::to_string(c.resolution) + " " + std::to_string(c.specimens) + " specimens on " +
+                     std::to_string(c.threads) + " threads, " + std::to_string(c.parts) + " parts at " +
+                     std::to_string(c.rate) + " CPU s/s");
+        CSpeciesAverageBar bar(c.resolution, c.specimens, c.threads);
+        const std::vector<CStretch> run = Usual(c.resolution, c.specimens, c.threads, 2, c.rate, 5, c.parts);
+        double fieldsSeconds = 0;
+        for (const CStretch& stretch : run)
+            fieldsSeconds += stretch.step == 2 ? stretch.work / stretch.rate : 0;
+        const std::vector<CMoment> moments = RunOnTheStrip(bar, run);
+        double fieldsAt = -1;
+        int previous = 0, outside = 0, checked = 0;
+        for (const CMoment& m : moments)
+        {
+            EXPECT_GE(m.position, previous);
+            EXPECT_LT(m.position, kSpeciesAverageBar);
+            previous = m.position;
+            if (m.step == 2 && fieldsAt < 0)
+                fieldsAt = m.seconds;
+            if (m.step == 2 && m.seconds > fieldsAt + 0.25 * fieldsSeconds && ++checked &&
+                (m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
+                ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
+        }
+        EXPECT_GT(checked, 0);
+        EXPECT_EQ(0, outside) << "of " << checked << " moments";
+    }
 }
 } // namespace
