@@ -1,7 +1,9 @@
 #include "editor/RetrodeformationWords.h"
 
+#include "morphometrics/CRetrodeformationOutcome.h"
 #include "morphometrics/CRetrodeformationRequest.h"
 #include "morphometrics/JudgeRetrodeformationResult.h"
+#include "morphometrics/RetrodeformBySimplexSearch.h"
 #include "morphometrics/UniaxialStretch.h"
 
 #include "project/WhyNameCannotBeStored.h"
@@ -90,4 +92,27 @@ std::string FormatAsymmetrySentence(double before, double after)
     std::string text = DescribePairAsymmetry(before, after) + ".";
     text[0] = 'T';
     return text;
+}
+
+std::string FormatRetrodeformationMessage(const CRetrodeformationOutcome& outcome, int method,
+                                          const std::string& specimen)
+{
+    if (outcome.failed)
+        return outcome.message;
+    const bool warned = !outcome.warning.empty();
+    if (outcome.noCorrection)
+        return FormatNoCorrectionMessage(specimen) + (warned ? "\n\n" + outcome.warning : "");
+    std::string text;
+    if (method == kRetroSimplexSearch)
+        // Shown after a cancel too, with the best values found so far.
+        text = FormatMotaniResult(outcome.motani);
+    else if (!warned)
+        return {};
+    if (warned)
+        text += (text.empty() ? "" : "\n") + outcome.warning;
+    if (outcome.cancelled)
+        return text;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+        text.pop_back();
+    return text + "\n\n" + FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter);
 }

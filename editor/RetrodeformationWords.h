@@ -3,6 +3,7 @@
 #include <string>
 
 template <typename T> class MathMatrixBase;
+struct CRetrodeformationOutcome;
 
 // The words that end a retrodeformation: pane C's caption for the corrected specimen and the status line
 // of the project view. method is one of kRetroSimplexSearch, kRetroClosedForm, kRetroSingleAxis.
@@ -50,3 +51,9 @@ std::string FormatAnswerShown(const std::string& answer, bool oneOfMany = false)
 // The closing words' measure of every method: "The chosen pairs' asymmetry 0.213 as found, 0.00412 after."
 // (MeasurePairAsymmetry, the same for every method).
 std::string FormatAsymmetrySentence(double before, double after);
+
+// The message that closes a run (empty where the status line says all): a failure's words; a specimen
+// that needs no correction; the Motani variables; a warning. Every message of a result shown ends with the
+// asymmetry sentence (FormatAsymmetrySentence) as its own paragraph, so that a shortened box keeps it.
+std::string FormatRetrodeformationMessage(const CRetrodeformationOutcome& outcome, int method,
+                                          const std::string& specimen);

@@ -1,6 +1,7 @@
 #include "platform/ShortenMessage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -186,8 +187,11 @@ std::size_t SentencesEnd(const std::string& line, std::size_t limit, std::size_t
 // and is followed by two names or more (ItemsAfter), saying how many of its items are left out; brackets
 // open at the cut are closed, and the rest of the line after the cut list is kept when it fits. A line
 // without such a list keeps its whole sentences that fit (SentencesEnd), else is cut at a space.
-std::string CutLine(const std::string& line, std::size_t limit)
+// sentencesCut: set when the end of a sentence, or sentences, of the line were left out (not items of a
+// list).
+std::string CutLine(const std::string& line, std::size_t limit, bool& sentencesCut)
 {
+    sentencesCut = false;
     if (CharacterCount(line) <= limit)
         return line;
     const std::size_t end = ByteOffset(line, limit - 30);
@@ -217,11 +221,18 @@ std::string CutLine(const std::string& line, std::size_t limit)
             return cut + rest;
         return cut + commaClosing + (rest.size() > commaClosing.size() ? " ..." : "");
     }
+    // A line of no list that takes at most a row more is kept whole and wraps: a long name is not cut.
+    if (CharacterCount(line) <= limit + limit / kRowsOfALine)
+        return line;
     // Sentences are kept whole: the line ends with the last one that fits, or with its first sentence
     // where that takes at most a row more.
     if (const std::size_t sentences = SentencesEnd(line, limit - 4, limit + limit / kRowsOfALine - 4);
         sentences > 0)
-        return sentences < line.size() ? line.substr(0, sentences) + " ..." : line;
+    {
+        sentencesCut = sentences < line.size();
+        return sentencesCut ? line.substr(0, sentences) + " ..." : line;
+    }
+    sentencesCut = true;
     if (space != std::string::npos && space > end / 2)
         return line.substr(0, space) + " ..." + spaceClosing;
     return line.substr(0, end) + " ..." + tracker.Closing();
@@ -261,6 +272,119 @@ bool ShortenLongestParagraph(std::vector<std::string>& lines)
     return true;
 }
 
+// Whether sentence refers back to something said before it ("Pane C shows one of them", "It comes near
+// ..."): a word that stands for what an earlier sentence named opens it, among its first few words. One
+// further on mostly stands for a name of its own sentence ("The pairs ... : they lie in one plane").
+bool RefersBack(const std::string& sentence)
+{
+    constexpr int kOpeningWords = 6;
+    static const char* const kReferring[] = {"it", "they", "them", "these", "those", "such"};
+    std::string word;
+    int words = 0;
+    for (std::size_t i = 0; i <= sentence.size() && words < kOpeningWords; ++i)
+    {
+        const char c = i < sentence.size() ? sentence[i] : ' ';
+        if (std::isalpha(static_cast<unsigned char>(c)))
+        {
+            word += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            continue;
+        }
+        if (word.empty())
+            continue;
+        for (const char* referring : kReferring)
+            if (word == referring)
+                return true;
+        word.clear();
+        ++words;
+    }
+    return false;
+}
+
+// line without its leading sentences that refer back to what was cut before it (RefersBack); empty when
+// every sentence does. A line that is no sentence (no sentence's end) stays.
+std::string DropSentencesReferringBack(const std::string& line)
+{
+    std::size_t start = line.find_first_not_of(" \t");
+    CBracketTracker tracker;
+    for (std::size_t i = start; start != std::string::npos && i < line.size(); ++i)
+    {
+        if (tracker.Depth() == 0 && EndsASentence(line, i))
+        {
+            if (line[i] == '?' || !RefersBack(line.substr(start, i + 1 - start)))
+                break;
+            start = line.find_first_not_of(' ', i + 1);
+        }
+        tracker.Take(line[i]);
+    }
+    // What is left of a cut line after its sentences went is its mark of the cut alone.
+    if (start == std::string::npos || line.compare(start, 3, "...") == 0)
+        return {};
+    return line.substr(start);
+}
+
+// After a line that was cut (cut[k]), the leading sentences of the next paragraph that refer back go too:
+// "Pane C shows one of them" would name nothing left in view. A paragraph left empty goes with its empty
+// line.
+void DropDanglingReferences(std::vector<std::string>& lines, std::vector<bool> cut)
+{
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k)
+    {
+        if (!cut[k])
+            continue;
+        std::size_t next = k + 1;
+        while (next < lines.size() && lines[next].empty())
+            ++next;
+        // The closing paragraph (a question, the figures) stays whole.
+        if (next == lines.size() || std::find(lines.begin() + static_cast<std::ptrdiff_t>(next), lines.end(),
+                                              std::string()) == lines.end())
+            return;
+        const std::string kept = DropSentencesReferringBack(lines[next]);
+        if (kept == lines[next])
+            continue;
+        if (!kept.empty())
+        {
+            lines[next] = kept;
+            continue;
+        }
+        // The next paragraph went whole: the one after it is looked at as following the cut.
+        lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                    lines.begin() + static_cast<std::ptrdiff_t>(next + 1));
+        cut.erase(cut.begin() + static_cast<std::ptrdiff_t>(k + 1),
+                  cut.begin() + static_cast<std::ptrdiff_t>(next + 1));
+        --k;
+    }
+}
+
+// Keeps the text's first rows and its last paragraph (its closing words: the question, the figures) within
+// height rows, with a line "and N more lines" between them; where the last paragraph takes more than half
+// of the rows, only the first rows are kept.
+void KeepFirstRowsAndClosingWords(std::vector<std::string>& lines, std::size_t width, std::size_t height)
+{
+    std::size_t closing = lines.size();
+    while (closing > 0 && !lines[closing - 1].empty())
+        --closing;
+    const std::vector<std::string> last(lines.begin() + static_cast<std::ptrdiff_t>(closing), lines.end());
+    const bool keepLast = closing > 0 && Rows(last, width) <= height / 2;
+    const std::size_t room = height - 1 - (keepLast ? Rows(last, width) + 1 : 0);
+    std::size_t kept = 0;
+    for (std::size_t used = 0; kept < (keepLast ? closing : lines.size()); ++kept)
+    {
+        used += Rows({lines[kept]}, width);
+        if (used > room)
+            break;
+    }
+    while (kept > 0 && lines[kept - 1].empty())
+        --kept;
+    const std::size_t left = (keepLast ? closing - 1 : lines.size()) - kept;
+    lines.resize(kept);
+    lines.push_back("and " + Platform::WithThousandsSeparators(left) + " more lines");
+    if (keepLast)
+    {
+        lines.emplace_back();
+        lines.insert(lines.end(), last.begin(), last.end());
+    }
+}
+
 std::string Join(const std::vector<std::string>& lines)
 {
     std::string text;
@@ -289,24 +413,19 @@ CShortenedMessage ShortenMessage(const std::string& text, int columns, int rows)
     std::vector<std::string> lines = SplitLines(text);
     if (Rows(lines, width) <= height)
         return {text, false};
-    for (std::string& line : lines)
-        line = CutLine(line, width * kRowsOfALine);
+    std::vector<bool> cut(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+    {
+        bool sentencesCut = false;
+        lines[k] = CutLine(lines[k], width * kRowsOfALine, sentencesCut);
+        cut[k] = sentencesCut;
+    }
+    DropDanglingReferences(lines, cut);
     while (Rows(lines, width) > height && ShortenLongestParagraph(lines))
     {
     }
     if (Rows(lines, width) > height)
-    {
-        std::size_t kept = 0;
-        for (std::size_t used = 0; kept < lines.size(); ++kept)
-        {
-            used += Rows({lines[kept]}, width);
-            if (used > height - 1)
-                break;
-        }
-        const std::size_t left = lines.size() - kept;
-        lines.resize(kept);
-        lines.push_back("and " + WithThousandsSeparators(left) + " more lines");
-    }
+        KeepFirstRowsAndClosingWords(lines, width, height);
     return {Join(lines), true};
 }
 

@@ -21,11 +21,15 @@ struct CShortenedMessage
 //   brackets counts the items up to the bracket's end and closes every bracket left open, keeping the rest
 //   of the line when it fits ("(s1 with s1, ..., and 21 more)."). Items are names where each has a few
 //   words and none opens a clause ("or ...", "which ..."); a list ends with its sentence;
+// - another line that fits in four rows is kept whole (a long name wraps rather than being cut);
 // - a longer line of sentences keeps the whole sentences that fit in three rows, or its first sentence
 //   where that takes four, and "..."; else it is cut at a space;
+// - a paragraph after a cut line loses its leading sentences that refer back ("one of them", "it"), as
+//   what they refer to may be cut; a paragraph left empty goes;
 // - then, the paragraph of most lines first, a paragraph keeps its first five lines and a line "and N more"
 //   (N the lines left out, with thousands separators, indented as the last line shown), until the text fits;
-// - what still does not fit keeps its first rows - 1 rows and "and N more lines".
+// - what still does not fit keeps its first rows, "and N more lines" and its last paragraph (the closing
+//   words: a question, the figures) where that takes at most half of the rows.
 // Lines of the result end with "\n". A text that fits comes back as it is.
 CShortenedMessage ShortenMessage(const std::string& text, int columns, int rows);
 

@@ -122,6 +122,15 @@ bool AskUnpairedSpecimens(CExportParameters& p, CExportCheckItems& items)
                          : " Pair those without a correspondence with the atlas in Edit > "
                            "Correspondences... (the atlas in A, the specimen in B).";
         p.questions.Report(text + "\r\n\r\nNo landmark point file is written." + remedy);
+        const std::string reason =
+            found.unreadable.empty() ? "no specimen chosen has a correspondence with the atlas"
+            : found.unpaired.empty() ? "the landmarks of the specimens chosen cannot be read"
+                                     : "the specimens chosen have no correspondence with the atlas or "
+                                       "landmarks that can be read";
+        for (const auto& [written, code] : {std::pair{items.ntsys, CExportParameters::kNtsys},
+                                            std::pair{items.pointFiles, CExportParameters::kPoints}})
+            if (written)
+                p.notWritten.emplace_back(code, reason);
         items.pointItems.clear();
         items.ntsys = items.pointFiles = false;
         return true;

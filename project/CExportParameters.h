@@ -92,6 +92,9 @@ struct CExportParameters
     // chosen (the point formats add it); empty otherwise.
     std::string ntsysAddedAtlas;
     std::vector<std::pair<int, std::string>> leftOut;
+    // The formats chosen that no file was written in, each with why (format code, reason): said again in
+    // the closing words, which the user reads last.
+    std::vector<std::pair<int, std::string>> notWritten;
     // For each mesh file written without values its specimen's stored mesh holds (face colours in OBJ
     // or STL, normals in STL, ...), the sentence that says which (SayUnwrittenFileValues); reported once.
     std::vector<std::string> unwrittenValues;

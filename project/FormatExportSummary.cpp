@@ -107,7 +107,8 @@ std::string NtsysRows(const CExportParameters& p)
     const int n = p.ntsysSpecimens;
     std::string text = std::to_string(n) + (n == 1 ? " specimen" : " specimens");
     if (!p.ntsysAddedAtlas.empty())
-        text += ": the atlas \"" + p.ntsysAddedAtlas + "\" first, then the " + std::to_string(n - 1) + " chosen";
+        text +=
+            ": the atlas \"" + p.ntsysAddedAtlas + "\" first, then the " + std::to_string(n - 1) + " chosen";
     return text;
 }
 
@@ -138,6 +139,12 @@ std::string FormatExportSummary(const CExportParameters& p)
     if (p.stopped)
         return "The export was stopped. " + WrittenFiles(p);
     std::string text = WrittenFiles(p);
+    if (!p.notWritten.empty())
+    {
+        text += "\r\n\r\nNot written:";
+        for (const auto& [code, reasons] : Group(p.notWritten, false))
+            text += "\r\n" + FormatName(code) + ": " + Join(reasons) + ".";
+    }
     const auto leftOut = Group(p.leftOut, false);
     if (!leftOut.empty())
     {

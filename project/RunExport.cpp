@@ -348,6 +348,7 @@ bool RunExport(CExportParameters& p)
     p.ntsysSpecimens = 0;
     p.ntsysAddedAtlas.clear();
     p.leftOut.clear();
+    p.notWritten.clear();
     p.leftOutLandmarks.clear();
     p.offSurface.clear();
     p.uncalibrated.clear();
@@ -362,6 +363,7 @@ bool RunExport(CExportParameters& p)
         ContinueExport(p, 0, 1);
         // The findings describe files written: none are.
         p.leftOut.clear();
+        p.notWritten.clear();
         p.leftOutLandmarks.clear();
         p.offSurface.clear();
         p.uncalibrated.clear();

@@ -77,6 +77,10 @@ bool IsEnabled(int command, const CState& state)
         return !state.IsBlocked() && state.verticesB > 0 && state.blueVertices == state.verticesB;
     case kRetrodeform:
         return !state.IsBlocked() && (state.sourceA || state.sourceB);
+    case kRetrodeformItem:
+        // Loaded into pane A first when no pane holds it.
+        return !state.IsBlocked() &&
+               OneItemOfType(state, {CModelDatabase::kTypeModel, CModelDatabase::kTypePoints});
     case kReflectA:
         return !state.IsBlocked() && state.sourceA;
     case kReflectB:

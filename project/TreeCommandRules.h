@@ -31,7 +31,9 @@ enum Command
     kNewTree = 2166,
     kReflectA = 2176,
     kReflectB = 2177,
-    kInterpolatedTreeSurface = 2185
+    kInterpolatedTreeSurface = 2185,
+    // The context menu's Retrodeform on the one specimen selected (kRetrodeform acts on the panes).
+    kRetrodeformItem = 2186
 };
 
 struct CSelectedItem

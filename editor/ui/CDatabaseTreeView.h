@@ -238,6 +238,9 @@ private:
     void BindCommands();
     // Retrodeform goes to the project view; Reflect A and B.
     void BindRetrodeformAndReflect();
+    // The context menu's Retrodeform: the pairs dialog for the one specimen selected, loaded into pane A
+    // first when no pane holds it.
+    void RetrodeformSelected();
     void OnCommand(wxCommandEvent& event);
     void OnUpdateCommand(wxUpdateUIEvent& event);
     void OnColorSet(wxCommandEvent& event);

@@ -200,7 +200,9 @@ wxMenu* CDatabaseTreeView::CreateContextMenu() const
     menu->AppendSeparator();
     add(menu, kPrimitiveGrouping, "&Primitive grouping...");
     add(menu, kSpeciesAverage, "Create species a&verage...");
-    add(menu, kRetrodeform, "Re&trodeform...");
+    // On one specimen selected the command acts on it; else on the panes' specimens.
+    add(menu, TreeCommandRules::IsEnabled(kRetrodeformItem, state) ? kRetrodeformItem : kRetrodeform,
+        "Re&trodeform...");
     if (const auto* app = CApplicationServices::Get())
         app->BuildPluginMenu(*menu);
     return menu;
@@ -260,8 +262,9 @@ void CDatabaseTreeView::DeleteSelectedItems()
         ForgetDroppedTreeShapes(m_ownerView);
     NotifyProjectChanged();
     if (!written)
-        Platform::ShowMessage(DescribeFailedDelete(database->GetLastError(), done, static_cast<int>(named.size())),
-                              {}, Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
+        Platform::ShowMessage(
+            DescribeFailedDelete(database->GetLastError(), done, static_cast<int>(named.size())), {},
+            Platform::MessageButtons::Ok, Platform::MessageIcon::Error);
     else if (done < static_cast<int>(named.size()))
         Platform::ShowMessage(DescribeStoppedDelete(done, static_cast<int>(named.size())), "Deleting...");
 }
@@ -476,13 +479,13 @@ void CDatabaseTreeView::PairLikeSource(int source, int copy)
     if (!CarryPairingsToCopy(database, source, copy, partners, held))
         Platform::ShowMessage("\"" + name + "\" was stored, but it could not be paired as \"" + from +
                               "\" is: a landmark set could not be read or stored. Pair it in Edit > "
-                              "Correspondences... (the atlas in A, \"" + name + "\" in B).");
+                              "Correspondences... (the atlas in A, \"" +
+                              name + "\" in B).");
     else if (!partners.empty())
-        m_ownerView->ShowStatusText("\"" + name + "\" is paired with \"" + partners.front() + "\"" +
-                                    (partners.size() > 1 ? " and " + std::to_string(partners.size() - 1) +
-                                                               " more"
-                                                         : "") +
-                                    " as \"" + from + "\" is.");
+        m_ownerView->ShowStatusText(
+            "\"" + name + "\" is paired with \"" + partners.front() + "\"" +
+            (partners.size() > 1 ? " and " + std::to_string(partners.size() - 1) + " more" : "") + " as \"" +
+            from + "\" is.");
 }
 
 void CDatabaseTreeView::OnImportFromC(wxCommandEvent& event)

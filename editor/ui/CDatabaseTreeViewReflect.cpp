@@ -1,7 +1,8 @@
-// The project tree's Reflect A and B, and Retrodeform handed to the project view.
+// The project tree's Reflect A and B, and Retrodeform of the specimen selected (or of the panes).
 #include "editor/ui/CDatabaseTreeView.h"
 
 #include "editor/ui/CRegistrationView.h"
+#include "editor/ui/CViewRetrodeformation.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
 #include "morphometrics/FindMirroredPartner.h"
@@ -34,6 +35,9 @@ void CDatabaseTreeView::BindRetrodeformAndReflect()
                 event.Enable(false);
         },
         kRetrodeform);
+    Bind(
+        wxEVT_MENU, [this](wxCommandEvent&) { RetrodeformSelected(); }, kRetrodeformItem);
+    Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, kRetrodeformItem);
     for (int id : {kReflectA, kReflectB})
     {
         Bind(wxEVT_UPDATE_UI, &CDatabaseTreeView::OnUpdateCommand, this, id);
@@ -46,6 +50,19 @@ void CDatabaseTreeView::BindRetrodeformAndReflect()
             },
             id);
     }
+}
+
+void CDatabaseTreeView::RetrodeformSelected()
+{
+    const CState state = GetCommandState();
+    if (m_ownerView == nullptr || !TreeCommandRules::IsEnabled(kRetrodeformItem, state))
+        return;
+    // The specimen clicked is retrodeformed: from the pane that holds it, else loaded into pane A first.
+    const int item = state.selection.front().id;
+    if (m_ownerView->GetRetrodeformation().ShowForItem(item) || RefuseIfChangedSinceRead())
+        return;
+    if (!LoadItemIntoPane(true, item))
+        m_ownerView->GetRetrodeformation().ShowForItem(0);
 }
 
 namespace

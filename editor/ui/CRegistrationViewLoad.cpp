@@ -2,6 +2,7 @@
 #include "editor/ui/CRegistrationView.h"
 
 #include "editor/DescribePaneAfterLoad.h"
+#include "editor/ui/CViewRetrodeformation.h"
 #include "editor/ui/ProjectHints.h"
 #include "editor/ui/panes/CMeshDataRegistrationWindow.h"
 #include "editor/ui/panes/CPointSetRegistrationWindow.h"
@@ -70,6 +71,9 @@ void CRegistrationView::OnMeshLoaded(bool isA, const std::string& failure, const
     if (said.text.empty())
         said.text = readerNote;
     ReportMeshDrawing(isA, said);
+    // The project tree's Retrodeform on a specimen that was not in a pane waits for this load.
+    if (m_retrodeformation)
+        m_retrodeformation->OnPaneLoaded(isA);
 }
 
 CMeshDrawingReport CRegistrationView::DescribeSpecimenDrawing(const CMeshBlend::CMeshData& meshData)
@@ -143,6 +147,9 @@ void CRegistrationView::OnSearchReady(bool isA, int ticket, CDeferredMeshSearch&
         return;
     ShowSearchWait();
     RequestMorphAtSlider();
+    // Picking is ready: a Retrodeform waiting for this pane's specimen goes on.
+    if (m_retrodeformation)
+        m_retrodeformation->OnPaneLoaded(isA);
 }
 
 void CRegistrationView::EndSearchWait(bool isA)

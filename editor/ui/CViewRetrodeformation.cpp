@@ -15,8 +15,11 @@
 #include "platform/Reporter.h"
 #include "platform/UiThread.h"
 #include "project/CMeshData.h"
+#include "project/CMeshDatabase.h"
 
 #include <wx/utils.h>
+
+#include <utility>
 
 namespace
 {
@@ -90,15 +93,7 @@ void CViewRetrodeformation::Toggle()
 {
     if (!IsAvailable())
         return;
-    if (!m_dialog)
-    {
-        CRetroDeformationPairsDialog::COwner owner;
-        owner.setHighlights = [this](bool paneA, const std::vector<int>& dimensions)
-        { SetChosenDimensions(paneA, dimensions); };
-        owner.start = [this](int method) { Start(method); };
-        m_dialog = new CRetroDeformationPairsDialog(m_view.GetFrame(), Settings(), std::move(owner));
-    }
-    if (m_dialog->IsShown())
+    if (m_dialog && m_dialog->IsShown())
     {
         // What the dialog highlighted in panes A and B goes with it.
         for (CMeshDataRegistrationWindow* pane : {m_view.GetPaneA(), m_view.GetPaneB()})
@@ -106,6 +101,19 @@ void CViewRetrodeformation::Toggle()
                 pane->ClearHighlight();
         m_dialog->Hide();
         return;
+    }
+    ShowDialog(StoredPane(true) != nullptr);
+}
+
+void CViewRetrodeformation::ShowDialog(bool paneA)
+{
+    if (!m_dialog)
+    {
+        CRetroDeformationPairsDialog::COwner owner;
+        owner.setHighlights = [this](bool paneA, const std::vector<int>& dimensions)
+        { SetChosenDimensions(paneA, dimensions); };
+        owner.start = [this](int method) { Start(method); };
+        m_dialog = new CRetroDeformationPairsDialog(m_view.GetFrame(), Settings(), std::move(owner));
     }
     auto paneOf = [this](bool paneA) -> std::optional<CRetroPairsDialogState::CPane>
     {
@@ -118,6 +126,42 @@ void CViewRetrodeformation::Toggle()
     m_dialog->SetPanes(paneOf(true), paneOf(false));
     m_dialog->Show();
     m_dialog->UpdateControls();
+    if (!paneA)
+        m_dialog->ChoosePane(false);
+    m_dialog->Raise();
+}
+
+int CViewRetrodeformation::ItemOfPane(bool paneA) const
+{
+    const CMeshDataRegistrationWindow* pane = StoredPane(paneA);
+    const auto* storage =
+        pane != nullptr ? dynamic_cast<const CMeshBlend::CMeshDatabase*>(pane->GetMeshData()->GetStorage())
+                        : nullptr;
+    return storage != nullptr ? storage->GetItemId() : 0;
+}
+
+bool CViewRetrodeformation::ShowForItem(int item)
+{
+    m_waitedItem = 0;
+    for (const bool paneA : {true, false})
+        if (item != 0 && ItemOfPane(paneA) == item)
+        {
+            if (!m_view.IsBlocked() && !m_view.IsClosing())
+                ShowDialog(paneA);
+            return true;
+        }
+    m_waitedItem = item;
+    return false;
+}
+
+void CViewRetrodeformation::OnPaneLoaded(bool paneA)
+{
+    // Picking over the new specimen may still be prepared: the wait goes on until it is ready.
+    if (!paneA || m_waitedItem == 0 || m_view.IsBlocked())
+        return;
+    const int waited = std::exchange(m_waitedItem, 0);
+    if (ItemOfPane(true) == waited && !m_view.IsClosing())
+        ShowDialog(true);
 }
 
 const std::vector<int>& CViewRetrodeformation::GetChosenDimensions(bool paneA) const
@@ -224,9 +268,6 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                : shown ? FormatRetrodeformationStatus(method, warned, outcome.asymmetryBefore,
                                                                       outcome.asymmetryAfter)
                                        : FormatRetrodeformationEnd(method, outcome.cancelled);
-    const std::string measured =
-        shown && !uncorrected ? " " + FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter)
-                              : std::string();
     m_view.ShowStatusText(status + (shown && outcome.otherAnswer
                                         ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
                                         : ""));
@@ -234,20 +275,10 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
     // the user is asked which answer to see.
     const Platform::MessageIcon icon =
         warned ? Platform::MessageIcon::Warning : Platform::MessageIcon::Information;
-    if (outcome.failed)
-        Platform::ShowMessage(outcome.message);
-    else if (uncorrected)
-        Platform::ShowMessage(FormatNoCorrectionMessage(specimen) + (warned ? "\n\n" + outcome.warning : ""),
-                              std::string(), Platform::MessageButtons::Ok, icon);
-    else if (method == kRetroSimplexSearch)
-        // Shown after a cancel too, with the best values found so far.
-        Platform::ShowMessage(FormatMotaniResult(m_lastOutcome.motani) +
-                                  (measured.empty() ? "" : measured.substr(1) + "\n") +
-                                  (warned ? "\n" + outcome.warning : ""),
-                              std::string(), Platform::MessageButtons::Ok, icon);
-    else if (warned)
-        Platform::ShowMessage(outcome.warning + "\n\n" + measured.substr(1), std::string(),
-                              Platform::MessageButtons::Ok, icon);
+    if (const std::string message = FormatRetrodeformationMessage(outcome, method, specimen); outcome.failed)
+        Platform::ShowMessage(message);
+    else if (!message.empty())
+        Platform::ShowMessage(message, std::string(), Platform::MessageButtons::Ok, icon);
     if (shown && outcome.otherAnswer)
         OfferTheOtherAnswer(*source, specimen, method, warned);
 }

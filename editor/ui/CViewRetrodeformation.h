@@ -35,6 +35,14 @@ public:
     // it when it is shown, clearing the highlight of panes A and B. Nothing happens while unavailable.
     void Toggle();
     bool IsDialogShown() const;
+    // The project tree's "Re&trodeform..." on one specimen: the pairs dialog shown (or refreshed) listing the
+    // dimensions of the pane that holds item; when neither pane does, the dialog waits for the load into
+    // pane A that the caller starts (OnPaneLoaded). Answers whether a pane holds item now.
+    bool ShowForItem(int item);
+    // A load into pane A (true) or B ended, or its picking became ready: once nothing blocks the view, the
+    // dialog waiting for pane A (ShowForItem) is shown for it when it holds the specimen waited for, and is
+    // no longer waited for either way.
+    void OnPaneLoaded(bool paneA);
     CRetroDeformationPairsDialog* GetDialog() const { return m_dialog.get(); }
 
     // Starts a retrodeformation with the method code from the dimensions chosen in pane A, else pane B:
@@ -57,6 +65,10 @@ public:
 
 private:
     CMeshDataRegistrationWindow* StoredPane(bool paneA) const;
+    // The project item pane A (true) or B stands for; 0 for none.
+    int ItemOfPane(bool paneA) const;
+    // Shows the dialog refreshed with the panes, listing paneA's dimensions (A when true, else B).
+    void ShowDialog(bool paneA);
     void OnFinished(const CRetrodeformationOutcome& outcome, bool fromPaneA, int method);
     // Asks whether pane C should show the outcome's other answer instead (No by default), and shows it on
     // Yes; warned: the run ended with a warning, which the status line says again.
@@ -71,6 +83,7 @@ private:
     wxWeakRef<CRetroDeformationPairsDialog> m_dialog;
     std::shared_ptr<std::atomic<bool>> m_alive;
     bool m_running = false;
+    int m_waitedItem = 0; // the item ShowForItem waits to see loaded into pane A
     CRetrodeformationOutcome m_lastOutcome;
     CWorkerThreads m_workers;
 };

@@ -121,11 +121,18 @@ void CRetroDeformationPairsDialog::ApplyHighlights()
         m_owner.setHighlights(false, m_state.GetHighlights(false));
 }
 
-void CRetroDeformationPairsDialog::OnPaneRadio(wxCommandEvent& event)
+void CRetroDeformationPairsDialog::ChoosePane(bool paneA)
 {
-    m_state.ChoosePane(event.GetId() == kPaneAId);
+    if (!m_state.IsRadioEnabled(paneA))
+        return;
+    m_state.ChoosePane(paneA);
     MoveStateToControls();
     ApplyHighlights();
+}
+
+void CRetroDeformationPairsDialog::OnPaneRadio(wxCommandEvent& event)
+{
+    ChoosePane(event.GetId() == kPaneAId);
 }
 
 void CRetroDeformationPairsDialog::OnMethodRadio(wxCommandEvent& event)

@@ -47,6 +47,9 @@ public:
     void SetPanes(std::optional<CRetroPairsDialogState::CPane> paneA,
                   std::optional<CRetroPairsDialogState::CPane> paneB);
     void UpdateControls();
+    // Lists the dimensions of pane A (true) or B, as a click on its radio does; nothing when that pane holds
+    // no stored specimen.
+    void ChoosePane(bool paneA);
 
     const CRetroPairsDialogState& GetState() const { return m_state; }
     wxListBox* GetList() const { return m_list; }

@@ -9,6 +9,7 @@
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/toplevel.h>
 
 #include <algorithm>
 
@@ -62,9 +63,20 @@ int MessageRowsThatFit(wxWindow* window)
     return std::clamp(spare, 8, 24);
 }
 
+namespace
+{
+// The window a box may belong to: parent while its window stands on the screen. A box that belongs to a
+// hidden window is placed by the window manager as over that window: at the screen's corner.
+wxWindow* ShownOwner(wxWindow* parent)
+{
+    const wxWindow* top = parent != nullptr ? wxGetTopLevelParent(parent) : nullptr;
+    return top != nullptr && top->IsShownOnScreen() && !top->GetScreenRect().IsEmpty() ? parent : nullptr;
+}
+} // namespace
+
 CMessageBox::CMessageBox(wxWindow* parent, const CMessage& message, const std::string& shown)
-    : wxDialog(parent, wxID_ANY, ToWxString(message.caption), wxDefaultPosition, wxDefaultSize,
-               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER)
+    : wxDialog(ShownOwner(parent), wxID_ANY, ToWxString(message.caption), wxDefaultPosition, wxDefaultSize,
+               wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER | (ShownOwner(parent) ? 0 : wxDIALOG_NO_PARENT))
 {
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     const wxArtID icon = IconOf(message.icon);
@@ -136,8 +148,10 @@ void CMessageBox::FitIntoScreen()
     wxSize size = GetSize();
     size.DecTo(area.GetSize());
     SetSize(size);
-    CentreOnParent();
-    wxRect placed = GetScreenRect();
+    // Centred on the window it belongs to (one shown: ShownOwner), else on the screen.
+    const wxWindow* top = GetParent() != nullptr ? wxGetTopLevelParent(GetParent()) : nullptr;
+    const wxRect over = top != nullptr ? top->GetScreenRect() : area;
+    wxRect placed(over.GetPosition() + (over.GetSize() - size) / 2, size);
     placed.SetLeft(std::clamp(placed.GetLeft(), area.GetLeft(), area.GetRight() + 1 - placed.GetWidth()));
     placed.SetTop(std::clamp(placed.GetTop(), area.GetTop(), area.GetBottom() + 1 - placed.GetHeight()));
     Move(placed.GetPosition());

@@ -13,7 +13,8 @@ namespace Platform
 
 // The program's own message box for a message too long for the system's: the message shortened to what
 // fits (ShortenMessage), the whole text below it in a scrolled, read-only text the user can select and
-// copy, and the buttons under both. The box is kept within the screen's work area, its buttons in view;
+// copy, and the buttons under both. The box opens centred on its parent's window where that is shown (else
+// on the screen) and is kept within the screen's work area, its buttons in view;
 // the default button (No where the message makes No the default) has the focus, so Return answers only
 // what the user sees. UI thread only.
 class CMessageBox : public wxDialog

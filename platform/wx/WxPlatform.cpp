@@ -39,7 +39,7 @@ wxWindow* g_messageOwner = nullptr;
 // The window a message box belongs to: the shown window of a CScopedMessageOwner, else the modal dialog
 // open last, else the application's top window. A box owned by the dialog comes back to it when closed, and
 // the dialog's modality keeps the windows behind it from taking input; a box owned by the main window
-// brings that window in front of the dialog.
+// brings that window in front of the dialog. Null when that window is hidden.
 wxWindow* MessageParent()
 {
     if (g_messageOwner != nullptr && g_messageOwner->IsShown())
@@ -48,7 +48,10 @@ wxWindow* MessageParent()
         if (auto* dialog = wxDynamicCast(node->GetData(), wxDialog);
             dialog != nullptr && dialog->IsShown() && dialog->IsModal())
             return dialog;
-    return wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    // A hidden window would place the box at the screen's corner, where the window manager puts what
+    // belongs to a window it does not show: the box then stands on its own, centred on the screen.
+    wxWindow* top = wxTheApp ? wxTheApp->GetTopWindow() : nullptr;
+    return top != nullptr && top->IsShownOnScreen() ? top : nullptr;
 }
 
 class CWxReporter : public CReporterInterface

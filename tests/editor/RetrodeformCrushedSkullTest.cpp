@@ -6,6 +6,8 @@
 #include "common/SymmetricSkull.h"
 
 #include "editor/BuildRetrodeformedResult.h"
+#include "editor/RetrodeformationWords.h"
+#include "platform/ShortenMessage.h"
 #include "morphometrics/RunRetrodeformation.h"
 
 #include <gtest/gtest.h>
@@ -255,5 +257,41 @@ TEST_F(RetrodeformCrushedSkullTest, TheResultKeepsTheSpecimensCentroidAndPrecisi
             }
         }
         EXPECT_LT(worst, 1e-6 * size);
+    }
+}
+
+// The closing message of each method on the noisy crushed skull, as a message box shortens it to the rows
+// a screen gives: the asymmetry figures stay, every line shown ends a sentence (or says how much was
+// left out), and no sentence kept refers back to one that was cut ("Pane C shows one of them").
+TEST_F(RetrodeformCrushedSkullTest, TheShortenedMessageKeepsTheFiguresAndWholeSentences)
+{
+    for (const int method : {kRetroClosedForm, kRetroSingleAxis, kRetroSimplexSearch})
+    {
+        SCOPED_TRACE(RetrodeformationMethodName(method));
+        const CRetrodeformationOutcome outcome =
+            RunRetrodeformation(Request(*s_noisy, method, kDefaultLimits));
+        const std::string message = FormatRetrodeformationMessage(outcome, method, "crushed skull");
+        if (outcome.failed)
+            continue; // a refusal shows no result and no figures
+        const std::string figures = FormatAsymmetrySentence(outcome.asymmetryBefore, outcome.asymmetryAfter);
+        ASSERT_TRUE(message.ends_with("\n\n" + figures)) << message;
+        for (const int rows : {8, 14, 24})
+        {
+            SCOPED_TRACE(rows);
+            const Platform::CShortenedMessage box = Platform::ShortenMessage(message, 70, rows);
+            EXPECT_NE(std::string::npos, box.shown.find(figures)) << box.shown;
+            std::size_t start = 0;
+            for (std::size_t end = 0; start <= box.shown.size(); start = end + 1)
+            {
+                end = std::min(box.shown.find('\n', start), box.shown.size());
+                const std::string line = box.shown.substr(start, end - start);
+                const bool whole = line.empty() || line.ends_with(".") || line.ends_with(":") ||
+                                   line.ends_with("?") || line.ends_with(". ...") ||
+                                   line.find(" more") != std::string::npos || line.find('\t') == 0;
+                EXPECT_TRUE(whole) << "a line cut inside a sentence: " << line;
+            }
+            const bool antecedent = box.shown.find("these shapes") != std::string::npos;
+            EXPECT_TRUE(antecedent || box.shown.find("one of them") == std::string::npos) << box.shown;
+        }
     }
 }

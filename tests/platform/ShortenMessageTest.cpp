@@ -37,8 +37,8 @@ TEST(ShortenMessageTest, LongListsKeepTheirFirstLinesAndTheQuestion)
          "Left out:\nNo landmarks: " + Names(1, 53, "", ", ") + ", and 1,947 more"},
         {"two lists", "A:" + Names(1, 30, "\n", "\n") + "\n\nB:" + Names(1, 40, "\n", "\n") + "\n\nDone.",
          "A:\ns1\ns2\ns3\ns4\nand 26 more\n\nB:\ns1\ns2\ns3\ns4\nand 36 more\n\nDone."},
-        {"many short paragraphs", Names(1, 100, "", "\n\n"),
-         Names(1, 10, "", "\n\n") + "\nand 180 more lines"},
+        {"many short paragraphs, the last one kept", Names(1, 100, "", "\n\n"),
+         Names(1, 9, "", "\n\n") + "\nand 180 more lines\n\ns100"},
     };
     for (const SCase& c : cases)
     {

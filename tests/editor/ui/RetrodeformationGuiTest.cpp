@@ -830,4 +830,57 @@ TEST_F(RetrodeformationScanGuiTest, FourDimensionsClickedOnAScanStartEveryMethod
     }
 }
 
+// The tree's context menu retrodeforms the specimen right-clicked: from the pane that holds it, else loaded
+// into pane A first, the pairs dialog then listing its dimensions under its name.
+TEST_F(RetrodeformationGuiTest, TheContextMenuRetrodeformsTheItemClicked)
+{
+    {
+        CModelDatabase database;
+        ASSERT_TRUE(database.Open(m_path));
+        ImportFossil(database, "second", 0.8f);
+        ASSERT_TRUE(database.UpdateFile());
+    }
+    CRegistrationView* view = Open();
+    ASSERT_NE(nullptr, view);
+    LoadInto(*view, "fossil", kLoadIntoB);
+    CViewRetrodeformation& retro = view->GetRetrodeformation();
+    const auto retrodeform = [&](const std::string& name)
+    {
+        Select(*view, name);
+        const std::unique_ptr<wxMenu> menu(Tree(*view).CreateContextMenu());
+        const wxMenuItem* item = menu->FindItem(kRetrodeformItem);
+        ASSERT_NE(nullptr, item) << "the menu acts on the item";
+        ASSERT_TRUE(item->IsEnabled());
+        wxCommandEvent command(wxEVT_MENU, kRetrodeformItem);
+        Tree(*view).GetEventHandler()->ProcessEvent(command);
+        WaitForLoads(*view);
+        PumpUiEvents([&] { return retro.IsDialogShown(); });
+    };
+    const struct
+    {
+        const char* name;
+        const char* pane; // the pane whose dimensions the dialog lists, with the specimen's name
+        const char* shownInA;
+    } cases[] = {{"fossil", "B - fossil", ""}, {"second", "A - second", "second"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        retrodeform(c.name);
+        ASSERT_TRUE(retro.IsDialogShown());
+        CRetroDeformationPairsDialog& dialog = *retro.GetDialog();
+        const bool paneA = c.pane[0] == 'A';
+        auto* radio = wxDynamicCast(dialog.FindWindow(paneA ? CRetroDeformationPairsDialog::kPaneAId
+                                                            : CRetroDeformationPairsDialog::kPaneBId),
+                                    wxRadioButton);
+        ASSERT_NE(nullptr, radio);
+        EXPECT_EQ(c.pane, radio->GetLabel());
+        EXPECT_TRUE(radio->GetValue());
+        EXPECT_EQ(paneA ? 0 : 1, dialog.GetState().GetCurrentPane());
+        const CMeshBlend::CMeshData* inA = view->GetPaneA()->GetMeshData();
+        EXPECT_EQ(c.shownInA, inA != nullptr && inA->HasStorage() ? inA->GetName() : std::string());
+        retro.Toggle(); // hidden: the next case waits for it to show again
+        ASSERT_FALSE(retro.IsDialogShown());
+    }
+}
+
 } // namespace

@@ -5,10 +5,12 @@
 #include "common/ModalDialogActor.h"
 #include "platform/Reporter.h"
 #include "platform/wx/CMessageBox.h"
+#include "platform/wx/WxPlatform.h"
 
 #include <gtest/gtest.h>
 
 #include <wx/display.h>
+#include <wx/frame.h>
 #include <wx/imagpng.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -129,6 +131,45 @@ TEST(MessageBoxGuiTest, ABoxOfTwoThousandNamesStaysOnTheScreenWithItsButtons)
         EXPECT_EQ(defaultNo ? Platform::MessageAnswer::No : Platform::MessageAnswer::Yes, answer)
             << "Return answers the default button in view";
     }
+}
+
+// The box opens centred on the window it belongs to, wherever that window stands; on the screen when that
+// window is hidden (not at the corner where a hidden window stands).
+TEST(MessageBoxGuiTest, TheBoxOpensCentredOnItsWindowOrTheScreen)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, "owner", wxPoint(420, 260), wxSize(760, 700));
+    frame->Show();
+    PumpUiEvents([&] { return frame->IsShownOnScreen(); });
+    Platform::CScopedMessageOwner scoped(frame);
+    for (const bool shown : {true, false})
+    {
+        SCOPED_TRACE(shown ? "over its window" : "over the screen");
+        frame->Show(shown);
+        const wxRect around = shown ? frame->GetScreenRect() : wxDisplay(0u).GetClientArea();
+        const wxPoint wanted = around.GetPosition() + around.GetSize() / 2;
+        wxPoint centre;
+        CModalDialogActor actor(
+            [&](wxDialog& dialog)
+            {
+                // A window manager may place the box after it is shown: its place is read as it settles.
+                PumpUiEvents(
+                    [&]
+                    {
+                        const wxRect box = dialog.GetScreenRect();
+                        centre = box.GetPosition() + box.GetSize() / 2;
+                        return dialog.IsShownOnScreen() && std::abs(centre.x - wanted.x) <= 40 &&
+                               std::abs(centre.y - wanted.y) <= 60;
+                    },
+                    3000);
+                SaveScreenshot(dialog, shown ? "message-box-over-window" : "message-box-over-screen");
+                dialog.EndModal(wxID_OK);
+            });
+        Platform::ShowMessage({TwoThousandNames(), "Tessorel", Platform::MessageButtons::YesNo,
+                               Platform::MessageIcon::Question});
+        EXPECT_NEAR(wanted.x, centre.x, 40) << "box centre " << centre.x << "," << centre.y;
+        EXPECT_NEAR(wanted.y, centre.y, 60) << "box centre " << centre.x << "," << centre.y;
+    }
+    frame->Destroy();
 }
 
 } // namespace
