@@ -117,13 +117,14 @@ const CDocumentRow kDocuments[] = {
             CImageView::kIntegrateIntensityId, CImageView::kWarpId})},
     {"project", CDocumentKind::Project,
      // One model selected in the tree: the item commands that need a single model and no load running,
-     // the export, the species average (which says what to select), and the layouts. A project is saved in place or as another file; the export of pane
-     // C's surfaces waits for a surface there.
+     // the export, the species average (which says what to select), the selected specimen's retrodeformation
+     // (loaded into pane A first), and the layouts. A project is saved in place or as another file; the
+     // export of pane C's surfaces waits for a surface there.
      With(Union(Union(kViewCommands,
                       {CommandId::FileSave, CommandId::FileSaveAs, TreeCommandRules::kIntoProject,
                        TreeCommandRules::kDelete,
                        TreeCommandRules::kNewTree, TreeCommandRules::kRename, TreeCommandRules::kImport,
-                       TreeCommandRules::kSpeciesAverage,
+                       TreeCommandRules::kSpeciesAverage, TreeCommandRules::kRetrodeformItem,
                        TreeCommandRules::kLoadIntoA, TreeCommandRules::kLoadIntoB,
                        TreeCommandRules::kOpenItem, TreeCommandRules::kExport, CRegistrationView::kViewA,
                        CRegistrationView::kViewB, CRegistrationView::kViewC, CRegistrationView::kViewAll,
@@ -153,6 +154,7 @@ const CDocumentRow kDocuments[] = {
                                       CRegistrationView::kEditPrimitives,
                                       TreeCommandRules::kPrimitiveGrouping,
                                       TreeCommandRules::kRetrodeform,
+                                      TreeCommandRules::kRetrodeformItem,
                                       TreeCommandRules::kReflectA,
                                       CRegistrationView::kFrankfurtAlignment,
                                       CRegistrationView::kExportSurfaces,
