@@ -40,6 +40,7 @@ struct Figures
     double farFromScans = 0;   // the average's farthest vertex from the nearest scan, in voxels
     double farFromAverage = 0; // the scans' farthest sample from the average, in voxels
     int rimEdges = 0;          // the average's edges of one triangle: its opening
+    int rims = 0;              // the average's openings (rims apart)
     std::string words;         // the run's closing words
 };
 
@@ -66,8 +67,9 @@ inline double Voxel(const std::string& blob, const CMesh& atlas, int resolution)
 }
 
 // Averages both scans open at their base, with their landmarks, as the dialog does at the resolution and
-// measures the average against the open scans (the moved one shifted back onto the atlas).
-inline Figures AverageOpenScans(int resolution)
+// measures the average against the open scans (the moved one shifted back onto the atlas). raised: how much
+// higher the moved scan is cut than the atlas, in the atlas's units.
+inline Figures AverageOpenScans(int resolution, float raised = 0)
 {
     std::vector<CMeshBlend::CMeshData> specimens(std::size(kOpenScans));
     std::vector<CMesh> scans;
@@ -80,7 +82,7 @@ inline Figures AverageOpenScans(int resolution)
         EXPECT_TRUE(source->LoadMesh(mesh));
         EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
         specimens[k].GetLandmarks().SetModelName(scan.name);
-        specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base);
+        specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base + (k > 0 ? raised : 0));
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
             mesh.GetVertex(v) = mesh.GetVertex(v) - scan.shift;
         scans.push_back(std::move(mesh));
@@ -106,10 +108,13 @@ inline Figures AverageOpenScans(int resolution)
     for (const CMesh& scan : scans)
         figures.farFromAverage =
             std::max(figures.farFromAverage, SampledHausdorff::OneSided(scan, averageGrid) / figures.voxel);
-    figures.rimEdges = CountMeshEdges(average).boundary;
+    const MeshEdgeCounts edges = CountMeshEdges(average);
+    figures.rimEdges = edges.boundary;
+    figures.rims = edges.rims;
     std::cout << "[ figures  ] resolution " << resolution << ": voxel " << figures.voxel
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "
-              << figures.farFromAverage << " voxels, " << figures.rimEdges << " rim edges\n"
+              << figures.farFromAverage << " voxels, " << figures.rimEdges << " rim edges in "
+              << figures.rims << " rims\n"
               << figures.words << "\n";
     return figures;
 }

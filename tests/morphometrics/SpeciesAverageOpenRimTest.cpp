@@ -43,3 +43,29 @@ TEST_P(SpeciesAverageOpenRimTest, TheOpenAverageLiesOnTheScansUpToItsRim)
 INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageOpenRimTest, testing::Values(200),
                          [](const testing::TestParamInfo<int>& info)
                          { return "AtResolution" + std::to_string(info.param); });
+
+namespace
+{
+
+// How much higher the moved scan is cut than the atlas: 30 voxels of the Medium lattice (150).
+constexpr float kRaised = 30 * 0.00104f;
+
+class SpeciesAverageCutLevelsTest : public testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// Scans cut far apart: between the cuts only the atlas holds surface (the tail below the moved scan's cut),
+// and the average keeps it all: its one opening is the cut both scans share, and it lies within 3 voxels of
+// the scans.
+TEST_P(SpeciesAverageCutLevelsTest, SurfaceOnlyOneScanHoldsStaysWhole)
+{
+    const Figures figures = AverageOpenScans(GetParam(), kRaised);
+    EXPECT_EQ(1, figures.rims) << figures.words;
+    EXPECT_LE(figures.farFromScans, 3.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageCutLevelsTest, testing::Values(100, 150),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return "AtResolution" + std::to_string(info.param); });
