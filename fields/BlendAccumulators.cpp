@@ -60,8 +60,18 @@ Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const To
 }
 
 // The share of a mesh's weight at the nodes nearest to a cap across its open rim: there the meshes whose
-// surface reaches the node decide, and the cap only where no such mesh does.
+// surface reaches the node decide, and the cap only where no such mesh does. A node the cap puts outside
+// the mesh lies beyond its opening, where the scan holds nothing: there a mesh that holds the node inside
+// its own opening decides (scans cut at different levels: between the cuts the scan cut lower holds the
+// surface, and the one cut higher is read as open there, not as closed by its cap).
 constexpr float kCapShare = 1e-3f;
+constexpr float kBeyondCapShare = kCapShare * kCapShare;
+
+// A mesh's weight at a node: whole where its own surface decides, a share of it where a cap does.
+float CappedWeight(float meshWeight, bool capped, bool inside)
+{
+    return capped ? meshWeight * (inside ? kCapShare : kBeyondCapShare) : meshWeight;
+}
 
 // Adds the node's contribution; the first one sets every sum.
 void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float meshWeight, bool skipColor,
@@ -69,7 +79,10 @@ void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float m
 {
     const auto& caps = field.GetCapGrid();
     const bool capped = caps.GetSizeX() > 0 && caps.IsSet(x, y, z);
-    const float w = capped ? meshWeight * kCapShare : meshWeight;
+    const auto& sides = field.GetSideGrid();
+    const bool inside = capped && HasSides(field) && sides.IsSet(x, y, z) &&
+                        sides.Get(x, y, z).Dot(field.GetClosestOffsetGrid().Get(x, y, z)) > 0;
+    const float w = CappedWeight(meshWeight, capped, inside);
     const float q = w * field.GetSquaredDistanceGrid().Get(x, y, z);
     const float s = w * field.GetBlendSeparationGrid().Get(x, y, z);
     const Toolbox::CVector<float> v = w * field.GetClosestOffsetGrid().Get(x, y, z);
@@ -284,7 +297,7 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
                                                            capped, x, y, z);
                                 if (std::isnan(sd))
                                     continue; // its side cannot be told there: the others speak for it
-                                const float w = capped ? weights[i] * kCapShare : weights[i];
+                                const float w = CappedWeight(weights[i], capped, sd > 0);
                                 AddFarNode(sums, w, sd, separation * w, x, y, z);
                                 any = true;
                             }

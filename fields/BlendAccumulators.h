@@ -29,7 +29,10 @@ struct CBlendAccumulators
 // the mesh reached (set in its squared-distance and closest-offset grids and, for a field that knows the
 // mesh's sides, not nearest to an open boundary of it). The aligned offsets D add each vector turned to
 // point out of its mesh, as the field's side grid says (so D needs no orientation afterwards); a field
-// without sides (2-D) adds it turned to agree with the running sum. skipColor (a mesh without colours) leaves
+// without sides (2-D) adds it turned to agree with the running sum. Where a cap across the mesh's open rim
+// decided the node's side (GetCapGrid), the mesh adds a thousandth of w inside and a millionth beyond the cap,
+// so that meshes whose own surface reaches the node decide, and a scan cut lower decides between the cuts
+// over one cut higher. skipColor (a mesh without colours) leaves
 // the colour sums alone. A lattice whose x size differs from the accumulators' first re-allocates them empty.
 // A line on the colour choice goes to log when given. poll (null: never) is asked by the calling thread
 // only (see RunInParts). The nodes are added on up to threadCount threads (0: one per core); the sums do not
@@ -47,8 +50,8 @@ bool ReachesNode(const SparseDistanceField& field, int x, int y, int z);
 // its weight adds its signed distance along the node's aligned direction D, so that the blend at the node is
 // the weighted mean of every mesh's signed distance, not of the meshes that happen to lie near. The distance
 // is measured up to band * totalWeight / weights[i], at most 8 bands. Where a cap across a mesh's open rim
-// lies nearer than its own surface, the mesh adds a thousandth of its weight, as its capped nodes do in
-// AccumulateBlendField. A mesh whose side cannot be told at a node (an open one whose lines disagree) is
+// lies nearer than its own surface, the mesh adds a thousandth of its weight inside and a millionth beyond
+// the cap (outside), as its capped nodes do in AccumulateBlendField. A mesh whose side cannot be told at a node (an open one whose lines disagree) is
 // passed over there (the others are scaled up for it). far[i] null or weights[i] <= 0: mesh i is passed over.
 // poll, threadCount: as for AccumulateBlendField; the sums do not depend on the thread count. Returns the
 // nodes added to (-1 when the poll asked to stop).

@@ -6,6 +6,7 @@
 // figures at the dialog's High and Very High.
 
 #include "ScanAverage.h"
+#include "ScanPairAverage.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/SampledHausdorff.h"
 #include "toolbox/StreamTestSupport.h"
@@ -40,34 +41,14 @@ struct Figures
     double farFromScans = 0;   // the average's farthest vertex from the nearest scan, in voxels
     double farFromAverage = 0; // the scans' farthest sample from the average, in voxels
     int rimEdges = 0;          // the average's edges of one triangle: its opening
+    int rims = 0;              // the average's openings (rims apart)
     std::string words;         // the run's closing words
 };
 
-// The lattice spacing of the blend in the atlas's frame: the padded x extent of the aligned meshes (the
-// pass pads each side by a fifth) over (resolution - 1), times the atlas's size over its aligned copy's.
-inline double Voxel(const std::string& blob, const CMesh& atlas, int resolution)
-{
-    std::vector<CMesh> aligned;
-    EXPECT_EQ(0, ExtractBlobMeshes(0, blob, aligned));
-    if (aligned.empty())
-        return 1;
-    const auto extent = [](const CMesh& mesh)
-    {
-        float lo = INFINITY, hi = -INFINITY;
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            lo = std::min(lo, mesh.GetVertex(v).x), hi = std::max(hi, mesh.GetVertex(v).x);
-        return static_cast<double>(hi - lo);
-    };
-    double lo = INFINITY, hi = -INFINITY;
-    for (const CMesh& mesh : aligned)
-        for (int v = 0; v < mesh.GetVertexCount(); ++v)
-            lo = std::min<double>(lo, mesh.GetVertex(v).x), hi = std::max<double>(hi, mesh.GetVertex(v).x);
-    return 1.4 * (hi - lo) / (resolution - 1) * extent(atlas) / extent(aligned.front());
-}
-
 // Averages both scans open at their base, with their landmarks, as the dialog does at the resolution and
-// measures the average against the open scans (the moved one shifted back onto the atlas).
-inline Figures AverageOpenScans(int resolution)
+// measures the average against the open scans (the moved one shifted back onto the atlas). raised: how much
+// higher the moved scan is cut than the atlas, in the atlas's units.
+inline Figures AverageOpenScans(int resolution, float raised = 0)
 {
     std::vector<CMeshBlend::CMeshData> specimens(std::size(kOpenScans));
     std::vector<CMesh> scans;
@@ -80,7 +61,7 @@ inline Figures AverageOpenScans(int resolution)
         EXPECT_TRUE(source->LoadMesh(mesh));
         EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
         specimens[k].GetLandmarks().SetModelName(scan.name);
-        specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base);
+        specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base + (k > 0 ? raised : 0));
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
             mesh.GetVertex(v) = mesh.GetVertex(v) - scan.shift;
         scans.push_back(std::move(mesh));
@@ -90,26 +71,18 @@ inline Figures AverageOpenScans(int resolution)
     const CMesh average = ScanAverage::Average(specimens, temp.File(""), resolution, &figures.words);
     if (average.GetTriangleCount() == 0)
         return figures;
-    figures.voxel = Voxel(temp.File("work/average.blob"), scans.front(), resolution);
-    const SampledHausdorff::CTriangleGrid averageGrid(average);
-    std::vector<SampledHausdorff::CTriangleGrid> scanGrids;
-    for (const CMesh& scan : scans)
-        scanGrids.emplace_back(scan);
-    for (int v = 0; v < average.GetVertexCount(); ++v)
-    {
-        const auto& p = average.GetVertex(v);
-        double nearest = INFINITY;
-        for (const auto& grid : scanGrids)
-            nearest = std::min(nearest, grid.Distance({p.x, p.y, p.z}));
-        figures.farFromScans = std::max(figures.farFromScans, nearest / figures.voxel);
-    }
-    for (const CMesh& scan : scans)
-        figures.farFromAverage =
-            std::max(figures.farFromAverage, SampledHausdorff::OneSided(scan, averageGrid) / figures.voxel);
-    figures.rimEdges = CountMeshEdges(average).boundary;
+    figures.voxel =
+        ScanPairAverage::VoxelInAtlasFrame(temp.File("work/average.blob"), scans.front(), resolution);
+    const ScanPairAverage::BothWays measured = ScanPairAverage::MeasureBothWays(average, scans, figures.voxel);
+    figures.farFromScans = measured.farFromScans;
+    figures.farFromAverage = measured.farFromAverage;
+    const MeshEdgeCounts edges = CountMeshEdges(average);
+    figures.rimEdges = edges.boundary;
+    figures.rims = edges.rims;
     std::cout << "[ figures  ] resolution " << resolution << ": voxel " << figures.voxel
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "
-              << figures.farFromAverage << " voxels, " << figures.rimEdges << " rim edges\n"
+              << figures.farFromAverage << " voxels, " << figures.rimEdges << " rim edges in "
+              << figures.rims << " rims\n"
               << figures.words << "\n";
     return figures;
 }

@@ -63,6 +63,29 @@ inline double FarthestFromEvery(const CMesh& mesh,
     return farthest;
 }
 
+// An average measured against the scans both ways, in voxels: its farthest vertex from the nearest scan,
+// and the scans' farthest sample from it.
+struct BothWays
+{
+    double farFromScans = 0;
+    double farFromAverage = 0;
+};
+
+inline BothWays MeasureBothWays(const CMesh& average, const std::vector<CMesh>& scans, double voxel)
+{
+    const std::vector<SampledHausdorff::CTriangleGrid> scanGrids(scans.begin(), scans.end());
+    std::vector<const SampledHausdorff::CTriangleGrid*> surfaces;
+    for (const auto& grid : scanGrids)
+        surfaces.push_back(&grid);
+    const SampledHausdorff::CTriangleGrid averageGrid(average);
+    BothWays figures;
+    figures.farFromScans = FarthestFromEvery(average, surfaces) / voxel;
+    for (const CMesh& scan : scans)
+        figures.farFromAverage =
+            std::max(figures.farFromAverage, SampledHausdorff::OneSided(scan, averageGrid) / voxel);
+    return figures;
+}
+
 // Whether points lie inside a closed mesh: the parity of the crossings of the ray from the point along +z,
 // the triangles bucketed by their boxes in x and y.
 class CRayParity

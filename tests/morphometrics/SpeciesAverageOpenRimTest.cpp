@@ -43,3 +43,28 @@ TEST_P(SpeciesAverageOpenRimTest, TheOpenAverageLiesOnTheScansUpToItsRim)
 INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageOpenRimTest, testing::Values(200),
                          [](const testing::TestParamInfo<int>& info)
                          { return "AtResolution" + std::to_string(info.param); });
+
+namespace
+{
+
+// How much higher the moved scan is cut than the atlas: about 18 voxels of the Medium lattice (150).
+constexpr float kRaised = 30 * 0.00104f;
+
+class SpeciesAverageCutLevelsTest : public testing::TestWithParam<int>
+{
+};
+
+} // namespace
+
+// Scans cut far apart: between the cuts only the atlas holds surface (the tail below the moved scan's cut),
+// and the average keeps it: every sample of both scans lies near the average (the moved scan, read as closed
+// by its cap, took an equal say there and cut the tail away along the atlas's rim).
+TEST_P(SpeciesAverageCutLevelsTest, SurfaceOnlyOneScanHoldsIsKept)
+{
+    const Figures figures = AverageOpenScans(GetParam(), kRaised);
+    EXPECT_LE(figures.farFromAverage, 2.5) << figures.words;
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageCutLevelsTest, testing::Values(100, 150),
+                         [](const testing::TestParamInfo<int>& info)
+                         { return "AtResolution" + std::to_string(info.param); });

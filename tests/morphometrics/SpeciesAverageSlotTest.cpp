@@ -125,27 +125,21 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
         return figures;
     figures.voxel =
         ScanPairAverage::VoxelInAtlasFrame(temp.File("work/average.blob"), scans.front(), resolution);
+    const ScanPairAverage::BothWays measured = ScanPairAverage::MeasureBothWays(average, scans, figures.voxel);
+    figures.farFromScans = measured.farFromScans;
+    figures.farFromAverage = measured.farFromAverage;
     const SampledHausdorff::CTriangleGrid averageGrid(average);
-    std::vector<SampledHausdorff::CTriangleGrid> scanGrids(scans.begin(), scans.end());
     for (int v = 0; v < average.GetVertexCount(); ++v)
     {
         const auto& p = average.GetVertex(v);
-        double nearest = INFINITY;
-        for (const auto& grid : scanGrids)
-            nearest = std::min(nearest, grid.Distance({p.x, p.y, p.z}));
-        figures.farFromScans = std::max(figures.farFromScans, nearest / figures.voxel);
         const float aboveTheBottom = p.y - (kEarTop - kDepthVoxels * kCutVoxel);
         figures.inTheSlot += InSlot(p, 1) && std::abs(aboveTheBottom) > kCutVoxel;
         figures.acrossTheSlot += InSlot(p, 0.5f) && aboveTheBottom > 1.5f * kCutVoxel;
         figures.inTheSlotsTop += InSlot(p, 1) && aboveTheBottom > kDepthVoxels / 2 * kCutVoxel;
     }
     for (const CMesh& scan : scans)
-    {
-        figures.farFromAverage =
-            std::max(figures.farFromAverage, SampledHausdorff::OneSided(scan, averageGrid) / figures.voxel);
         figures.shareFarFromAverage =
             std::max(figures.shareFarFromAverage, ShareFartherThan(scan, averageGrid, 3 * figures.voxel));
-    }
     figures.rimEdges = CountMeshEdges(average).boundary;
     std::cout << "[ figures  ] resolution " << resolution << ": voxel " << figures.voxel
               << ", farthest average point " << figures.farFromScans << " voxels, farthest scan point "

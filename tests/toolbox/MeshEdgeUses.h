@@ -55,32 +55,41 @@ inline std::string ClosedManifoldReport(const CMesh& mesh, int euler = 2)
     return "";
 }
 
-// Edges used by one triangle, edges used by more than two, and connected parts (triangles joined through
-// shared vertices) of the set triangles.
+// Edges used by one triangle, edges used by more than two, connected parts (triangles joined through
+// shared vertices) of the set triangles, and rims (edges used by one triangle joined through shared
+// vertices: the openings).
 struct MeshEdgeCounts
 {
     int boundary = 0;
     int nonManifold = 0;
     int components = 0;
+    int rims = 0;
 };
 
 inline MeshEdgeCounts CountMeshEdges(const CMesh& mesh)
 {
     MeshEdgeCounts counts;
-    for (const auto& [edge, use] : CountEdgeUses(mesh))
-    {
-        counts.boundary += use.triangles == 1 ? 1 : 0;
-        counts.nonManifold += use.triangles > 2 ? 1 : 0;
-    }
     std::vector<int> parent(static_cast<std::size_t>(mesh.GetVertexCount()));
-    for (std::size_t i = 0; i < parent.size(); ++i)
-        parent[i] = static_cast<int>(i);
     const auto root = [&](int v)
     {
         while (parent[v] != v)
             v = parent[v] = parent[parent[v]];
         return v;
     };
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
+    std::vector<bool> onARim(parent.size(), false);
+    for (const auto& [edge, use] : CountEdgeUses(mesh))
+    {
+        counts.boundary += use.triangles == 1 ? 1 : 0;
+        counts.nonManifold += use.triangles > 2 ? 1 : 0;
+        if (use.triangles == 1)
+            onARim[edge.first] = onARim[edge.second] = true, parent[root(edge.first)] = root(edge.second);
+    }
+    for (std::size_t v = 0; v < parent.size(); ++v)
+        counts.rims += onARim[v] && root(static_cast<int>(v)) == static_cast<int>(v) ? 1 : 0;
+    for (std::size_t i = 0; i < parent.size(); ++i)
+        parent[i] = static_cast<int>(i);
     std::vector<bool> used(parent.size(), false);
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
     {
