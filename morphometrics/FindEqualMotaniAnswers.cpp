@@ -1,6 +1,7 @@
 #include "morphometrics/FindEqualMotaniAnswers.h"
 
 #include "morphometrics/MeasurePairAsymmetry.h"
+#include "morphometrics/RetroLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -81,10 +82,12 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     return equal;
 }
 
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise)
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise,
+                                     const std::array<std::int32_t, 10>& limits)
 {
     if (equal.size() < 2)
         return {};
+    const std::string free = DescribeFreeRetroStretchVariables(limits);
     return "The error surface is flat: " + std::to_string(equal.size()) +
            " corrections that shape the specimen differently reach the lowest error (" +
            FormatError(equal[0].values[5]) + ")" +
@@ -92,8 +95,9 @@ std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bo
            FormatMotaniVariables(equal[0].values) + " and " + FormatMotaniVariables(equal[1].values) +
            ". The chosen pairs do not tell them apart, so none of them is the answer, and no result is "
            "shown: within these limits the pairs do not fix the Motani variables. Narrow the limits under "
-           "Advanced to what is known of the distortion (hold K, A or B where it is known), or use Single "
-           "axis or Closed form solution.";
+           "Advanced to what is known of the distortion" +
+           (free.empty() ? std::string() : " (hold " + free + " where it is known)") +
+           ", or use Single axis or Closed form solution.";
 }
 
 std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal)

@@ -3,6 +3,7 @@
 #include "toolbox/MathMatrixBase.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,8 +36,10 @@ std::string FormatMotaniVariables(const std::array<float, 6>& values);
 // The words for three or more equal answers: that the error surface is flat, how many corrections reach
 // the lowest error (or one within the pairs' noise of it), two of them,
 // why none is the answer and what to do.
-// withinNoise: the answers were judged equal within the pairs' noise (a noiseError above 0).
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise = false);
+// withinNoise: the answers were judged equal within the pairs' noise (a noiseError above 0). limits: the
+// search's; the advice to hold a variable names only those among K, A and B that they leave free.
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise,
+                                     const std::array<std::int32_t, 10>& limits);
 
 // The words for exactly two equal answers: both named, that the first is shown (it reached the lower
 // error, or came first), and the question whether to show the second instead.

@@ -200,7 +200,8 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     if (equal.size() > 2 && !outcome.cancelled)
     {
         outcome.refused = outcome.matrix;
-        outcome.Fail(DescribeOpenMotaniAnswer(equal, kNoiseExplainedShare * noise > kEqualMotaniErrors));
+        outcome.Fail(
+            DescribeOpenMotaniAnswer(equal, kNoiseExplainedShare * noise > kEqualMotaniErrors, request.bounds));
     }
     else if (equal.size() == 2 && !outcome.cancelled)
     {

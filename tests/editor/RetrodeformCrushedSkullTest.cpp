@@ -295,3 +295,31 @@ TEST_F(RetrodeformCrushedSkullTest, TheShortenedMessageKeepsTheFiguresAndWholeSe
         }
     }
 }
+
+TEST_F(RetrodeformCrushedSkullTest, ExploreEightPairs)
+{
+    const double deg = 3.14159265358979323846 / 180;
+    const CSkull eight = WithFarthestPairs(Skull(), 8);
+    const CSkull crushed = Deformed(eight, CrushTurnedBy(Multiply(Turn(0, 20 * deg), Turn(2, 30 * deg))));
+    const CSkull swapped = WithSwappedEnds(crushed, 2, 5);
+    const CSkull noisy = WithNoise(crushed, 0.0045f, Width(Skull()), 7);
+    const CSkull noisy2 = WithNoise(crushed, 0.0045f, Width(Skull()), 11);
+    constexpr std::array<std::int32_t, 10> freeIJA = {0, 180, -90, 90, 0, 0, 100, 300, 100, 100};
+    std::printf("swapped dims %d %d\n", eight.dimensions[2] + 1, eight.dimensions[5] + 1);
+    const std::pair<const char*, const CSkull*> inputs[] = {{"exact", &crushed}, {"swap", &swapped},
+                                                           {"noisy", &noisy}, {"noisy2", &noisy2}};
+    for (const auto& [name, input] : inputs)
+        for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch, 10, 11})
+        {
+            const int m = method >= 10 ? kRetroSimplexSearch : method;
+            const auto& limits = method == 10 ? kWideLimits : method == 11 ? freeIJA : kDefaultLimits;
+            const CRetrodeformationOutcome o = RunRetrodeformation(Request(*input, m, limits));
+            std::printf("==== %s method %d failed %d before %g after %g other %g oneOfMany %d d_true %g\n", name,
+                        method, o.failed, o.asymmetryBefore, o.asymmetryAfter, o.otherAsymmetryAfter,
+                        o.oneOfMany,
+                        o.failed ? -1.0 : ShapeDistance(Shown(*input, o), Truth()));
+            std::printf("%s\n--answers: %s\n--status: %s\n", FormatRetrodeformationMessage(o, m, name).c_str(),
+                        o.answers.c_str(),
+                        o.otherAnswer ? FormatAnswerShown(o.shownAnswer, o.oneOfMany).c_str() : "");
+        }
+}
