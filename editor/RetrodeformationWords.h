@@ -20,6 +20,10 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 std::string FormatRetrodeformedName(const std::string& specimen, int method,
                                     const MathMatrixBase<float>& correction);
 
+// The name a stored copy of a specimen that needed no correction takes: "<specimen> as found (<method>, no
+// correction)", cut as FormatRetrodeformedName cuts it, so that an import says what it is a copy of.
+std::string FormatUncorrectedName(const std::string& specimen, int method);
+
 // "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
 // images already, shown unchanged.
 std::string FormatUncorrectedCaption(const std::string& specimen, int method);

@@ -256,7 +256,8 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
             *source, outcome.matrix,
             uncorrected ? FormatUncorrectedCaption(specimen, method)
                         : FormatRetrodeformedCaption(specimen, method),
-            uncorrected ? std::string() : FormatRetrodeformedName(specimen, method, outcome.matrix));
+            uncorrected ? FormatUncorrectedName(specimen, method)
+                        : FormatRetrodeformedName(specimen, method, outcome.matrix));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
         MarkEarlierResult(specimen, method);
     m_view.SetBusy(false);
