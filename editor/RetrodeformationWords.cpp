@@ -91,10 +91,11 @@ std::string FormatNoCorrectionMessage(const std::string& specimen)
            "that plane, leaves a specimen symmetric: no choice of pairs can show one.";
 }
 
-std::string FormatAnswerShown(const std::string& answer, bool oneOfMany)
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany, bool symmetric)
 {
     return std::string(oneOfMany ? "Of the many" : "Of the two") +
-           " answers that restore the symmetry, pane C shows " + answer + ".";
+           (symmetric ? " answers that restore the symmetry" : " answers that fit the chosen pairs equally well") +
+           ", pane C shows " + answer + ".";
 }
 
 std::string FormatAsymmetrySentence(double before, double after)

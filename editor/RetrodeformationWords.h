@@ -49,8 +49,9 @@ std::string FormatNoCorrectionEnd(int method);
 std::string FormatNoCorrectionMessage(const std::string& specimen);
 
 // Which answer pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>.", or
-// "Of the many answers ..." where the pairs admit a family of them (oneOfMany).
-std::string FormatAnswerShown(const std::string& answer, bool oneOfMany = false);
+// "Of the many answers ..." where the pairs admit a family of them (oneOfMany). Where the answer leaves
+// the pairs asymmetric (symmetric false) they are "answers that fit the chosen pairs equally well".
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany, bool symmetric);
 
 // The closing words' measure of every method: "The chosen pairs' asymmetry 0.213 as found, 0.00412 after."
 // (MeasurePairAsymmetry, the same for every method).

@@ -57,6 +57,11 @@ std::string FormatMotaniVariables(const std::array<float, 6>& v)
     return text;
 }
 
+bool ReachesNoiseLevel(float error, float noiseError)
+{
+    return error <= std::max(kEqualMotaniErrors, (1 + float(kNoiseExplainedShare)) * noiseError);
+}
+
 std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswer>& answers, float noiseError)
 {
     if (answers.empty())
@@ -64,8 +69,11 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     const auto lowest = std::min_element(answers.begin(), answers.end(),
                                          [](const CMotaniAnswer& a, const CMotaniAnswer& b)
                                          { return a.values[5] < b.values[5]; });
-    // Errors apart by less than a share of what the pairs' noise leaves are not told apart by the pairs.
-    const float tolerance = std::max(kEqualMotaniErrors, float(kNoiseExplainedShare) * noiseError);
+    // Errors apart by less than a share of what the pairs' noise leaves are not told apart by the pairs,
+    // where the lowest reaches what the noise leaves.
+    const float tolerance = ReachesNoiseLevel(lowest->values[5], noiseError)
+                                ? std::max(kEqualMotaniErrors, float(kNoiseExplainedShare) * noiseError)
+                                : kEqualMotaniErrors;
     std::vector<CMotaniAnswer> equal = {*lowest};
     std::vector<std::vector<double>> shapes = {Shape(lowest->matrix)};
     for (const CMotaniAnswer& answer : answers)
@@ -100,13 +108,15 @@ std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bo
            ", or use Single axis or Closed form solution.";
 }
 
-std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal)
+std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal, float noiseError)
 {
     if (equal.size() != 2)
         return {};
     const bool lower = equal[0].values[5] < equal[1].values[5];
-    return "Two corrections make every pair equally far from the centre and shape the specimen "
-           "differently: " +
+    const bool reached = ReachesNoiseLevel(std::max(equal[0].values[5], equal[1].values[5]), noiseError);
+    return std::string("Two corrections ") +
+           (reached ? "make every pair equally far from the centre" : "fit the chosen pairs equally well") +
+           " and shape the specimen differently: " +
            FormatMotaniVariables(equal[0].values) + " (error " + FormatError(equal[0].values[5]) + ") and " +
            FormatMotaniVariables(equal[1].values) + " (error " + FormatError(equal[1].values[5]) +
            "). The chosen pairs cannot tell them apart.\n\nPane C shows the first, as it " +

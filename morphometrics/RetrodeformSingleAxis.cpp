@@ -165,7 +165,11 @@ void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVecto
             outcome.otherAnswerName + " instead?";
         return;
     }
-    outcome.answers = "Two single-axis corrections make the chosen pairs symmetric: " + outcome.shownAnswer +
+    // Pairs left asymmetric (a mislabelled pair) are not said to be made symmetric.
+    outcome.answers = std::string("Two single-axis corrections ") +
+                      (figures.Symmetric() ? "make the chosen pairs symmetric: "
+                                           : "fit the chosen pairs equally well: ") +
+                      outcome.shownAnswer +
                       ", which undoes " + undoes(factor) + " along that axis, and " +
                       outcome.otherAnswerName + ", which undoes " + undoes(otherFactor) +
                       " along that axis. The pairs cannot tell them apart: they differ by a change of "

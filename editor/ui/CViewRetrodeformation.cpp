@@ -270,7 +270,8 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                                                       outcome.asymmetryAfter)
                                        : FormatRetrodeformationEnd(method, outcome.cancelled);
     m_view.ShowStatusText(status + (shown && outcome.otherAnswer
-                                        ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
+                                        ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany,
+                                                                  outcome.symmetric)
                                         : ""));
     // The words come before any question on the result: a pair named as likely mislabelled is said before
     // the user is asked which answer to see.
@@ -299,12 +300,14 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     std::swap(m_lastOutcome.shownAnswer, m_lastOutcome.otherAnswerName);
     std::swap(m_lastOutcome.motani, m_lastOutcome.otherMotani);
     std::swap(m_lastOutcome.asymmetryAfter, m_lastOutcome.otherAsymmetryAfter);
+    std::swap(m_lastOutcome.symmetric, m_lastOutcome.otherSymmetric);
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
                                             FormatRetrodeformedCaption(specimen, method),
                                             FormatRetrodeformedName(specimen, method, m_lastOutcome.matrix));
     m_view.ShowStatusText(FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
                                                        m_lastOutcome.asymmetryAfter) +
-                          " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));
+                          " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany,
+                                            m_lastOutcome.symmetric));
 }
 
 void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)

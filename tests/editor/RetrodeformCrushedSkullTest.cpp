@@ -309,7 +309,7 @@ TEST_F(RetrodeformCrushedSkullTest, ExploreEightPairs)
     const std::pair<const char*, const CSkull*> inputs[] = {{"exact", &crushed}, {"swap", &swapped},
                                                            {"noisy", &noisy}, {"noisy2", &noisy2}};
     for (const auto& [name, input] : inputs)
-        for (const int method : {kRetroSingleAxis, kRetroClosedForm, kRetroSimplexSearch, 10, 11})
+        for (const int method : {int(kRetroSingleAxis), int(kRetroClosedForm), int(kRetroSimplexSearch), 10, 11})
         {
             const int m = method >= 10 ? kRetroSimplexSearch : method;
             const auto& limits = method == 10 ? kWideLimits : method == 11 ? freeIJA : kDefaultLimits;
@@ -320,6 +320,6 @@ TEST_F(RetrodeformCrushedSkullTest, ExploreEightPairs)
                         o.failed ? -1.0 : ShapeDistance(Shown(*input, o), Truth()));
             std::printf("%s\n--answers: %s\n--status: %s\n", FormatRetrodeformationMessage(o, m, name).c_str(),
                         o.answers.c_str(),
-                        o.otherAnswer ? FormatAnswerShown(o.shownAnswer, o.oneOfMany).c_str() : "");
+                        o.otherAnswer ? FormatAnswerShown(o.shownAnswer, o.oneOfMany, o.symmetric).c_str() : "");
         }
 }
