@@ -94,7 +94,8 @@ std::string FormatNoCorrectionMessage(const std::string& specimen)
 std::string FormatAnswerShown(const std::string& answer, bool oneOfMany, bool symmetric)
 {
     return std::string(oneOfMany ? "Of the many" : "Of the two") +
-           (symmetric ? " answers that restore the symmetry" : " answers that fit the chosen pairs equally well") +
+           (symmetric ? " answers that restore the symmetry"
+                      : " answers that fit the chosen pairs equally well") +
            ", pane C shows " + answer + ".";
 }
 

@@ -116,9 +116,9 @@ std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal, fl
     const bool reached = ReachesNoiseLevel(std::max(equal[0].values[5], equal[1].values[5]), noiseError);
     return std::string("Two corrections ") +
            (reached ? "make every pair equally far from the centre" : "fit the chosen pairs equally well") +
-           " and shape the specimen differently: " +
-           FormatMotaniVariables(equal[0].values) + " (error " + FormatError(equal[0].values[5]) + ") and " +
-           FormatMotaniVariables(equal[1].values) + " (error " + FormatError(equal[1].values[5]) +
+           " and shape the specimen differently: " + FormatMotaniVariables(equal[0].values) + " (error " +
+           FormatError(equal[0].values[5]) + ") and " + FormatMotaniVariables(equal[1].values) + " (error " +
+           FormatError(equal[1].values[5]) +
            "). The chosen pairs cannot tell them apart.\n\nPane C shows the first, as it " +
            (lower ? "reached the lower error" : "came first in the search") +
            ". Where what is known of the specimen says otherwise, the second is the true one.\n\nShow " +

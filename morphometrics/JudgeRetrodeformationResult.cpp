@@ -171,9 +171,8 @@ std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, con
     const bool one = pairs.size() == 1;
     return List(names) + (one ? " is" : " are") +
            " likely mislabelled (a landmark slipped onto another's place, or two swapped): with " +
-           (one ? "it" : "them") + " left out, the " +
-           RetrodeformationMethodName(request.method) + " undoes the distortion, and " +
-           (one ? "it stays" : "they stay") +
+           (one ? "it" : "them") + " left out, the " + RetrodeformationMethodName(request.method) +
+           " undoes the distortion, and " + (one ? "it stays" : "they stay") +
            " far less symmetric than the other chosen pairs after it. "
            "Check the labels of " +
            (one ? "that dimension" : "those dimensions") + ", or leave " + (one ? "it" : "them") +

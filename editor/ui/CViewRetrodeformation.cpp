@@ -269,10 +269,10 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                : shown ? FormatRetrodeformationStatus(method, warned, outcome.asymmetryBefore,
                                                                       outcome.asymmetryAfter)
                                        : FormatRetrodeformationEnd(method, outcome.cancelled);
-    m_view.ShowStatusText(status + (shown && outcome.otherAnswer
-                                        ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany,
-                                                                  outcome.symmetric)
-                                        : ""));
+    m_view.ShowStatusText(
+        status + (shown && outcome.otherAnswer
+                      ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany, outcome.symmetric)
+                      : ""));
     // The words come before any question on the result: a pair named as likely mislabelled is said before
     // the user is asked which answer to see.
     const Platform::MessageIcon icon =
@@ -304,10 +304,10 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
                                             FormatRetrodeformedCaption(specimen, method),
                                             FormatRetrodeformedName(specimen, method, m_lastOutcome.matrix));
-    m_view.ShowStatusText(FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
-                                                       m_lastOutcome.asymmetryAfter) +
-                          " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany,
-                                            m_lastOutcome.symmetric));
+    m_view.ShowStatusText(
+        FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
+                                     m_lastOutcome.asymmetryAfter) +
+        " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany, m_lastOutcome.symmetric));
 }
 
 void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)

@@ -180,7 +180,10 @@ inline Matrix3 GeneralCrush()
 inline CSkull WithFarthestPairs(const CSkull& skull, int count)
 {
     const auto end = [&skull](int place)
-    { return skull.landmarks.GetPoint(skull.landmarks.GetDimension(skull.dimensions[place]).GetPointA()).position; };
+    {
+        return skull.landmarks.GetPoint(skull.landmarks.GetDimension(skull.dimensions[place]).GetPointA())
+            .position;
+    };
     const int n = static_cast<int>(skull.dimensions.size());
     std::vector<int> taken;
     int highest = 0;

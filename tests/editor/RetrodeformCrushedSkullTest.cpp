@@ -308,7 +308,8 @@ TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnly
 {
     const double degree = std::acos(-1.0) / 180;
     const CSkull eight = WithFarthestPairs(Skull(), 8);
-    const CSkull crushed = Deformed(eight, CrushTurnedBy(Multiply(Turn(0, 20 * degree), Turn(2, 30 * degree))));
+    const CSkull crushed =
+        Deformed(eight, CrushTurnedBy(Multiply(Turn(0, 20 * degree), Turn(2, 30 * degree))));
     const CSkull swapped = WithSwappedEnds(crushed, 2, 5);
     const CSkull noisy = WithNoise(crushed, 0.0045f, Width(Skull()), 7);
     const std::set<int> swap = {eight.dimensions[2] + 1, eight.dimensions[5] + 1};
@@ -319,7 +320,7 @@ TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnly
         const CSkull* input;
         int method;
         std::array<std::int32_t, 10> limits;
-        bool named;     // the swapped pairs (else none)
+        bool named; // the swapped pairs (else none)
         bool failed;
         bool symmetric; // of a result shown
     } cases[] = {
@@ -357,7 +358,8 @@ TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnly
                                                           << outcome.answers;
         if (outcome.otherAnswer)
         {
-            const std::string shown = FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany, outcome.symmetric);
+            const std::string shown =
+                FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany, outcome.symmetric);
             EXPECT_EQ(c.symmetric, shown.find("restore the symmetry") != std::string::npos) << shown;
         }
     }
@@ -366,7 +368,8 @@ TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnly
     CSkull kept = swapped;
     std::erase_if(kept.dimensions, [&swap](int d) { return swap.count(d + 1) > 0; });
     ASSERT_EQ(6u, kept.dimensions.size());
-    const CRetrodeformationOutcome without = RunRetrodeformation(Request(kept, kRetroClosedForm, kDefaultLimits));
+    const CRetrodeformationOutcome without =
+        RunRetrodeformation(Request(kept, kRetroClosedForm, kDefaultLimits));
     ASSERT_FALSE(without.failed) << without.message;
     const double found = ShapeDistance(VerticesOf(swapped.mesh), Truth());
     const double corrected = ShapeDistance(Shown(kept, without), Truth());
