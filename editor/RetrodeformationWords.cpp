@@ -18,6 +18,15 @@ std::string MethodName(int method)
 {
     return RetrodeformationMethodName(method);
 }
+
+// The specimen's name cut so that it, the suffix and a number that keeps it apart fit the name field.
+std::string NameWithSuffix(const std::string& specimen, const std::string& suffix)
+{
+    // Room for " (9999)", the number that keeps the name apart from others of its name.
+    constexpr std::size_t kNumberRoom = 7;
+    const std::size_t room = kMaxNameBytes - kNumberRoom - suffix.size();
+    return CutUtf8(specimen, room) + suffix;
+}
 } // namespace
 
 std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
@@ -28,8 +37,6 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method)
 std::string FormatRetrodeformedName(const std::string& specimen, int method,
                                     const MathMatrixBase<float>& correction)
 {
-    // Room for " (9999)", the number that keeps the name apart from others of its name.
-    constexpr std::size_t kNumberRoom = 7;
     std::string answer;
     if (method == kRetroSingleAxis)
     {
@@ -38,9 +45,12 @@ std::string FormatRetrodeformedName(const std::string& specimen, int method,
         std::snprintf(text, sizeof text, factor >= 1 ? ", stretch by %.2f" : ", shrink to %.2f", factor);
         answer = text;
     }
-    const std::string suffix = " retrodeformed (" + MethodName(method) + answer + ")";
-    const std::size_t room = kMaxNameBytes - kNumberRoom - suffix.size();
-    return CutUtf8(specimen, room) + suffix;
+    return NameWithSuffix(specimen, " retrodeformed (" + MethodName(method) + answer + ")");
+}
+
+std::string FormatUncorrectedName(const std::string& specimen, int method)
+{
+    return NameWithSuffix(specimen, " as found (" + MethodName(method) + ", no correction)");
 }
 
 std::string FormatUncorrectedCaption(const std::string& specimen, int method)
@@ -81,10 +91,12 @@ std::string FormatNoCorrectionMessage(const std::string& specimen)
            "that plane, leaves a specimen symmetric: no choice of pairs can show one.";
 }
 
-std::string FormatAnswerShown(const std::string& answer, bool oneOfMany)
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany, bool symmetric)
 {
     return std::string(oneOfMany ? "Of the many" : "Of the two") +
-           " answers that restore the symmetry, pane C shows " + answer + ".";
+           (symmetric ? " answers that restore the symmetry"
+                      : " answers that fit the chosen pairs equally well") +
+           ", pane C shows " + answer + ".";
 }
 
 std::string FormatAsymmetrySentence(double before, double after)

@@ -20,6 +20,10 @@ std::string FormatRetrodeformedCaption(const std::string& specimen, int method);
 std::string FormatRetrodeformedName(const std::string& specimen, int method,
                                     const MathMatrixBase<float>& correction);
 
+// The name a stored copy of a specimen that needed no correction takes: "<specimen> as found (<method>, no
+// correction)", cut as FormatRetrodeformedName cuts it, so that an import says what it is a copy of.
+std::string FormatUncorrectedName(const std::string& specimen, int method);
+
 // "<specimen> as found: no correction (<method>)": the caption of a specimen whose pairs are mirror
 // images already, shown unchanged.
 std::string FormatUncorrectedCaption(const std::string& specimen, int method);
@@ -45,8 +49,9 @@ std::string FormatNoCorrectionEnd(int method);
 std::string FormatNoCorrectionMessage(const std::string& specimen);
 
 // Which answer pane C shows: "Of the two answers that restore the symmetry, pane C shows <answer>.", or
-// "Of the many answers ..." where the pairs admit a family of them (oneOfMany).
-std::string FormatAnswerShown(const std::string& answer, bool oneOfMany = false);
+// "Of the many answers ..." where the pairs admit a family of them (oneOfMany). Where the answer leaves
+// the pairs asymmetric (symmetric false) they are "answers that fit the chosen pairs equally well".
+std::string FormatAnswerShown(const std::string& answer, bool oneOfMany, bool symmetric);
 
 // The closing words' measure of every method: "The chosen pairs' asymmetry 0.213 as found, 0.00412 after."
 // (MeasurePairAsymmetry, the same for every method).

@@ -39,8 +39,12 @@ struct CRetrodeformationOutcome
     // not measured. The same measure for every method, so that their results compare.
     double asymmetryBefore = -1;
     double asymmetryAfter = -1;
+    // Whether the correction shown leaves the chosen pairs symmetric, within what their noise explains
+    // (CDistortionLeft::Symmetric); false while not measured.
+    bool symmetric = false;
     // The same after otherAnswer, where there is one.
     double otherAsymmetryAfter = -1;
+    bool otherSymmetric = false;
     // On a failure: the correction the method found and would not show (a closed form that left the pairs
     // no more symmetric, one of many equal Motani answers), for the words on pairs that stand out after it.
     std::optional<MathMatrixBase<float>> refused;

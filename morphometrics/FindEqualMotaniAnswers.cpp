@@ -1,6 +1,7 @@
 #include "morphometrics/FindEqualMotaniAnswers.h"
 
 #include "morphometrics/MeasurePairAsymmetry.h"
+#include "morphometrics/RetroLimits.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,6 +57,11 @@ std::string FormatMotaniVariables(const std::array<float, 6>& v)
     return text;
 }
 
+bool ReachesNoiseLevel(float error, float noiseError)
+{
+    return error <= std::max(kEqualMotaniErrors, (1 + float(kNoiseExplainedShare)) * noiseError);
+}
+
 std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswer>& answers, float noiseError)
 {
     if (answers.empty())
@@ -63,8 +69,11 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     const auto lowest = std::min_element(answers.begin(), answers.end(),
                                          [](const CMotaniAnswer& a, const CMotaniAnswer& b)
                                          { return a.values[5] < b.values[5]; });
-    // Errors apart by less than a share of what the pairs' noise leaves are not told apart by the pairs.
-    const float tolerance = std::max(kEqualMotaniErrors, float(kNoiseExplainedShare) * noiseError);
+    // Errors apart by less than a share of what the pairs' noise leaves are not told apart by the pairs,
+    // where the lowest reaches what the noise leaves.
+    const float tolerance = ReachesNoiseLevel(lowest->values[5], noiseError)
+                                ? std::max(kEqualMotaniErrors, float(kNoiseExplainedShare) * noiseError)
+                                : kEqualMotaniErrors;
     std::vector<CMotaniAnswer> equal = {*lowest};
     std::vector<std::vector<double>> shapes = {Shape(lowest->matrix)};
     for (const CMotaniAnswer& answer : answers)
@@ -81,10 +90,12 @@ std::vector<CMotaniAnswer> FindEqualMotaniAnswers(const std::vector<CMotaniAnswe
     return equal;
 }
 
-std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise)
+std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bool withinNoise,
+                                     const std::array<std::int32_t, 10>& limits)
 {
     if (equal.size() < 2)
         return {};
+    const std::string free = DescribeFreeRetroStretchVariables(limits);
     return "The error surface is flat: " + std::to_string(equal.size()) +
            " corrections that shape the specimen differently reach the lowest error (" +
            FormatError(equal[0].values[5]) + ")" +
@@ -92,19 +103,22 @@ std::string DescribeOpenMotaniAnswer(const std::vector<CMotaniAnswer>& equal, bo
            FormatMotaniVariables(equal[0].values) + " and " + FormatMotaniVariables(equal[1].values) +
            ". The chosen pairs do not tell them apart, so none of them is the answer, and no result is "
            "shown: within these limits the pairs do not fix the Motani variables. Narrow the limits under "
-           "Advanced to what is known of the distortion (hold K, A or B where it is known), or use Single "
-           "axis or Closed form solution.";
+           "Advanced to what is known of the distortion" +
+           (free.empty() ? std::string() : " (hold " + free + " where it is known)") +
+           ", or use Single axis or Closed form solution.";
 }
 
-std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal)
+std::string DescribeTwoMotaniAnswers(const std::vector<CMotaniAnswer>& equal, float noiseError)
 {
     if (equal.size() != 2)
         return {};
     const bool lower = equal[0].values[5] < equal[1].values[5];
-    return "Two corrections make every pair equally far from the centre and shape the specimen "
-           "differently: " +
-           FormatMotaniVariables(equal[0].values) + " (error " + FormatError(equal[0].values[5]) + ") and " +
-           FormatMotaniVariables(equal[1].values) + " (error " + FormatError(equal[1].values[5]) +
+    const bool reached = ReachesNoiseLevel(std::max(equal[0].values[5], equal[1].values[5]), noiseError);
+    return std::string("Two corrections ") +
+           (reached ? "make every pair equally far from the centre" : "fit the chosen pairs equally well") +
+           " and shape the specimen differently: " + FormatMotaniVariables(equal[0].values) + " (error " +
+           FormatError(equal[0].values[5]) + ") and " + FormatMotaniVariables(equal[1].values) + " (error " +
+           FormatError(equal[1].values[5]) +
            "). The chosen pairs cannot tell them apart.\n\nPane C shows the first, as it " +
            (lower ? "reached the lower error" : "came first in the search") +
            ". Where what is known of the specimen says otherwise, the second is the true one.\n\nShow " +

@@ -110,6 +110,12 @@ bool CDistortionLeft::Removed() const
            share <= kDistortionLeftAtMost;
 }
 
+bool CDistortionLeft::Symmetric() const
+{
+    const double noise = generalFit ? (1 + kNoiseExplainedShare) * general : 0;
+    return after >= 0 && after <= std::max(kMirrorPairsAsymmetry, noise);
+}
+
 bool RemovedTheDistortion(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
 {
     return MeasureDistortionLeft(request, m).Removed();
@@ -164,10 +170,9 @@ std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, con
         names.push_back(PairName(request, k));
     const bool one = pairs.size() == 1;
     return List(names) + (one ? " is" : " are") +
-           " likely mislabelled (a landmark slipped onto another's place, or two swapped): with a pair left "
-           "out, the " +
-           RetrodeformationMethodName(request.method) + " undoes the distortion, and " +
-           (one ? "it stays" : "they stay") +
+           " likely mislabelled (a landmark slipped onto another's place, or two swapped): with " +
+           (one ? "it" : "them") + " left out, the " + RetrodeformationMethodName(request.method) +
+           " undoes the distortion, and " + (one ? "it stays" : "they stay") +
            " far less symmetric than the other chosen pairs after it. "
            "Check the labels of " +
            (one ? "that dimension" : "those dimensions") + ", or leave " + (one ? "it" : "them") +
@@ -200,8 +205,12 @@ void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetro
     if (outcome.failed || outcome.cancelled || outcome.noCorrection)
         return;
     outcome.asymmetryAfter = MeasurePairAsymmetry(request.points, outcome.matrix);
+    outcome.symmetric = MeasureDistortionLeft(request, outcome.matrix, false).Symmetric();
     if (outcome.otherAnswer)
+    {
         outcome.otherAsymmetryAfter = MeasurePairAsymmetry(request.points, *outcome.otherAnswer);
+        outcome.otherSymmetric = MeasureDistortionLeft(request, *outcome.otherAnswer, false).Symmetric();
+    }
     const std::string slipped = DescribeSlippedPairs(request, outcome.matrix);
     if (!(outcome.asymmetryAfter < outcome.asymmetryBefore))
     {

@@ -54,6 +54,11 @@ struct CDistortionLeft
     // asymmetry within kDistortionRemovedShare, and removes at least kCorrectionRemovesAtLeast of what the
     // general fit removes.
     bool Removed() const;
+    // Whether the correction leaves the pairs symmetric: their asymmetry after it at most what exact
+    // mirror images keep (kMirrorPairsAsymmetry), or, where the general fit succeeded, within
+    // kNoiseExplainedShare above what it leaves (the pairs' noise). A general fit refused (a mislabelled
+    // pair spoils it) shows no noise level, so only the first holds then.
+    bool Symmetric() const;
 };
 
 // The figures of CDistortionLeft for the correction m on the request's pairs, the pairs that stand out after
@@ -98,7 +103,8 @@ std::string FormatFigure(double value);
 std::string DescribePairAsymmetry(double before, double after);
 
 // Measures a finished method's result against the pairs as found, for the closing words of every method:
-// fills outcome.asymmetryBefore and asymmetryAfter; fails a result that leaves the pairs no more symmetric
+// fills outcome.asymmetryBefore, asymmetryAfter and symmetric (CDistortionLeft::Symmetric; the same for
+// otherAnswer); fails a result that leaves the pairs no more symmetric
 // than they were (the words give both figures and name any pair that stands out); puts first into the
 // warning the pairs that the correction singles out (FindMislabelledPairs), named by their dimensions
 // ("Dim 4", from request.dimensions; "pair 4" without them), as likely mislabelled. Pairs are named only
@@ -108,6 +114,6 @@ std::string DescribePairAsymmetry(double before, double after);
 void JudgeRetrodeformationResult(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome);
 
 // The words that name pairs (indices into the request's pairs) singled out after a refused fit
-// (FindPairsSingledOut): with a pair left out the method undid the distortion, and these stayed far less
+// (FindPairsSingledOut): with them left out the method undid the distortion, and these stayed far less
 // symmetric than the rest, so their end points are likely mislabelled. Empty for no pair.
 std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, const std::vector<int>& pairs);

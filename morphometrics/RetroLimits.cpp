@@ -16,11 +16,11 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string JoinWithAnd(const std::vector<std::string>& items)
+std::string JoinWith(const std::vector<std::string>& items, const char* last = " and ")
 {
     std::string text;
     for (std::size_t i = 0; i < items.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == items.size() ? " and " : ", ") + items[i];
+        text += (i == 0 ? "" : i + 1 == items.size() ? last : ", ") + items[i];
     return text;
 }
 
@@ -65,7 +65,16 @@ std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limit
         if (limits[2 * v] == limits[2 * v + 1])
             held.push_back(std::string(1, kRetroLimitRanges[v].letter) + " (" +
                            std::to_string(limits[2 * v]) + ")");
-    return JoinWithAnd(held);
+    return JoinWith(held);
+}
+
+std::string DescribeFreeRetroStretchVariables(const std::array<std::int32_t, 10>& limits)
+{
+    std::vector<std::string> free;
+    for (std::size_t v = 2; v < kRetroLimitRanges.size(); ++v)
+        if (limits[2 * v] < limits[2 * v + 1])
+            free.push_back(std::string(1, kRetroLimitRanges[v].letter));
+    return JoinWith(free, " or ");
 }
 
 std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& limits,
@@ -92,5 +101,5 @@ std::string DescribeRetroVariablesAtLimits(const std::array<std::int32_t, 10>& l
             }
         }
     }
-    return JoinWithAnd(atLimit);
+    return JoinWith(atLimit);
 }

@@ -28,6 +28,11 @@ bool ParseRetroLimits(const std::array<std::string, 10>& texts, std::array<std::
 // "K (0), A (121) and B (100)"; empty when none is held.
 std::string DescribeHeldRetroVariables(const std::array<std::int32_t, 10>& limits);
 
+// The variables among K, A and B (those a user most often knows: the turn about the midline normal and the
+// stretches) that the limits leave free (minimum below maximum), as a choice: "K, A or B", "A"; empty
+// when all three are held.
+std::string DescribeFreeRetroStretchVariables(const std::array<std::int32_t, 10>& limits);
+
 // The variables whose found value lies at one of their limits (min below max) that the user could widen, so
 // that the best value may lie beyond: "A (150) and B (150)"; empty when none. An angle free over 180 degrees
 // or more (half a turn gives the same stretch) and a stretch at 100% (none at all) are not counted; a

@@ -200,13 +200,15 @@ bool RetrodeformBySimplexSearch(const CRetrodeformationRequest& request, CRetrod
     if (equal.size() > 2 && !outcome.cancelled)
     {
         outcome.refused = outcome.matrix;
-        outcome.Fail(DescribeOpenMotaniAnswer(equal, kNoiseExplainedShare * noise > kEqualMotaniErrors));
+        const bool withinNoise =
+            ReachesNoiseLevel(outcome.motani[5], noise) && kNoiseExplainedShare * noise > kEqualMotaniErrors;
+        outcome.Fail(DescribeOpenMotaniAnswer(equal, withinNoise, request.bounds));
     }
     else if (equal.size() == 2 && !outcome.cancelled)
     {
         outcome.otherAnswer = equal[1].matrix;
         outcome.otherMotani = equal[1].values;
-        outcome.answers = DescribeTwoMotaniAnswers(equal);
+        outcome.answers = DescribeTwoMotaniAnswers(equal, noise);
         outcome.shownAnswer = FormatMotaniVariables(equal[0].values);
         outcome.otherAnswerName = FormatMotaniVariables(equal[1].values);
     }

@@ -165,16 +165,19 @@ void OfferTheOtherAnswer(const CStretchPlane& plane, double factor, const CVecto
             outcome.otherAnswerName + " instead?";
         return;
     }
-    outcome.answers = "Two single-axis corrections make the chosen pairs symmetric: " + outcome.shownAnswer +
-                      ", which undoes " + undoes(factor) + " along that axis, and " +
-                      outcome.otherAnswerName + ", which undoes " + undoes(otherFactor) +
-                      " along that axis. The pairs cannot tell them apart: they differ by a change of "
-                      "proportions that keeps the specimen symmetric.\n\nPane C shows " +
-                      outcome.shownAnswer +
-                      ": the program takes the distortion for a squash, as burial "
-                      "compacts a fossil. Where the specimen was stretched instead (as by shearing in the "
-                      "rock), the other answer is the true one.\n\nShow " +
-                      outcome.otherAnswerName + " instead?";
+    // Pairs left asymmetric (a mislabelled pair) are not said to be made symmetric.
+    outcome.answers =
+        std::string("Two single-axis corrections ") +
+        (figures.Symmetric() ? "make the chosen pairs symmetric: " : "fit the chosen pairs equally well: ") +
+        outcome.shownAnswer + ", which undoes " + undoes(factor) + " along that axis, and " +
+        outcome.otherAnswerName + ", which undoes " + undoes(otherFactor) +
+        " along that axis. The pairs cannot tell them apart: they differ by a change of "
+        "proportions that keeps the specimen symmetric.\n\nPane C shows " +
+        outcome.shownAnswer +
+        ": the program takes the distortion for a squash, as burial "
+        "compacts a fossil. Where the specimen was stretched instead (as by shearing in the "
+        "rock), the other answer is the true one.\n\nShow " +
+        outcome.otherAnswerName + " instead?";
 }
 
 // Refuses the stretch m that leaves the pairs' distortion (figures, of every pair): the words give how much

@@ -27,6 +27,15 @@ CRetrodeformationOutcome RunAndJudge(const CRetrodeformationRequest& request)
     return outcome;
 }
 
+// The words on the pairs whose leaving out lets the closed form fit the rest (FindPairsSingledOut); empty
+// where none is singled out.
+std::string PairsSingledOutByClosedForm(const CRetrodeformationRequest& request)
+{
+    CRetrodeformationRequest closed = request;
+    closed.method = kRetroClosedForm;
+    return DescribePairsSingledOut(closed, FindPairsSingledOut(closed, RunAndJudge));
+}
+
 } // namespace
 
 CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& request)
@@ -41,10 +50,19 @@ CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& req
         if (outcome.failed && outcome.refused && request.method != kRetroSimplexSearch &&
             request.method != kRetroSingleAxis)
         {
-            const std::string singled =
-                DescribePairsSingledOut(request, FindPairsSingledOut(request, RunAndJudge));
+            const std::string singled = PairsSingledOutByClosedForm(request);
             if (!singled.empty())
                 outcome.message += "\n\n" + singled;
+        }
+        // A Motani result that left the distortion is blamed on the limits that held variables; where
+        // the closed form fits every pair but a slipped one, that pair explains it better, and is named
+        // first.
+        else if (request.method == kRetroSimplexSearch && !outcome.failed && !outcome.cancelled &&
+                 !outcome.noCorrection && !RemovedTheDistortion(request, outcome.matrix))
+        {
+            const std::string singled = PairsSingledOutByClosedForm(request);
+            if (!singled.empty())
+                outcome.warning = singled + (outcome.warning.empty() ? "" : "\n\n" + outcome.warning);
         }
     }
     catch (const Platform::CComError& error)

@@ -256,7 +256,8 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
             *source, outcome.matrix,
             uncorrected ? FormatUncorrectedCaption(specimen, method)
                         : FormatRetrodeformedCaption(specimen, method),
-            uncorrected ? std::string() : FormatRetrodeformedName(specimen, method, outcome.matrix));
+            uncorrected ? FormatUncorrectedName(specimen, method)
+                        : FormatRetrodeformedName(specimen, method, outcome.matrix));
     else if (outcome.failed && m_view.GetPaneC() != nullptr)
         MarkEarlierResult(specimen, method);
     m_view.SetBusy(false);
@@ -268,9 +269,10 @@ void CViewRetrodeformation::OnFinished(const CRetrodeformationOutcome& outcome, 
                                : shown ? FormatRetrodeformationStatus(method, warned, outcome.asymmetryBefore,
                                                                       outcome.asymmetryAfter)
                                        : FormatRetrodeformationEnd(method, outcome.cancelled);
-    m_view.ShowStatusText(status + (shown && outcome.otherAnswer
-                                        ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany)
-                                        : ""));
+    m_view.ShowStatusText(
+        status + (shown && outcome.otherAnswer
+                      ? " " + FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany, outcome.symmetric)
+                      : ""));
     // The words come before any question on the result: a pair named as likely mislabelled is said before
     // the user is asked which answer to see.
     const Platform::MessageIcon icon =
@@ -298,12 +300,14 @@ void CViewRetrodeformation::OfferTheOtherAnswer(CMeshDataRegistrationWindow& sou
     std::swap(m_lastOutcome.shownAnswer, m_lastOutcome.otherAnswerName);
     std::swap(m_lastOutcome.motani, m_lastOutcome.otherMotani);
     std::swap(m_lastOutcome.asymmetryAfter, m_lastOutcome.otherAsymmetryAfter);
+    std::swap(m_lastOutcome.symmetric, m_lastOutcome.otherSymmetric);
     m_view.GetPaneC()->ShowRetrodeformation(source, m_lastOutcome.matrix,
                                             FormatRetrodeformedCaption(specimen, method),
                                             FormatRetrodeformedName(specimen, method, m_lastOutcome.matrix));
-    m_view.ShowStatusText(FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
-                                                       m_lastOutcome.asymmetryAfter) +
-                          " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany));
+    m_view.ShowStatusText(
+        FormatRetrodeformationStatus(method, warned, m_lastOutcome.asymmetryBefore,
+                                     m_lastOutcome.asymmetryAfter) +
+        " " + FormatAnswerShown(m_lastOutcome.shownAnswer, m_lastOutcome.oneOfMany, m_lastOutcome.symmetric));
 }
 
 void CViewRetrodeformation::MarkEarlierResult(const std::string& specimen, int method)

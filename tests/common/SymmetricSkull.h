@@ -143,21 +143,76 @@ inline Matrix3 Multiply(const Matrix3& a, const Matrix3& b)
     return m;
 }
 
-// A general crush: R diag(1.4, 0.8, 1) R^T with R a turn of 0.5 radians about z after 0.7 about x, so
-// that no axis of the strain lies along the skull's own axes or its mirror plane.
-inline Matrix3 GeneralCrush()
+// A turn by radians about the axis x (0), y (1) or z (2).
+inline Matrix3 Turn(int axis, double radians)
 {
-    const double a = 0.5;
-    const double b = 0.7;
-    const Matrix3 turnZ = {{{std::cos(a), -std::sin(a), 0}, {std::sin(a), std::cos(a), 0}, {0, 0, 1}}};
-    const Matrix3 turnX = {{{1, 0, 0}, {0, std::cos(b), -std::sin(b)}, {0, std::sin(b), std::cos(b)}}};
-    const Matrix3 r = Multiply(turnZ, turnX);
+    const int a = (axis + 1) % 3;
+    const int b = (axis + 2) % 3;
+    Matrix3 m{};
+    m[axis][axis] = 1;
+    m[a][a] = m[b][b] = std::cos(radians);
+    m[a][b] = -std::sin(radians);
+    m[b][a] = std::sin(radians);
+    return m;
+}
+
+// R diag(1.4, 0.8, 1) R^T: a stretch by 1.4 and a squash to 0.8 along the axes r turns x and y to.
+inline Matrix3 CrushTurnedBy(const Matrix3& r)
+{
     Matrix3 rt{};
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j)
             rt[i][j] = r[j][i];
     const Matrix3 d = {{{1.4, 0, 0}, {0, 0.8, 0}, {0, 0, 1}}};
     return Multiply(Multiply(r, d), rt);
+}
+
+// A general crush: R diag(1.4, 0.8, 1) R^T with R a turn of 0.5 radians about z after 0.7 about x, so
+// that no axis of the strain lies along the skull's own axes or its mirror plane.
+inline Matrix3 GeneralCrush()
+{
+    return CrushTurnedBy(Multiply(Turn(2, 0.5), Turn(0, 0.7)));
+}
+
+// The skull with only count of its dimensions, as a user picks a few pairs spread over the specimen: the
+// one whose scan-side point lies highest (largest y) first, then each time the one whose scan-side point
+// lies farthest from those taken.
+inline CSkull WithFarthestPairs(const CSkull& skull, int count)
+{
+    const auto end = [&skull](int place)
+    {
+        return skull.landmarks.GetPoint(skull.landmarks.GetDimension(skull.dimensions[place]).GetPointA())
+            .position;
+    };
+    const int n = static_cast<int>(skull.dimensions.size());
+    std::vector<int> taken;
+    int highest = 0;
+    for (int k = 1; k < n; ++k)
+        if (end(k).y > end(highest).y)
+            highest = k;
+    taken.push_back(highest);
+    while (static_cast<int>(taken.size()) < std::min(count, n))
+    {
+        int farthest = -1;
+        float reach = -1;
+        for (int k = 0; k < n; ++k)
+        {
+            float nearest = INFINITY;
+            for (const int t : taken)
+                nearest = std::min(nearest, (end(k) - end(t)).Length());
+            if (nearest > reach)
+            {
+                reach = nearest;
+                farthest = k;
+            }
+        }
+        taken.push_back(farthest);
+    }
+    CSkull out = skull;
+    out.dimensions.clear();
+    for (const int k : taken)
+        out.dimensions.push_back(skull.dimensions[k]);
+    return out;
 }
 
 // The skull with the mirror-side ends (with scanSide, the scan's ends) of two of its dimensions (by their

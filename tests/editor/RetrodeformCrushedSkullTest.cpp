@@ -295,3 +295,83 @@ TEST_F(RetrodeformCrushedSkullTest, TheShortenedMessageKeepsTheFiguresAndWholeSe
         }
     }
 }
+
+// Eight pairs spread over the skull, as a user picks them, under a general strain with other axes
+// (R = Rx(20 degrees) Rz(30 degrees)): exact, with two mirror-side landmarks swapped (which spoils two
+// pairs at once), and with landmark noise of 0.45% of the width. The words say that answers restore the
+// symmetry only where the result leaves the pairs symmetric (within their noise), and offer two Motani
+// answers as equal only where the noise blurs them, not where held limits leave the error high. The
+// swapped pairs are named by every method that shows or refuses a result on them, the closed form's
+// refusal and the held Motani limits included, and no pair is named on correct pairs; left out, the closed
+// form brings the skull nearer the truth than it was found.
+TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnlyTheSwap)
+{
+    const double degree = std::acos(-1.0) / 180;
+    const CSkull eight = WithFarthestPairs(Skull(), 8);
+    const CSkull crushed =
+        Deformed(eight, CrushTurnedBy(Multiply(Turn(0, 20 * degree), Turn(2, 30 * degree))));
+    const CSkull swapped = WithSwappedEnds(crushed, 2, 5);
+    const CSkull noisy = WithNoise(crushed, 0.0045f, Width(Skull()), 7);
+    const std::set<int> swap = {eight.dimensions[2] + 1, eight.dimensions[5] + 1};
+    constexpr std::array<std::int32_t, 10> freeIJA = {0, 180, -90, 90, 0, 0, 100, 300, 100, 100};
+    const struct
+    {
+        const char* name;
+        const CSkull* input;
+        int method;
+        std::array<std::int32_t, 10> limits;
+        bool named; // the swapped pairs (else none)
+        bool failed;
+        bool symmetric; // of a result shown
+    } cases[] = {
+        {"exact, single axis", &crushed, kRetroSingleAxis, kDefaultLimits, false, false, true},
+        {"exact, closed form", &crushed, kRetroClosedForm, kDefaultLimits, false, false, true},
+        {"exact, Motani held limits", &crushed, kRetroSimplexSearch, kDefaultLimits, false, false, false},
+        {"swap, single axis", &swapped, kRetroSingleAxis, kDefaultLimits, true, false, false},
+        {"swap, closed form refused", &swapped, kRetroClosedForm, kDefaultLimits, true, true, false},
+        {"swap, Motani held limits", &swapped, kRetroSimplexSearch, kDefaultLimits, true, false, false},
+        {"swap, Motani wide limits", &swapped, kRetroSimplexSearch, kWideLimits, true, true, false},
+        {"noise, single axis", &noisy, kRetroSingleAxis, kDefaultLimits, false, false, true},
+        {"noise, closed form", &noisy, kRetroClosedForm, kDefaultLimits, false, false, true},
+        {"noise, Motani held limits", &noisy, kRetroSimplexSearch, kDefaultLimits, false, false, false},
+        {"noise, Motani with K and B held", &noisy, kRetroSimplexSearch, freeIJA, false, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const CRetrodeformationOutcome outcome = RunRetrodeformation(Request(*c.input, c.method, c.limits));
+        ASSERT_EQ(c.failed, outcome.failed) << outcome.message;
+        const std::string& words = outcome.failed ? outcome.message : outcome.warning;
+        EXPECT_EQ(c.named ? swap : std::set<int>(), NamedDimensions(words)) << words;
+        if (c.named && !outcome.failed)
+            EXPECT_EQ(0u, words.find("Dim ")) << "named first";
+        if (c.method == kRetroSimplexSearch && c.limits == freeIJA)
+        {
+            // The advice names only a variable left free.
+            EXPECT_NE(std::string::npos, words.find("(hold A where it is known)")) << words;
+        }
+        if (outcome.failed)
+            continue;
+        EXPECT_EQ(c.symmetric, outcome.symmetric) << outcome.asymmetryAfter;
+        if (c.method == kRetroSimplexSearch)
+            EXPECT_FALSE(outcome.otherAnswer.has_value()) << "limits, not noise, left the error\n"
+                                                          << outcome.answers;
+        if (outcome.otherAnswer)
+        {
+            const std::string shown =
+                FormatAnswerShown(outcome.shownAnswer, outcome.oneOfMany, outcome.symmetric);
+            EXPECT_EQ(c.symmetric, shown.find("restore the symmetry") != std::string::npos) << shown;
+        }
+    }
+
+    // The named pairs left out, the closed form undoes the strain.
+    CSkull kept = swapped;
+    std::erase_if(kept.dimensions, [&swap](int d) { return swap.count(d + 1) > 0; });
+    ASSERT_EQ(6u, kept.dimensions.size());
+    const CRetrodeformationOutcome without =
+        RunRetrodeformation(Request(kept, kRetroClosedForm, kDefaultLimits));
+    ASSERT_FALSE(without.failed) << without.message;
+    const double found = ShapeDistance(VerticesOf(swapped.mesh), Truth());
+    const double corrected = ShapeDistance(Shown(kept, without), Truth());
+    EXPECT_LT(corrected, 0.6 * found);
+}

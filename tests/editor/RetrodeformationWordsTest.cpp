@@ -45,6 +45,9 @@ TEST(RetrodeformationWordsTest, AStoredResultIsNamedAfterItsSourceMethodAndAnswe
     const std::string shrink = FormatRetrodeformedName("crushed", kRetroSingleAxis, Stretch(axis, 0.7));
     EXPECT_EQ("crushed retrodeformed (single axis, stretch by 1.60)", stretch);
     EXPECT_EQ("crushed retrodeformed (single axis, shrink to 0.70)", shrink);
+    // A specimen that needed no correction is stored as the copy it is, not under a default name.
+    EXPECT_EQ("crushed as found (single axis, no correction)",
+              FormatUncorrectedName("crushed", kRetroSingleAxis));
 
     // 45 two-byte letters (90 bytes): the cut falls inside one unless it moves back.
     std::string longName;
@@ -56,6 +59,10 @@ TEST(RetrodeformationWordsTest, AStoredResultIsNamedAfterItsSourceMethodAndAnswe
                                    (method == kRetroSingleAxis ? ", shrink to 0.70)" : ")");
         const std::string name = FormatRetrodeformedName(longName, method, Stretch(axis, 0.7));
         SCOPED_TRACE(name);
+        const std::string uncorrected = FormatUncorrectedName(longName, method);
+        EXPECT_EQ("", WhyNameCannotBeStored(uncorrected));
+        EXPECT_TRUE(
+            uncorrected.ends_with(" as found (" + RetrodeformationMethodName(method) + ", no correction)"));
         EXPECT_EQ("", WhyNameCannotBeStored(name));
         ASSERT_GT(name.size(), suffix.size());
         EXPECT_EQ(suffix, name.substr(name.size() - suffix.size()));

@@ -54,8 +54,12 @@ TEST(RetroLimitsTest, TypedLimitsAreTakenOrRefusedWithTheField)
     }
 }
 
+// The held variables are named with their values; the advice to hold one offers only K, A or B left free.
 TEST(RetroLimitsTest, HeldVariablesAreNamedWithTheirValues)
 {
+    EXPECT_EQ("A", DescribeFreeRetroStretchVariables({0, 180, -90, 90, 0, 0, 100, 300, 100, 100}));
+    EXPECT_EQ("K, A or B", DescribeFreeRetroStretchVariables({0, 0, 0, 0, -30, 30, 100, 200, 100, 300}));
+    EXPECT_EQ("", DescribeFreeRetroStretchVariables({0, 180, -90, 90, 0, 0, 121, 121, 100, 100}));
     EXPECT_EQ("K (0), A (121) and B (100)",
               DescribeHeldRetroVariables({0, 180, -90, 90, 0, 0, 121, 121, 100, 100}));
     EXPECT_EQ("I (45)", DescribeHeldRetroVariables({45, 45, -90, 90, -30, 30, 100, 200, 100, 300}));

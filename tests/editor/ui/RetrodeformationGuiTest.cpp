@@ -452,7 +452,7 @@ TEST_F(RetrodeformationGuiTest, ARefusedRunLeavesTheEarlierResultCaptionedAsEarl
 
 // An intact specimen, its pairs mirror images: the Motani method with its default limits (A held at 121%,
 // which cannot leave it as it is) says from the dialog that it needs no correction, in the status line, the
-// message and pane C's caption, and pane C shows it unchanged.
+// message and pane C's caption, and pane C shows it unchanged, under a name a stored copy takes.
 TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
 {
     {
@@ -475,6 +475,8 @@ TEST_F(RetrodeformationGuiTest, AnIntactSpecimenNeedsNoCorrection)
     EXPECT_EQ(std::string::npos, m_reporter.Texts()[0].find("Motani:")) << "no search, no variables";
     CPointSetRegistrationWindow& paneC = *view->GetPaneC();
     EXPECT_EQ("intact as found: no correction (Motani method)", paneC.GetOverlayText());
+    // Stored from pane C, the copy is named for what it is.
+    EXPECT_EQ("intact as found (Motani method, no correction)", paneC.GetContent().GetResultName());
     // The specimen as it is, where it stands.
     const CLandmarkData& found = view->GetPaneA()->GetMeshData()->GetLandmarks();
     const CLandmarkData& shown = paneC.GetLandmarks();
