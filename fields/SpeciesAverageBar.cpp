@@ -106,6 +106,24 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
 {
     if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
     {
+        const double cpu = cpuSeconds - m_stepCpu;
+        // Once every field is added, a report of another total is the share done of the fields' last
+        // stretch (the count beyond the bands): the fields' work is what they took before it and what its
+        // share implies for the rest of it at its own pace.
+        if (m_stretchTotal == 0 && m_allAdded && innerTotal != m_innerTotal)
+            m_stretchTotal = innerTotal, m_stretchCpu = cpu, m_stretchDone = 0;
+        if (m_stretchTotal != 0 && innerTotal == m_stretchTotal)
+        {
+            if (inner > m_stretchDone)
+            {
+                const double share = static_cast<double>(inner) / innerTotal;
+                m_stretchDone = inner, m_reportCpu = cpu;
+                m_fields = cpu + (cpu - m_stretchCpu) * (1 - share) / share;
+            }
+            return Show(seconds, cpuSeconds);
+        }
+        m_stretchTotal = 0;
+        m_allAdded = m_allAdded || inner == innerTotal;
         m_innerTotal = innerTotal;
         const double done = Progress(inner, innerTotal);
         if (inner > m_added && done > 0)
@@ -125,6 +143,12 @@ double CSpeciesAverageBar::Progress(int inner, int innerTotal) const
 
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
 {
+    if (m_stretchTotal != 0)
+    {
+        // The parts running (one a thread) are the most that can end before the next report.
+        const double next = static_cast<double>(m_stretchDone + m_threads) / m_stretchTotal;
+        return next < 1 ? (cpu - m_stretchCpu) * (1 - next) / next : 0;
+    }
     if (m_innerTotal == 0 || m_added >= m_innerTotal)
         return 0;
     const double next = Progress(m_added + 1, m_innerTotal);
