@@ -88,7 +88,8 @@ int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
     {
         // The fields' work scales the steps after them.
         if (m_step == 2)
-            m_scale = std::clamp((cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
+            m_scale =
+                std::clamp(FieldsScaleWork(cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
         if (step >= 2 && m_step < 2)
             m_passesAt = seconds, m_passesCpu = cpuSeconds;
         m_step = step, m_stepCpu = cpuSeconds;
@@ -141,6 +142,11 @@ double CSpeciesAverageBar::Progress(int inner, int innerTotal) const
     return innerTotal >= kPartsPerThread * m_threads ? static_cast<double>(inner) / innerTotal : 0;
 }
 
+double CSpeciesAverageBar::FieldsScaleWork(double cpu) const
+{
+    return m_stretchTotal != 0 ? m_stretchCpu : cpu;
+}
+
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
 {
     if (m_stretchTotal != 0)
@@ -168,10 +174,11 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     // While the fields run, the steps after them follow the fields' work as their inner reports measure it,
     // or grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];
-    const double scale = m_step != 2 ? m_scale
-                         : m_fields > 0
-                             ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
-                             : std::clamp(cpu / m_work[1], 1.0, kMostScale);
+    const double scale =
+        m_step != 2           ? m_scale
+        : m_stretchTotal != 0 ? std::clamp(FieldsScaleWork(cpu) / m_work[1], kLeastScale, kMostScale)
+        : m_fields > 0        ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
+                              : std::clamp(cpu / m_work[1], 1.0, kMostScale);
     const auto usual = [&](int step)
     { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
     // Once the fields' reports measure them, the least left is a part of what was left at the last report.

@@ -72,6 +72,10 @@ private:
     // is not done yet, and what is left of it goes at the pace so far (0 when no report says a share). In
     // the last stretch, the pace is its own, and the next report may end a part on every thread.
     double FieldsLeastLeft(double cpu) const;
+    // The fields' work that scales the steps after them, at cpu seconds into the fields: all of it, or what
+    // came before their last stretch (the count beyond the bands grows with open scans, not with the
+    // surface).
+    double FieldsScaleWork(double cpu) const;
     // The seconds and CPU seconds since the first report.
     std::array<double, 2> Now();
 
