@@ -6,9 +6,10 @@
 class CProgressManager;
 
 // Lets a long loop ask a progress manager at every element whether to go on without paying for the
-// callback each time: GoOn passes the manager the step and total the poll was made with, at the first call
-// and then at most once per interval, and answers false from the manager's first stop answer on. A poll
-// without a manager always goes on. A poll serves one thread; only Advance may be called from any thread.
+// callback each time: GoOn passes the manager the step (as made, moved on by Advance) and total the poll was
+// made with, at the first call and then at most once per interval, and answers false from the manager's
+// first stop answer on. A poll without a manager always goes on. A poll serves one thread; only Advance may
+// be called from any thread.
 class CProgressPoll
 {
 public:
