@@ -77,9 +77,16 @@ void CTriangleLineSearch::BuildShadows(const Toolbox::CVector<float>& direction,
     cells.axes[0] = (kz + 1) % 3, cells.axes[1] = (kz + 2) % 3, cells.axes[2] = kz;
     cells.ratio[0] = direction[cells.axes[0]] / direction[kz];
     cells.ratio[1] = direction[cells.axes[1]] / direction[kz];
-    // Each triangle's shadow box, and the boxes' extent.
+    const std::vector<std::array<float, 4>> boxes = ShadowBoxes(cells, finite);
+    if (FillCells(cells, boxes, finite))
+        m_shadows.push_back(std::move(cells));
+}
+
+std::vector<std::array<float, 4>> CTriangleLineSearch::ShadowBoxes(ShadowCells& cells,
+                                                                   const std::vector<int32_t>& finite) const
+{
     std::vector<std::array<float, 4>> boxes(finite.size());
-    float low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY}, largest = 0;
+    float largest = 0;
     for (std::size_t i = 0; i < finite.size(); ++i)
     {
         auto& box = boxes[i];
@@ -93,20 +100,28 @@ void CTriangleLineSearch::BuildShadows(const Toolbox::CVector<float>& direction,
             for (int k = 0; k < 2; ++k)
                 box[k] = std::min(box[k], s[k]), box[2 + k] = std::max(box[2 + k], s[k]);
         }
+    }
+    cells.reach = 4 * largest;
+    return boxes;
+}
+
+bool CTriangleLineSearch::FillCells(ShadowCells& cells, const std::vector<std::array<float, 4>>& boxes,
+                                    const std::vector<int32_t>& finite)
+{
+    float low[2] = {INFINITY, INFINITY}, high[2] = {-INFINITY, -INFINITY};
+    for (const auto& box : boxes)
         for (int k = 0; k < 2; ++k)
             low[k] = std::min(low[k], box[k]), high[k] = std::max(high[k], box[2 + k]);
-    }
     // The line test works in single precision about the line's origin: a shadow box widened by far more
     // than its rounding holds every line that test may see meeting the triangle, for origins within reach.
-    cells.reach = 4 * largest;
     const float margin =
         1e-4f *
         (cells.reach + std::max({std::abs(low[0]), std::abs(low[1]), std::abs(high[0]), std::abs(high[1])}));
     for (int k = 0; k < 2; ++k)
-        low[k] -= margin, high[k] += margin;
+        low[k] -= 2 * margin, high[k] += 2 * margin;
     // About one cell per triangle over the shadows' extent, at most 1024 a side.
     const float area = (high[0] - low[0]) * (high[1] - low[1]);
-    cells.cell = std::max({std::sqrt(area / static_cast<float>(finite.size())), (high[0] - low[0]) / 1024,
+    cells.cell = std::max({std::sqrt(area / static_cast<float>(boxes.size())), (high[0] - low[0]) / 1024,
                            (high[1] - low[1]) / 1024, margin});
     for (int k = 0; k < 2; ++k)
     {
@@ -118,10 +133,6 @@ void CTriangleLineSearch::BuildShadows(const Toolbox::CVector<float>& direction,
         return std::clamp(static_cast<int>(std::floor((value - cells.lower[k]) / cells.cell)), 0,
                           cells.size[k] - 1);
     };
-    // Two passes: the count of each cell, then its triangles.
-    const std::size_t count =
-        static_cast<std::size_t>(cells.size[0]) * static_cast<std::size_t>(cells.size[1]);
-    cells.starts.assign(count + 1, 0);
     const auto forCells = [&](const std::array<float, 4>& box, auto&& visit)
     {
         for (int y = at(box[1] - margin, 1); y <= at(box[3] + margin, 1); ++y)
@@ -129,16 +140,24 @@ void CTriangleLineSearch::BuildShadows(const Toolbox::CVector<float>& direction,
                 visit(static_cast<std::size_t>(y) * static_cast<std::size_t>(cells.size[0]) +
                       static_cast<std::size_t>(x));
     };
+    // Two passes: the count of each cell, then its triangles. Shadows so large that the lists would hold
+    // far more than the triangles (long slivers across the whole scan) leave the lines to the tree.
+    const std::size_t count =
+        static_cast<std::size_t>(cells.size[0]) * static_cast<std::size_t>(cells.size[1]);
+    std::vector<std::int64_t> starts(count + 1, 0);
     for (const auto& box : boxes)
-        forCells(box, [&](std::size_t c) { ++cells.starts[c + 1]; });
+        forCells(box, [&](std::size_t c) { ++starts[c + 1]; });
     for (std::size_t c = 0; c < count; ++c)
-        cells.starts[c + 1] += cells.starts[c];
-    cells.entries.resize(static_cast<std::size_t>(cells.starts[count]));
+        starts[c + 1] += starts[c];
+    if (starts[count] > 64 * static_cast<std::int64_t>(boxes.size()) + (1 << 20))
+        return false;
+    cells.starts.assign(starts.begin(), starts.end());
+    cells.entries.resize(static_cast<std::size_t>(starts[count]));
     std::vector<int32_t> filled(cells.starts.begin(), cells.starts.end() - 1);
-    for (std::size_t i = 0; i < finite.size(); ++i)
+    for (std::size_t i = 0; i < boxes.size(); ++i)
         forCells(boxes[i],
                  [&](std::size_t c) { cells.entries[static_cast<std::size_t>(filled[c]++)] = finite[i]; });
-    m_shadows.push_back(std::move(cells));
+    return true;
 }
 
 bool CTriangleLineSearch::CollectShadowHits(const Toolbox::CRay<float>& ray, std::vector<Hit>& hits) const

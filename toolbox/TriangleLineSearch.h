@@ -53,6 +53,13 @@ private:
         std::vector<int32_t> entries;
     };
     void BuildShadows(const Toolbox::CVector<float>& direction, const std::vector<int32_t>& finite);
+    // The boxes of the triangles' shadows (lowest corner, then highest); sets cells' reach.
+    std::vector<std::array<float, 4>> ShadowBoxes(ShadowCells& cells,
+                                                  const std::vector<int32_t>& finite) const;
+    // Sizes the cells to the boxes (about one a triangle) and lists each triangle in the cells its widened
+    // box meets; false when the lists would hold far more entries than triangles.
+    static bool FillCells(ShadowCells& cells, const std::vector<std::array<float, 4>>& boxes,
+                          const std::vector<int32_t>& finite);
     std::array<float, 2> Shadow(const ShadowCells& cells, const Toolbox::CPoint<float>& p) const;
     // Whether the shadow cells along the ray's direction answered (hits then filled).
     bool CollectShadowHits(const Toolbox::CRay<float>& ray, std::vector<Hit>& hits) const;
