@@ -225,17 +225,9 @@ void SpeciesAverageCancel(benchmark::State& state)
             CModelDatabase database;
             database.Open(projectPath);
             CMeshBlend::CMeshList list;
-            for (int k = 0; k < kMeshes; ++k)
-                list.Add(CMeshBlend::CMeshDatabase::Create(
-                    database.FindItem("m" + std::to_string(k), 0, false), &database));
-            const auto work = folder / "work";
-            std::filesystem::remove_all(work);
-            std::filesystem::create_directories(work);
-            CSpeciesAverageInput input;
-            input.specimens = &list;
-            input.folder = work.string() + "/";
-            input.resolution = resolution;
-            input.plyPath = (work / "average.ply").string();
+            for (const int id : SpeciesAverageProject::ModelIds(database, kMeshes))
+                list.Add(CMeshBlend::CMeshDatabase::Create(id, &database));
+            const CSpeciesAverageInput input = SpeciesAverageProject::Input(list, folder, resolution);
             CStopSwitch stop;
             CTimeLeft timeLeft(resolution, Clock::now());
             CRunReports reports{&stop, &timeLeft};

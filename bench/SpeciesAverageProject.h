@@ -4,9 +4,11 @@
 // frequency 71 (100,820 triangles), each turned, moved and stretched a little, painted a colour of its own,
 // with six landmarks paired between the first model and each other one.
 
+#include "fields/ComputeSpeciesAverage.h"
 #include "landmarks/CLandmarkData.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshDatabase.h"
+#include "project/CMeshList.h"
 #include "project/CModelDatabase.h"
 #include "tests/toolbox/NoisySphere.h"
 #include "toolbox/CMemoryFile.h"
@@ -92,4 +94,29 @@ inline std::string Make(const std::filesystem::path& folder, int count)
     database.UpdateFile();
     return path;
 }
+// The ids of the count models of a project Make wrote, in order.
+inline std::vector<int> ModelIds(CModelDatabase& database, int count)
+{
+    std::vector<int> ids;
+    for (int k = 0; k < count; ++k)
+        ids.push_back(database.FindItem("m" + std::to_string(k), 0, false));
+    return ids;
+}
+
+// The input that averages list at resolution as the dialog does, its work files in folder's "work" (made
+// afresh), the average written there as "average.ply". list must outlive the input.
+inline CSpeciesAverageInput Input(CMeshBlend::CMeshList& list, const std::filesystem::path& folder,
+                                  int resolution)
+{
+    const auto work = folder / "work";
+    std::filesystem::remove_all(work);
+    std::filesystem::create_directories(work);
+    CSpeciesAverageInput input;
+    input.specimens = &list;
+    input.folder = work.string() + "/";
+    input.resolution = resolution;
+    input.plyPath = (work / "average.ply").string();
+    return input;
+}
+
 } // namespace SpeciesAverageProject

@@ -1,16 +1,20 @@
 // The time left the progress strip shows during a species average, beside the time that was really left.
 // ComputeSpeciesAverage runs whole, its reports fed to the bar and the strip as the project tree feeds them
 // (SpeciesAverageStrip), the strip asked four times a second as the view asks it. Specimens: "spheres", the
-// four generated models of the bench project (SpeciesAverageProject), and "scans", the atlas and the moved
+// four generated models of the bench project (SpeciesAverageProject), "scans", the atlas and the moved
 // scan of the test data's average-peg (the workflow's bunnies), or of the folder TESSOREL_TIMELEFT_SCANS
-// names (its scans of the same names); at resolutions 150 and 300 (400 with TESSOREL_TIMELEFT_400 set). Run
+// names (its scans of the same names), and "cut scans", the atlas cut below y = 0.045 and its decimated copy
+// cut 30 voxels of the resolution 150 higher (open scans whose count beyond the bands is most of the fields'
+// work; the log's line of that count is printed); at resolutions 150 and 300 (400 with TESSOREL_TIMELEFT_400
+// set). Run
 // it as it is for all threads, and under `taskset -c 0` for one core. Per run: the machine's load, the
 // threads, each step's seconds, share of the run and CPU seconds beside its usual CPU seconds
 // (SpeciesAverageWork: where the bar's model is off), the ratio of the time left shown to the time really
 // left over the run's time (min, 10%, median, 90%, max) overall and per step, the share of the run's time in
 // which it lay within 0.75-1.33 (and in which it lay within that or within half a second, the steps of the
 // strip's text), and a line every twentieth of the run with the CPU seconds the process got a second.
-// TESSOREL_TIMELEFT_TRACE prints each new inner report with its time. Figures are printed, not asserted.
+// TESSOREL_TIMELEFT_TRACE prints each new inner report with its time; TESSOREL_TIMELEFT_KEEP names a folder
+// the run's work files (fields, surfaces, the average) are copied into. Figures are printed, not asserted.
 
 #include "bench/SpeciesAverageProject.h"
 #include "bench/SpeciesAverageStrip.h"
@@ -18,6 +22,8 @@
 #include "fields/FieldsInOrder.h"
 #include "project/CImportQuestions.h"
 #include "project/CMeshList.h"
+#include "project/CMeshName.h"
+#include "tests/morphometrics/ScanAverage.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 
@@ -32,7 +38,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,31 +60,79 @@ double Load()
     return load;
 }
 
-// A project of the chosen specimens in folder; their ids, the atlas first.
-std::vector<int> MakeProject(bool scans, const std::filesystem::path& folder, CModelDatabase& database)
+enum class Specimens
 {
+    spheres,
+    scans,
+    cutScans
+};
+
+const char* Name(Specimens specimens)
+{
+    return specimens == Specimens::spheres ? "spheres"
+           : specimens == Specimens::scans ? "scans"
+                                           : "cut scans";
+}
+
+// The cut scans written into folder with their landmarks, added to list, the atlas first.
+void AddCutScans(const std::filesystem::path& folder, CMeshBlend::CMeshList& list)
+{
+    constexpr float kAtlasCut = 0.045f, kVoxelAt150 = 0.00104f;
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        float cut;
+    } scans[] = {{"/average-peg/", "lapin_atlas_été.ply", kAtlasCut},
+                 {"/average-decimated/", "lapin_décimé.ply", kAtlasCut + 30 * kVoxelAt150}};
+    for (const auto& scan : scans)
+    {
+        std::unique_ptr<CMeshBlend::CMeshName> source(
+            CMeshBlend::CMeshName::Create(TESSOREL_TEST_DATA_DIR + std::string(scan.folder), scan.name));
+        CMesh mesh;
+        CLandmarkData landmarks;
+        bool newer = false;
+        if (!source->LoadMesh(mesh) || !source->ReadLandmarks(landmarks, newer))
+            std::printf("  could not read %s\n", scan.name);
+        landmarks.SetModelName(scan.name);
+        std::unique_ptr<CMeshBlend::CMeshName> copy(
+            CMeshBlend::CMeshName::Create(folder.string() + "/", scan.name));
+        copy->SaveMesh(ScanAverage::OpenBelow(mesh, scan.cut));
+        copy->WriteLandmarks(landmarks);
+        list.Add(CMeshBlend::CMeshName::Create(folder.string() + "/", scan.name));
+    }
+}
+
+// The chosen specimens, written into folder, added to list (the atlas first).
+void AddSpecimens(Specimens specimens, const std::filesystem::path& folder, CModelDatabase& database,
+                  CMeshBlend::CMeshList& list)
+{
+    if (specimens == Specimens::cutScans)
+        return AddCutScans(folder, list);
     std::vector<int> ids;
-    if (!scans)
+    if (specimens == Specimens::spheres)
     {
         constexpr int kSpheres = 4;
         database.Open(SpeciesAverageProject::Make(folder, kSpheres));
-        for (int k = 0; k < kSpheres; ++k)
-            ids.push_back(database.FindItem("m" + std::to_string(k), 0, false));
-        return ids;
+        ids = SpeciesAverageProject::ModelIds(database, kSpheres);
     }
-    const std::string path = (folder / "scans.tess").string();
-    CModelDatabase::CreateNewFile("scans", path);
-    database.Open(path);
-    CImportQuestions questions;
-    const char* other = std::getenv("TESSOREL_TIMELEFT_SCANS");
-    const std::string scansFolder = other ? other : TESSOREL_TEST_DATA_DIR "/average-peg";
-    for (const char* name : {"lapin_atlas_été.ply", "lapin_déplacé.ply"})
+    else
     {
-        int id = 0;
-        if (database.ImportModelFile(scansFolder + "/" + name, 0, questions, id))
-            ids.push_back(id);
+        const std::string path = (folder / "scans.tess").string();
+        CModelDatabase::CreateNewFile("scans", path);
+        database.Open(path);
+        CImportQuestions questions;
+        const char* other = std::getenv("TESSOREL_TIMELEFT_SCANS");
+        const std::string scansFolder = other ? other : TESSOREL_TEST_DATA_DIR "/average-peg";
+        for (const char* name : {"lapin_atlas_été.ply", "lapin_déplacé.ply"})
+        {
+            int id = 0;
+            if (database.ImportModelFile(scansFolder + "/" + name, 0, questions, id))
+                ids.push_back(id);
+        }
     }
-    return ids;
+    for (const int id : ids)
+        list.Add(CMeshBlend::CMeshDatabase::Create(id, &database));
 }
 
 // The value below which share q (0..1) of the run's time lies, each sample standing until the next.
@@ -204,7 +260,7 @@ struct CReports
 void SpeciesAverageTimeLeft(benchmark::State& state)
 {
     const int resolution = static_cast<int>(state.range(0));
-    const bool scans = state.range(1) != 0;
+    const auto specimens = static_cast<Specimens>(state.range(1));
     const auto folder =
         std::filesystem::temp_directory_path() / ("tessorel-timeleft-bench-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
@@ -212,21 +268,12 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
     for (auto _ : state)
     {
         CModelDatabase database;
-        const std::vector<int> ids = MakeProject(scans, folder, database);
         CMeshBlend::CMeshList list;
-        for (const int id : ids)
-            list.Add(CMeshBlend::CMeshDatabase::Create(id, &database));
-        const auto work = folder / "work";
-        std::filesystem::remove_all(work);
-        std::filesystem::create_directories(work);
-        CSpeciesAverageInput input;
-        input.specimens = &list;
-        input.folder = work.string() + "/";
-        input.resolution = resolution;
-        input.plyPath = (work / "average.ply").string();
+        AddSpecimens(specimens, folder, database, list);
+        const CSpeciesAverageInput input = SpeciesAverageProject::Input(list, folder, resolution);
         const double loadBefore = Load();
         const Clock::time_point start = Clock::now();
-        SpeciesAverageStrip::CRecorder strip(resolution, static_cast<int>(ids.size()), start);
+        SpeciesAverageStrip::CRecorder strip(resolution, list.GetCount(), start);
         CReports reports{&strip, start};
         CProgressManager steps, inner;
         steps.SetProgressCallback(&CReports::OnStep, &reports);
@@ -245,16 +292,25 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
         std::string written;
         CAlignmentOptions options;
         options.report = [](const std::string&) {};
+        std::ostringstream log;
         const CSpeciesAverageResult result =
-            ComputeSpeciesAverage(input, steps, inner, average, written, options);
+            ComputeSpeciesAverage(input, steps, inner, average, written, options, &log);
         const double run = Seconds(Clock::now() - start);
         const double cpuAtEnd = SpeciesAverageStrip::CRecorder::CpuSeconds();
+        if (const char* keep = std::getenv("TESSOREL_TIMELEFT_KEEP"))
+            std::filesystem::copy(folder / "work", keep,
+                                  std::filesystem::copy_options::recursive |
+                                      std::filesystem::copy_options::overwrite_existing);
         finished = true;
         timer.join();
-        std::printf("%s at %d on %d threads: %s in %.2f s, load %.1f before, %.1f after\n",
-                    scans ? "scans" : "spheres", resolution, ResolveThreadCount(0),
+        std::printf("%s at %d on %d threads: %s in %.2f s, load %.1f before, %.1f after\n", Name(specimens),
+                    resolution, ResolveThreadCount(0),
                     result == CSpeciesAverageResult::Done ? "done" : "NOT DONE", run, loadBefore, Load());
-        Report(strip, run, cpuAtEnd, resolution, static_cast<int>(ids.size()));
+        std::istringstream lines(log.str());
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Counted the meshes beyond") != std::string::npos)
+                std::printf("  %s\n", line.c_str());
+        Report(strip, run, cpuAtEnd, resolution, list.GetCount());
         std::fflush(stdout);
     }
     std::filesystem::remove_all(folder);
@@ -262,11 +318,12 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
 
 void Cases(benchmark::internal::Benchmark* bench)
 {
-    for (const int scans : {1, 0})
+    for (const Specimens specimens : {Specimens::cutScans, Specimens::scans, Specimens::spheres})
     {
-        bench->Args({150, scans})->Args({300, scans});
+        const int kind = static_cast<int>(specimens);
+        bench->Args({150, kind})->Args({300, kind});
         if (std::getenv("TESSOREL_TIMELEFT_400"))
-            bench->Args({400, scans});
+            bench->Args({400, kind});
     }
 }
 

@@ -158,19 +158,56 @@ std::vector<long long> BlocksOf(const SparseGridHash<float>& grid)
     return blocks;
 }
 
-// Runs visit(b) for b = 0 .. count - 1 in ranges on up to threadCount threads (see RunInParts), asking goOn
-// before each b. False when the poll asked to stop (the ranges then end early).
-template <typename Visit> bool ForBlocksOnThreads(std::size_t count, int threadCount, CProgressPoll* poll, Visit&& visit)
+// Runs visit(b) for b = bounds[r] .. bounds[r + 1] - 1 for every range r on up to threadCount threads (see
+// RunInParts), asking goOn before each b. advance: the poll's step moves on by one as each range ends. False
+// when the poll asked to stop (the ranges then end early).
+template <typename Visit>
+bool ForBlockRanges(const std::vector<std::size_t>& bounds, int threadCount, CProgressPoll* poll,
+                    bool advance, Visit&& visit)
+{
+    return RunInParts(static_cast<int>(bounds.size()) - 1, threadCount, poll,
+                      [&](int range, const CPartsGoOn& goOn)
+                      {
+                          const std::size_t last = bounds[static_cast<std::size_t>(range) + 1];
+                          std::size_t b = bounds[static_cast<std::size_t>(range)];
+                          for (; b < last && goOn(); ++b)
+                              visit(b);
+                          if (advance && poll && b == last)
+                              poll->Advance();
+                      });
+}
+
+// Runs visit(b) for b = 0 .. count - 1 in ranges (four a thread) on up to threadCount threads (see
+// ForBlockRanges). False when the poll asked to stop (the ranges then end early).
+template <typename Visit>
+bool ForBlocksOnThreads(std::size_t count, int threadCount, CProgressPoll* poll, Visit&& visit)
 {
     const std::size_t slices = std::min(count, static_cast<std::size_t>(ResolveThreadCount(threadCount)) * 4);
-    return RunInParts(static_cast<int>(slices), threadCount, poll,
-                      [&](int slice, const CPartsGoOn& goOn)
-                      {
-                          const auto s = static_cast<std::size_t>(slice);
-                          const std::size_t first = count * s / slices, last = count * (s + 1) / slices;
-                          for (std::size_t b = first; b < last && goOn(); ++b)
-                              visit(b);
-                      });
+    std::vector<std::size_t> bounds;
+    for (std::size_t s = 0; s <= slices; ++s)
+        bounds.push_back(slices > 0 ? count * s / slices : 0);
+    return ForBlockRanges(bounds, threadCount, poll, false, visit);
+}
+
+// Cuts blocks 0 .. work.size() - 1 into parts ranges of about equal work each (some empty where one block
+// holds much): range r is bounds[r] .. bounds[r + 1] - 1.
+std::vector<std::size_t> SplitByWork(const std::vector<long long>& work, int parts)
+{
+    long long total = 0;
+    for (const long long w : work)
+        total += w;
+    std::vector<std::size_t> bounds{0};
+    long long sum = 0;
+    std::size_t b = 0;
+    for (int r = 1; r < parts; ++r)
+    {
+        const long long target = total * r / parts;
+        while (b < work.size() && sum + work[b] <= target)
+            sum += work[b++];
+        bounds.push_back(b);
+    }
+    bounds.push_back(work.size());
+    return bounds;
 }
 } // namespace
 
@@ -273,9 +310,26 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
     // B's default is the largest weighted wall half-height: a far mesh adds its weight's share of it.
     const float separation = largest > 0 ? sums.weightedSeparationGrid.GetDefault() / largest : 0.0f;
     const auto blocks = BlocksOf(lattice);
+    // Whether mesh i is measured at node (x, y, z).
+    const auto measured = [&](std::size_t i, int x, int y, int z)
+    { return far[i] && weights[i] > 0 && !far[i]->Reached(x, y, z); };
+    // The parts hold about as many measures each, so that the share of parts done is the share of the work.
+    std::vector<long long> work(blocks.size(), 0);
+    if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
+                            [&](std::size_t b)
+                            {
+                                ForSetCells(lattice, blocks[b],
+                                            [&](int x, int y, int z, float reached)
+                                            {
+                                                for (std::size_t i = 0; i < far.size() && i < weights.size();
+                                                     ++i)
+                                                    work[b] += reached > 0 && measured(i, x, y, z) ? 1 : 0;
+                                            });
+                            }))
+        return -1;
     std::atomic<long long> added{0};
-    const bool done = ForBlocksOnThreads(
-        blocks.size(), threadCount, poll,
+    const bool done = ForBlockRanges(
+        SplitByWork(work, kFarScanParts), threadCount, poll, true,
         [&](std::size_t b)
         {
             long long here = 0;
@@ -287,7 +341,7 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
                             bool any = false;
                             for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
                             {
-                                if (!far[i] || !(weights[i] > 0) || far[i]->Reached(x, y, z))
+                                if (!measured(i, x, y, z))
                                     continue;
                                 const Toolbox::CPoint<float> p(lower[0] + x * step[0], lower[1] + y * step[1],
                                                                lower[2] + z * step[2]);

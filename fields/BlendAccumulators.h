@@ -53,8 +53,11 @@ bool ReachesNode(const SparseDistanceField& field, int x, int y, int z);
 // lies nearer than its own surface, the mesh adds a thousandth of its weight inside and a millionth beyond
 // the cap (outside), as its capped nodes do in AccumulateBlendField. A mesh whose side cannot be told at a node (an open one whose lines disagree) is
 // passed over there (the others are scaled up for it). far[i] null or weights[i] <= 0: mesh i is passed over.
-// poll, threadCount: as for AccumulateBlendField; the sums do not depend on the thread count. Returns the
-// nodes added to (-1 when the poll asked to stop).
+// poll, threadCount: as for AccumulateBlendField; the sums do not depend on the thread count. The nodes are
+// counted in kFarScanParts parts of about as many distances measured each, the poll's step moving on by one
+// as each part ends (CProgressPoll::Advance): a poll made with total kFarScanParts reports the share
+// counted. Returns the nodes added to (-1 when the poll asked to stop).
+constexpr int kFarScanParts = 256;
 long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan*>& far,
                       const std::vector<float>& weights, float band, CProgressPoll* poll = nullptr,
                       int threadCount = 1);

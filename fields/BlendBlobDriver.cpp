@@ -18,6 +18,7 @@
 #include "toolbox/SurfaceColor.h"
 #include "blobs/CMeshBlob.h"
 #include "platform/MachineResources.h"
+#include "platform/Ticks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -315,6 +316,7 @@ bool CountFarScans(CBlendAccumulators& sums, const std::vector<MeshField>& slots
     for (std::size_t i = 0; i < far.size(); ++i)
         scans.push_back(far[i].get()), weights.push_back(slots[i].weight);
     const auto start = std::chrono::steady_clock::now();
+    const double startCpu = Platform::ProcessCpuSeconds();
     const long long added = AddFarScans(sums, scans, weights, band, &poll, threads);
     if (added < 0)
         return false;
@@ -322,7 +324,7 @@ bool CountFarScans(CBlendAccumulators& sums, const std::vector<MeshField>& slots
         Say(log, "Counted the meshes beyond their bands at " + std::to_string(added) + " nodes in " +
                      std::to_string(
                          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()) +
-                     " s.\n");
+                     " s (" + std::to_string(Platform::ProcessCpuSeconds() - startCpu) + " CPU s).\n");
     return true;
 }
 
@@ -452,7 +454,10 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         }
         return false;
     }
-    CProgressPoll poll(progress, done, total);
+    // Every mesh added; the count then reports its own share done (kFarScanParts), and the rescaling follows.
+    if (progress && !progress->SetProgress(done, total))
+        return false;
+    CProgressPoll poll(progress, 0, kFarScanParts);
     if (!CountFarScans(sums, slots, far, maximumDistance, log, poll, threads))
         return false;
     return NormalizeBlendFields(sums, totalWeight, &poll, threads);

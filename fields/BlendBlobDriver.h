@@ -16,7 +16,8 @@
 //  - An extremal blob (kind 3, or spanning with extremal parts): each step's surface, coloured from its
 //    colour field and reduced to its largest connected component, goes to the mesh blob "b.<name>".
 // resolution: lattice nodes along x (2..2048); bandScale: the band around each mesh, as a fraction of a
-// quarter of the padded box's extent sum. Progress: pass 1 counts meshes, pass 2 a thousand steps per to-do
+// quarter of the padded box's extent sum. Progress: pass 1 counts meshes (then, once every mesh is added, the
+// share of the count beyond their bands in kFarScanParts), pass 2 a thousand steps per to-do
 // entry over its phases (fields read, surface cut, coloured, openings trimmed, enclosing parts kept, measured
 // against the meshes), each phase taking its usual share of them and the measures moving across theirs as
 // they go; a false answer stops the pass. Texts go to log when given. Returns 0 on success; -1 when the input

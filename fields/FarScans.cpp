@@ -98,7 +98,8 @@ void CFarScan::Build() const
     {
         m_all.resize(static_cast<std::size_t>(count));
         std::iota(m_all.begin(), m_all.end(), 0);
-        m_lines = std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all);
+        m_lines =
+            std::make_unique<CTriangleLineSearch>(m_vertices, m_triangles, m_all, InsideLineDirections());
     }
 }
 

@@ -88,7 +88,8 @@ int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
     {
         // The fields' work scales the steps after them.
         if (m_step == 2)
-            m_scale = std::clamp((cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
+            m_scale =
+                std::clamp(FieldsScaleWork(cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
         if (step >= 2 && m_step < 2)
             m_passesAt = seconds, m_passesCpu = cpuSeconds;
         m_step = step, m_stepCpu = cpuSeconds;
@@ -106,6 +107,24 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
 {
     if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
     {
+        const double cpu = cpuSeconds - m_stepCpu;
+        // Once every field is added, a report of another total is the share done of the fields' last
+        // stretch (the count beyond the bands): the fields' work is what they took before it and what its
+        // share implies for the rest of it at its own pace.
+        if (m_stretchTotal == 0 && m_allAdded && innerTotal != m_innerTotal)
+            m_stretchTotal = innerTotal, m_stretchCpu = cpu, m_stretchDone = 0;
+        if (m_stretchTotal != 0 && innerTotal == m_stretchTotal)
+        {
+            if (inner > m_stretchDone)
+            {
+                const double share = static_cast<double>(inner) / innerTotal;
+                m_stretchDone = inner, m_reportCpu = cpu;
+                m_fields = cpu + (cpu - m_stretchCpu) * (1 - share) / share;
+            }
+            return Show(seconds, cpuSeconds);
+        }
+        m_stretchTotal = 0;
+        m_allAdded = m_allAdded || inner == innerTotal;
         m_innerTotal = innerTotal;
         const double done = Progress(inner, innerTotal);
         if (inner > m_added && done > 0)
@@ -123,8 +142,19 @@ double CSpeciesAverageBar::Progress(int inner, int innerTotal) const
     return innerTotal >= kPartsPerThread * m_threads ? static_cast<double>(inner) / innerTotal : 0;
 }
 
+double CSpeciesAverageBar::FieldsScaleWork(double cpu) const
+{
+    return m_stretchTotal != 0 ? m_stretchCpu : cpu;
+}
+
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
 {
+    if (m_stretchTotal != 0)
+    {
+        // The parts running (one a thread) are the most that can end before the next report.
+        const double next = static_cast<double>(m_stretchDone + m_threads) / m_stretchTotal;
+        return next < 1 ? (cpu - m_stretchCpu) * (1 - next) / next : 0;
+    }
     if (m_innerTotal == 0 || m_added >= m_innerTotal)
         return 0;
     const double next = Progress(m_added + 1, m_innerTotal);
@@ -144,10 +174,11 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     // While the fields run, the steps after them follow the fields' work as their inner reports measure it,
     // or grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];
-    const double scale = m_step != 2 ? m_scale
-                         : m_fields > 0
-                             ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
-                             : std::clamp(cpu / m_work[1], 1.0, kMostScale);
+    const double scale =
+        m_step != 2           ? m_scale
+        : m_stretchTotal != 0 ? std::clamp(FieldsScaleWork(cpu) / m_work[1], kLeastScale, kMostScale)
+        : m_fields > 0        ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
+                              : std::clamp(cpu / m_work[1], 1.0, kMostScale);
     const auto usual = [&](int step)
     { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
     // Once the fields' reports measure them, the least left is a part of what was left at the last report.

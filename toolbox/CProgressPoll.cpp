@@ -16,6 +16,6 @@ bool CProgressPoll::GoOn()
         return true;
     m_asked = true;
     m_next = now + kInterval;
-    m_stopped = !m_progress->SetProgress(m_step, m_total);
+    m_stopped = !m_progress->SetProgress(m_step.load(std::memory_order_relaxed), m_total);
     return !m_stopped;
 }

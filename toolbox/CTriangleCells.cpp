@@ -8,7 +8,7 @@
 
 CTriangleCells::CTriangleCells(const std::vector<float>& vertices, const std::vector<int>& triangles,
                                float cell)
-    : m_vertices(vertices), m_triangles(triangles), m_cell(cell)
+    : m_vertices(vertices), m_triangles(triangles), m_cell(cell), m_boxes(triangles.size() / 3)
 {
 }
 
@@ -44,6 +44,12 @@ void CTriangleCells::Add(int t)
         for (int axis = 0; axis < 3; ++axis)
             low[axis] = std::min(low[axis], Cell(c[axis])), high[axis] = std::max(high[axis], Cell(c[axis]));
     }
+    auto& box = m_boxes[static_cast<std::size_t>(t)];
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        box[axis] = std::min({Corner(t, 0)[axis], Corner(t, 1)[axis], Corner(t, 2)[axis]});
+        box[3 + axis] = std::max({Corner(t, 0)[axis], Corner(t, 1)[axis], Corner(t, 2)[axis]});
+    }
     // A triangle far larger than the cells (a scan's long sliver) is listed in every cell of its box.
     for (std::int64_t x = low[0]; x <= high[0]; ++x)
         for (std::int64_t y = low[1]; y <= high[1]; ++y)
@@ -57,6 +63,31 @@ void CTriangleCells::AddAll()
         Add(static_cast<int>(t));
 }
 
+bool CTriangleCells::Within(const Toolbox::CPoint<float>& p, const float* low, const float* high,
+                            float best) const
+{
+    if (!std::isfinite(best))
+        return true;
+    // A hair beyond best still counts: the distances are rounded, the bound must never drop the nearest.
+    const float bound = best + 1e-4f * m_cell;
+    float squared = 0;
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        const float gap = std::max({low[axis] - p[axis], p[axis] - high[axis], 0.0f});
+        squared += gap * gap;
+    }
+    return squared <= bound * bound;
+}
+
+bool CTriangleCells::CellWithin(const Toolbox::CPoint<float>& p, std::int64_t x, std::int64_t y,
+                                std::int64_t z, float best) const
+{
+    const float low[3] = {static_cast<float>(x) * m_cell, static_cast<float>(y) * m_cell,
+                          static_cast<float>(z) * m_cell};
+    const float high[3] = {low[0] + m_cell, low[1] + m_cell, low[2] + m_cell};
+    return Within(p, low, high, best);
+}
+
 float CTriangleCells::CellDistance(const Toolbox::CPoint<float>& p, std::int64_t x, std::int64_t y,
                                    std::int64_t z, float best) const
 {
@@ -64,8 +95,13 @@ float CTriangleCells::CellDistance(const Toolbox::CPoint<float>& p, std::int64_t
     if (found == m_cells.end())
         return best;
     for (const int t : found->second)
+    {
+        const auto& box = m_boxes[static_cast<std::size_t>(t)];
+        if (!Within(p, box.data(), box.data() + 3, best))
+            continue; // its box lies farther than the nearest found: so does the triangle
         best = std::min(best,
                         (ClosestPointOnTriangle(p, Corner(t, 0), Corner(t, 1), Corner(t, 2)) - p).Length());
+    }
     return best;
 }
 
@@ -84,7 +120,8 @@ float CTriangleCells::Distance(const Toolbox::CPoint<float>& p, float reach) con
         for (std::int64_t i = x - r; i <= x + r; ++i)
             for (std::int64_t j = y - r; j <= y + r; ++j)
                 for (std::int64_t k = z - r; k <= z + r; ++k)
-                    if (std::max({std::abs(i - x), std::abs(j - y), std::abs(k - z)}) == r)
+                    if (std::max({std::abs(i - x), std::abs(j - y), std::abs(k - z)}) == r &&
+                        CellWithin(p, i, j, k, best))
                         best = CellDistance(p, i, j, k, best);
         if (best <= static_cast<float>(r) * m_cell)
             break;

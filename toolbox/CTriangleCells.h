@@ -2,6 +2,7 @@
 
 #include "toolbox/CPoint.h"
 
+#include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -30,12 +31,19 @@ private:
     std::int64_t Cell(float x) const;
     static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z);
     Toolbox::CPoint<float> Corner(int t, int k) const;
-    // The least distance from p to the triangles of cell (x, y, z), at most best.
+    // Whether the box low..high may hold a point within best of p (best infinite: yes).
+    bool Within(const Toolbox::CPoint<float>& p, const float* low, const float* high, float best) const;
+    // Whether cell (x, y, z) may hold a point within best of p.
+    bool CellWithin(const Toolbox::CPoint<float>& p, std::int64_t x, std::int64_t y, std::int64_t z,
+                    float best) const;
+    // The least distance from p to the triangles of cell (x, y, z), at most best; triangles whose boxes lie
+    // farther than best are passed over.
     float CellDistance(const Toolbox::CPoint<float>& p, std::int64_t x, std::int64_t y, std::int64_t z,
                        float best) const;
 
     const std::vector<float>& m_vertices;
     const std::vector<int>& m_triangles;
     float m_cell;
+    std::vector<std::array<float, 6>> m_boxes; // per triangle added, its box: lowest corner, then highest
     std::unordered_map<std::uint64_t, std::vector<int>> m_cells;
 };

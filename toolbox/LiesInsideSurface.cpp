@@ -29,6 +29,13 @@ std::pair<int, int> CountCrossings(const CTriangleLineSearch& search, const Tool
 
 } // namespace
 
+const std::vector<Toolbox::CVector<float>>& InsideLineDirections()
+{
+    static const std::vector<Toolbox::CVector<float>> directions(std::begin(kDirections),
+                                                                 std::end(kDirections));
+    return directions;
+}
+
 bool LiesInsideSurface(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
                        const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits)
 {

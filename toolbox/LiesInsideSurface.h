@@ -29,6 +29,10 @@ bool LiesMostlyInsideSurface(const CTriangleLineSearch& search, const Toolbox::C
 int OddHalfLines(const CTriangleLineSearch& search, const Toolbox::CPoint<float>& q,
                  const std::function<bool(int)>& belongs, std::vector<CTriangleLineSearch::Hit>& hits);
 
+// The directions of the lines LiesInsideSurface, OddHalfLines and LiesMostlyInsideSurface cast: a search
+// made with their shadows (CTriangleLineSearch) answers them at a few triangles a line.
+const std::vector<Toolbox::CVector<float>>& InsideLineDirections();
+
 // LiesMostlyInsideSurface over every triangle of a surface held as plain arrays, its line search made on the
 // first question. vertices, triangles: as CTriangleLineSearch takes them; they must outlive this. Any number
 // of threads may ask at once (the first question makes the search once; the others wait for it).

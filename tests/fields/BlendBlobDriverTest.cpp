@@ -1,6 +1,8 @@
+#include "fields/BlendAccumulators.h"
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
 #include "FieldTestMeshes.h"
+#include "toolbox/CProgressPoll.h"
 #include "toolbox/CSimplePointSet.h"
 #include "toolbox/MeshEdgeUses.h"
 #include "toolbox/NoisySphere.h"
@@ -16,7 +18,9 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
 namespace
 {
@@ -178,6 +182,67 @@ TEST_F(BlendBlobDriverTest, BadInputsFailWithAMessage)
     CProgressManager stop;
     stop.SetProgressCallback([](int, int, void*) { return false; }, nullptr);
     EXPECT_EQ(ProcessBlobFile(16, 0.1f, BlendOutputPath(m_path, "e."), nullptr, &stop), -1);
+}
+
+// Spheres of radii 0.35 and 0.7: each lies beyond the other's band, so the count beyond the bands measures
+// every node near either. Once both meshes are added, the count reports its share done, rising through its
+// parts (the reports come once per poll interval: the callback lingers past it at the first ones so that
+// each next question reports), and a stop answered during it ends the pass with -1.
+TEST(BlendBlobDriverProgressTest, TheCountBeyondTheBandsReportsItsShareDoneAndStops)
+{
+    RegisterExtremalBlobTypes();
+    const StreamTest::TempFolder folder;
+    const std::string path = folder.File("apart.blob");
+    {
+        CMeshBlob blob;
+        CBlobBase::MissingList missing;
+        ASSERT_TRUE(blob.OpenOrCreate(path, 1, 2, &missing));
+        ASSERT_TRUE(blob.WriteMesh(0, 0, PaintedSphere(0.35f, 255, 0), 0.5f));
+        ASSERT_TRUE(blob.WriteMesh(0, 1, PaintedSphere(0.7f, 0, 255), 0.5f));
+        CSimplePointSet points;
+        ASSERT_TRUE(blob.WriteInfo(0, points, {0, 0, 0}, 1.0f, {0, 0, 0, 0}));
+    }
+    struct Reports
+    {
+        std::vector<std::pair<int, int>> seen;
+        int stopAt = -1; // the count's report that answers stop (-1: none)
+        int counted = 0;
+    };
+    const auto record = [](int step, int total, void* data)
+    {
+        auto& reports = *static_cast<Reports*>(data);
+        reports.seen.emplace_back(step, total);
+        if (total != kFarScanParts)
+            return true;
+        if (++reports.counted < 12)
+            std::this_thread::sleep_for(CProgressPoll::kInterval + std::chrono::milliseconds(2));
+        return reports.counted != reports.stopAt;
+    };
+    Reports reports;
+    CProgressManager progress;
+    progress.SetProgressCallback(record, &reports);
+    ASSERT_EQ(0, ProcessBlobFile(48, 0.1f, path, nullptr, &progress, nullptr, nullptr, nullptr, 1));
+    const auto first = std::find_if(reports.seen.begin(), reports.seen.end(),
+                                    [](const auto& r) { return r.second == kFarScanParts; });
+    ASSERT_NE(first, reports.seen.end()) << "the count reports its share";
+    ASSERT_NE(first, reports.seen.begin());
+    EXPECT_EQ(std::make_pair(2, 2), *std::prev(first)) << "every mesh is added before the count";
+    std::vector<int> shares;
+    for (auto r = first; r != reports.seen.end(); ++r)
+        if (r->second == kFarScanParts)
+            shares.push_back(r->first);
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_GE(std::set<int>(shares.begin(), shares.end()).size(), 5u) << "the share rises through the count";
+    EXPECT_LE(shares.back(), kFarScanParts);
+
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File("")))
+        if (entry.path().filename() != "apart.blob")
+            std::filesystem::remove(entry.path());
+    Reports stopping;
+    stopping.stopAt = 4;
+    progress.SetProgressCallback(record, &stopping);
+    EXPECT_EQ(-1, ProcessBlobFile(48, 0.1f, path, nullptr, &progress, nullptr, nullptr, nullptr, 1));
+    EXPECT_EQ(stopping.stopAt, stopping.counted) << "no question after the stop";
 }
 
 // A flat strip much longer than wide asks more lattice rows than a grid allows: they are clamped to a

@@ -237,4 +237,46 @@ TEST(SpeciesAverageBarTest, FieldsFarPastTheirUsualWorkShowTheTimeTheirProgressS
         EXPECT_EQ(0, outside) << "of " << checked << " moments";
     }
 }
+
+// Open scans whose count beyond the bands takes ten times the fields' usual work, after every field is
+// added (the fields at their usual work and pace), its parts reported at an even pace (kFarScanParts of
+// them), on one core and on many. The bar, which never goes back, holds where the fields put it while the
+// count's parts say more is left than that; once it moves on, before the count ends, the time shown lies
+// within a quarter of the time really left all through the rest of the count.
+TEST(SpeciesAverageBarTest, ALongCountAfterTheFieldsShowsTheTimeItsPartsSay)
+{
+    constexpr int kParts = 256; // kFarScanParts
+    for (const int threads : {1, 8})
+    {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const double rate = threads == 1 ? 1 : 5.5;
+        const CSpeciesAverageWork work = SpeciesAverageWork(150, 2, threads);
+        std::vector<CStretch> run = Usual(150, 2, threads, 1, rate);
+        run.erase(run.end() - 2, run.end()); // the surface and the rest come after the count
+        run.back().added = run.back().total = 2;
+        const double count = 10 * work[1];
+        for (int done = 0; done < kParts; ++done)
+            run.push_back({2, count / kParts, rate, done, kParts});
+        run.insert(run.end(), {{3, work[2], rate}, {4, work[3], 1}});
+        CSpeciesAverageBar bar(150, 2, threads);
+        const std::vector<CMoment> moments = RunOnTheStrip(bar, run);
+        const auto surface =
+            std::find_if(moments.begin(), moments.end(), [](const CMoment& m) { return m.step == 3; });
+        ASSERT_NE(moments.end(), surface);
+        const double countAt = surface->seconds - count / rate;
+        int held = -1, checked = 0, outside = 0;
+        for (const CMoment& m : moments)
+        {
+            if (m.step != 2 || m.seconds < countAt)
+                continue;
+            if (held < 0)
+                held = m.position;
+            if (m.position > held && ++checked && (m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) &&
+                outside++ == 0)
+                ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
+        }
+        EXPECT_GT(checked, 0) << "the bar moves on during the count";
+        EXPECT_EQ(0, outside) << "of " << checked << " moments";
+    }
+}
 } // namespace
