@@ -619,15 +619,19 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     // progress across their phase as their share done grows.
     bool stopped = false;
     int phase = kOpeningsTrimmed;
+    double half = 0; // the openings' phase: the scans bucketed in its first half, the trim in its second
     const MeasureGoOn goOn = [&]
     {
         const int from = kSurfacePhaseEnds[phase - 1], to = kSurfacePhaseEnds[phase];
-        return !(stopped = stopped || !reached(from + static_cast<int>(distances.Share() * (to - from))));
+        const double share = phase == kOpeningsTrimmed ? (half + distances.Share()) / 2 : distances.Share();
+        return !(stopped = stopped || !reached(from + static_cast<int>(share * (to - from))));
     };
     // Every scan is bucketed at once, on the threads, before the openings and the parts ask of them.
     if (!distances.Prepare(goOn))
         return false;
     Say(log, "Meshes read and bucketed.\r\n");
+    distances.RestartShare();
+    half = 1;
     // The scans' openings stay open, however far apart their cuts: the caps the blend read them by are no
     // surface of theirs. The lid bows within the blend's band of the caps. What the cut leaves apart is
     // judged with the rest.
@@ -639,11 +643,12 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     if (const CTrimmedOpenings trimmed = TrimAcrossOpenings(
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
             [&](const Toolbox::CPoint<float>& p)
-            { return !distances.AnyWithin(p, kOffTheScanVoxels * voxel); });
+            { return !distances.AnyWithin(p, kOffTheScanVoxels * voxel); },
+            [&](int n, const std::function<void(int)>& visit) { return distances.ForEach(n, goOn, visit); });
         trimmed.lid + trimmed.unheld > 0)
         say(DescribeTrimmedOpenings(trimmed, voxel, place));
     Say(log, "Openings trimmed.\r\n");
-    if (!reached(kSurfacePhaseEnds[kOpeningsTrimmed]))
+    if (stopped || !reached(kSurfacePhaseEnds[kOpeningsTrimmed]))
         return false; // asked again: the openings and the parts each take a while
     if (const std::string left = DescribeLeftOutParts(
             ExtractEnclosingComponent(colored, surface, SurfaceRules(scans, distances, colored)),

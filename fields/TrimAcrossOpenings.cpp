@@ -276,7 +276,8 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,
                                     float lidVoxels,
-                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld)
+                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld,
+                                    const TrimForEach& forEach)
 {
     CTrimmedOpenings trimmed;
     if (!(voxel > 0))
@@ -299,8 +300,15 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'
     // cuts, however far apart.
     const float planeVoxels = std::max(kPlaneVoxels, lidVoxels) + CutsApart(openings, voxel);
-    for (int v = 0; v < surface.GetVertexCount(); ++v)
-        lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels);
+    const auto tell = [&](int v) { lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels); };
+    if (!forEach)
+        for (int v = 0; v < surface.GetVertexCount(); ++v)
+            tell(v);
+    else if (!forEach(surface.GetVertexCount(), tell))
+    {
+        trimmed.stopped = true;
+        return trimmed;
+    }
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())
         return trimmed;
     const std::vector<std::vector<int>> around = TrianglesAround(surface);

@@ -24,6 +24,7 @@ struct CTrimmedOpenings
     int lid = 0;
     int unheld = 0;
     CPiecePlace lidPlace; // where the lid (with what hung from it) lay, and its size
+    bool stopped = false; // forEach asked to stop: nothing removed
 };
 
 // Leaves the openings of the scans open in their blended surface: the blend reads an open scan as closed
@@ -49,8 +50,13 @@ struct CTrimmedOpenings
 // (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing. Returns the
 // triangles removed: those with a corner in the lid, and those with their corners only in what hung from it.
 // Cost: linear in the surface's vertices and the scans' triangles; unheld asked of the vertices around the
-// lid.
+// lid. forEach (empty: in order on the calling thread) runs visit(v) for every v below count, on threads
+// when it likes (each v writes only its own), and returns false when asked to stop: the vertices are told
+// across the openings through it, so that the trim runs on the threads and reports its share done; a stop
+// leaves surface as it was and returns nothing removed, with stopped set.
+using TrimForEach = std::function<bool(int count, const std::function<void(int)>& visit)>;
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,
                                     float lidVoxels = 0,
-                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld = {});
+                                    const std::function<bool(const Toolbox::CPoint<float>&)>& unheld = {},
+                                    const TrimForEach& forEach = {});

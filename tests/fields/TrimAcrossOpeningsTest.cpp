@@ -3,6 +3,7 @@
 // lid over that base, a strip on the scan's wall and a flap hanging from the lid into the scan.
 
 #include "fields/TrimAcrossOpenings.h"
+#include "fields/RunInParts.h"
 #include "FieldTestMeshes.h"
 
 #include <gtest/gtest.h>
@@ -284,4 +285,44 @@ TEST(TrimAcrossOpeningsTest, ASlotOverACrestIsOpenAlongItsWholeDepth)
         surface, 1, [&](int) { return &scan; }, kVoxel);
     EXPECT_EQ(inside, trimmed.lid);
     EXPECT_EQ(static_cast<long>(box.triangles.size()) - inside, surface.GetTriangleCount());
+}
+
+// The vertices told across the openings on several threads give the trim one thread gives; a stop asked
+// while they are told leaves the surface whole.
+TEST(TrimAcrossOpeningsTest, TheTrimOnThreadsIsTheTrimOnOneAndAStopLeavesTheSurface)
+{
+    const CScanArrays scan = OpenCube();
+    const auto onlyScan = [&](int) { return &scan; };
+    int wall = 0, flap = 0;
+    CMesh one = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings byOne = TrimAcrossOpenings(one, 1, onlyScan, kVoxel);
+    ASSERT_GT(byOne.lid, 0);
+    const auto onThreads = [](int count, const std::function<void(int)>& visit)
+    {
+        constexpr int kParts = 7;
+        return RunInParts(kParts, 4, nullptr,
+                          [&](int part, const CPartsGoOn&)
+                          {
+                              for (int v = count * part / kParts; v < count * (part + 1) / kParts; ++v)
+                                  visit(v);
+                          });
+    };
+    CMesh many = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings byMany = TrimAcrossOpenings(many, 1, onlyScan, kVoxel, 0, {}, onThreads);
+    EXPECT_EQ(byOne.lid, byMany.lid);
+    ASSERT_EQ(one.GetTriangleCount(), many.GetTriangleCount());
+    for (int t = 0; t < one.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3; ++k)
+        {
+            const auto& a = one.GetVertex(one.GetTriangle(t).GetVertex(k));
+            const auto& b = many.GetVertex(many.GetTriangle(t).GetVertex(k));
+            EXPECT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << t;
+        }
+    CMesh stopped = LidWithWallAndFlap(wall, flap);
+    const int whole = stopped.GetTriangleCount();
+    const CTrimmedOpenings byStopped = TrimAcrossOpenings(
+        stopped, 1, onlyScan, kVoxel, 0, {}, [](int, const std::function<void(int)>&) { return false; });
+    EXPECT_TRUE(byStopped.stopped);
+    EXPECT_EQ(0, byStopped.lid);
+    EXPECT_EQ(whole, stopped.GetTriangleCount());
 }
