@@ -251,8 +251,7 @@ bool JudgeResult(const CSimplePointSet& points, const FloatMatrix& result, CRetr
         outcome.refused = result;
         return outcome.Fail("The closed form did not make the chosen pairs more symmetric (" +
                             DescribePairAsymmetry(before, after) +
-                            "), so it found no correction; no result is shown. Try single axis or the Motani "
-                            "method.");
+                            "), so it found no correction; no result is shown." + kClosedFormTryOthers);
     }
     if (MeasureAnisotropy(result) > kNoProportionChange)
         outcome.warning += std::string(outcome.warning.empty() ? "" : "\n\n") + kOneOfMany;

@@ -29,3 +29,7 @@ using MirrorStrainFit = bool (*)(const CSimplePointSet& source, const CSimplePoi
 // invertible matrix, or it leaves the pairs no more symmetric than they were.
 bool RetrodeformClosedForm(const CRetrodeformationRequest& request, CRetrodeformationOutcome& outcome,
                            MirrorStrainFit fit = FitMirrorStrain);
+
+// The advice that ends the closed form's refusal of a result no more symmetric than the input; a caller
+// that finds the cause (a slipped pair) gives that advice instead.
+inline constexpr char kClosedFormTryOthers[] = " Try single axis or the Motani method.";

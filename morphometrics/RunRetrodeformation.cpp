@@ -51,6 +51,9 @@ CRetrodeformationOutcome RunRetrodeformation(const CRetrodeformationRequest& req
             request.method != kRetroSingleAxis)
         {
             const std::string singled = PairsSingledOutByClosedForm(request);
+            // The pairs named say what to do: the advice to try another method goes.
+            if (!singled.empty() && outcome.message.ends_with(kClosedFormTryOthers))
+                outcome.message.resize(outcome.message.size() - std::size(kClosedFormTryOthers) + 1);
             if (!singled.empty())
                 outcome.message += "\n\n" + singled;
         }

@@ -345,6 +345,8 @@ TEST_F(RetrodeformCrushedSkullTest, EightPairsWordsSayWhatTheResultIsAndNameOnly
         EXPECT_EQ(c.named ? swap : std::set<int>(), NamedDimensions(words)) << words;
         if (c.named && !outcome.failed)
             EXPECT_EQ(0u, words.find("Dim ")) << "named first";
+        if (c.named && outcome.failed)
+            EXPECT_EQ(std::string::npos, words.find("Try single axis")) << "the pairs named say what to do";
         if (c.method == kRetroSimplexSearch && c.limits == freeIJA)
         {
             // The advice names only a variable left free.
