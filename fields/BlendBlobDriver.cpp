@@ -619,19 +619,21 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
     // progress across their phase as their share done grows.
     bool stopped = false;
     int phase = kOpeningsTrimmed;
-    double half = 0; // the openings' phase: the scans bucketed in its first half, the trim in its second
+    // The openings' phase: the scans bucketed in its first half, their openings found in the third quarter,
+    // the surface's vertices told across them in the last.
+    double quarters = 0, span = 2;
     const MeasureGoOn goOn = [&]
     {
         const int from = kSurfacePhaseEnds[phase - 1], to = kSurfacePhaseEnds[phase];
-        const double share = phase == kOpeningsTrimmed ? (half + distances.Share()) / 2 : distances.Share();
+        const double share =
+            phase == kOpeningsTrimmed ? (quarters + span * distances.Share()) / 4 : distances.Share();
         return !(stopped = stopped || !reached(from + static_cast<int>(share * (to - from))));
     };
     // Every scan is bucketed at once, on the threads, before the openings and the parts ask of them.
     if (!distances.Prepare(goOn))
         return false;
     Say(log, "Meshes read and bucketed.\r\n");
-    distances.RestartShare();
-    half = 1;
+    quarters = 2, span = 1;
     // The scans' openings stay open, however far apart their cuts: the caps the blend read them by are no
     // surface of theirs. The lid bows within the blend's band of the caps. What the cut leaves apart is
     // judged with the rest.
@@ -644,7 +646,14 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
             colored, scans.Count(), [&](int i) { return scans.ScanAt(i); }, voxel, band / voxel,
             [&](const Toolbox::CPoint<float>& p)
             { return !distances.AnyWithin(p, kOffTheScanVoxels * voxel); },
-            [&](int n, const std::function<void(int)>& visit) { return distances.ForEach(n, goOn, visit); });
+            [&](int n, const std::function<void(int)>& visit)
+            {
+                distances.RestartShare();
+                // The scans' openings first (a few, each a while), then the surface's vertices.
+                const bool done = distances.ForEach(n, goOn, visit, quarters == 2 ? 1 : 0);
+                quarters += 1;
+                return done;
+            });
         trimmed.lid + trimmed.unheld > 0)
         say(DescribeTrimmedOpenings(trimmed, voxel, place));
     Say(log, "Openings trimmed.\r\n");

@@ -327,7 +327,7 @@ private:
 };
 
 // The calls of ForEach in one part, and how often a part asks whether to go on.
-constexpr int kChunk = 256;
+constexpr int kMeasureChunk = 256;
 constexpr int kAskInChunk = 32;
 
 } // namespace
@@ -371,17 +371,19 @@ bool CScanDistances::Prepare(const MeasureGoOn& goOn)
     return !goOn || goOn();
 }
 
-bool CScanDistances::ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure)
+bool CScanDistances::ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure,
+                             int chunk)
 {
-    const int parts = (count + kChunk - 1) / kChunk;
+    const int size = chunk > 0 ? chunk : kMeasureChunk;
+    const int parts = (count + size - 1) / size;
     CAskingPoll asking(goOn, parts, m_share);
     return RunInParts(parts, m_threads, asking.Poll(),
                       [&](int part, const CPartsGoOn& partGoOn)
                       {
-                          const int end = std::min(count, (part + 1) * kChunk);
-                          for (int i = part * kChunk; i < end; ++i)
+                          const int end = std::min(count, (part + 1) * size);
+                          for (int i = part * size; i < end; ++i)
                           {
-                              if ((i - part * kChunk) % kAskInChunk == kAskInChunk - 1 && !partGoOn())
+                              if ((i - part * size) % kAskInChunk == kAskInChunk - 1 && !partGoOn())
                                   return;
                               measure(i);
                           }

@@ -59,9 +59,12 @@ public:
     // returns when all have returned; measure must only read what the threads share and write only what is
     // i's own, so that the result is the same on any count of threads. goOn (empty: never asked) is asked on
     // the calling thread about every 20 ms; false once it answered stop (some i are then not measured).
+    // chunk: how many consecutive i a thread takes at once (0: enough for measures of a point each; 1 for
+    // few calls of long work each).
     // Share() meanwhile tells how far the calls have come. An exception of measure (std::bad_alloc) is
     // rethrown here.
-    bool ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure);
+    bool ForEach(int count, const MeasureGoOn& goOn, const std::function<void(int i)>& measure,
+                 int chunk = 0);
     // The share of the calls of the running ForEach (or of the scans of Prepare) that have returned, 0 to
     // 1, as it stood when goOn was last asked: for goOn to report.
     double Share() const { return m_share; }

@@ -282,15 +282,27 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     CTrimmedOpenings trimmed;
     if (!(voxel > 0))
         return trimmed;
-    std::vector<std::unique_ptr<COpenings>> openings;
-    bool anyOpen = false;
+    const auto each = [&](int n, const std::function<void(int)>& visit)
+    {
+        if (forEach)
+            return forEach(n, visit);
+        for (int i = 0; i < n; ++i)
+            visit(i);
+        return true;
+    };
+    // The scans are asked in order; their openings are found side by side.
+    std::vector<const CScanArrays*> arrays;
     for (int i = 0; i < count; ++i)
-        if (const CScanArrays* arrays = scan(i))
-        {
-            openings.push_back(std::make_unique<COpenings>(*arrays, voxel));
-            anyOpen = anyOpen || openings.back()->Open();
-        }
-    if (!anyOpen)
+        if (const CScanArrays* read = scan(i))
+            arrays.push_back(read);
+    std::vector<std::unique_ptr<COpenings>> openings(arrays.size());
+    if (!each(static_cast<int>(arrays.size()),
+              [&](int i) { openings[i] = std::make_unique<COpenings>(*arrays[i], voxel); }))
+    {
+        trimmed.stopped = true;
+        return trimmed;
+    }
+    if (std::none_of(openings.begin(), openings.end(), [](const auto& o) { return o->Open(); }))
         return trimmed;
     const float bandVoxels = std::max(kPlaneVoxels, lidVoxels);
     const auto acrossAll = [&](int v, float planeVoxels)
@@ -300,11 +312,8 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'
     // cuts, however far apart.
     const float planeVoxels = std::max(kPlaneVoxels, lidVoxels) + CutsApart(openings, voxel);
-    const auto tell = [&](int v) { lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels); };
-    if (!forEach)
-        for (int v = 0; v < surface.GetVertexCount(); ++v)
-            tell(v);
-    else if (!forEach(surface.GetVertexCount(), tell))
+    if (!each(surface.GetVertexCount(),
+              [&](int v) { lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels); }))
     {
         trimmed.stopped = true;
         return trimmed;

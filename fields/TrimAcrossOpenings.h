@@ -50,10 +50,10 @@ struct CTrimmedOpenings
 // (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing. Returns the
 // triangles removed: those with a corner in the lid, and those with their corners only in what hung from it.
 // Cost: linear in the surface's vertices and the scans' triangles; unheld asked of the vertices around the
-// lid. forEach (empty: in order on the calling thread) runs visit(v) for every v below count, on threads
-// when it likes (each v writes only its own), and returns false when asked to stop: the vertices are told
-// across the openings through it, so that the trim runs on the threads and reports its share done; a stop
-// leaves surface as it was and returns nothing removed, with stopped set.
+// lid. forEach (empty: in order on the calling thread) runs visit(i) for every i below its count, on threads
+// when it likes (each i writes only its own), and returns false when asked to stop: each scan's openings are
+// found through it, then the vertices are told across them, so that the trim runs on the threads and reports
+// its share done; a stop leaves surface as it was and returns nothing removed, with stopped set.
 using TrimForEach = std::function<bool(int count, const std::function<void(int)>& visit)>;
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,
