@@ -36,4 +36,10 @@ struct CapPlane
     // Whether p projects onto the plane inside the rim's outline (even-odd rule).
     bool Over(const Toolbox::CVector<double>& p) const;
 };
-int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes);
+// How much farther than a scan's own surface its rim may lie for a point beyond the rim's plane to count as
+// nearest the rim: its nearest own point lies on the wall just past the rim, and it lies across the opening,
+// where the scan holds nothing.
+inline constexpr float kRimTie = 1.05f;
+
+int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
+                std::vector<CapPlane>& planes);

@@ -1,6 +1,7 @@
 #include "fields/FarScans.h"
 
 #include "fields/BlendAccumulators.h"
+#include "fields/CapOpenRims.h"
 #include "fields/RunInParts.h"
 #include "fields/SparseDistanceField.h"
 #include "toolbox/LiesInsideSurface.h"
@@ -109,17 +110,18 @@ float CFarScan::SignedDistance(const Toolbox::CPoint<float>& p, float reach, boo
     std::call_once(m_built, [&] { Build(); });
     // The caps matter only where they lie nearer than the scan's own surface. Nearest the rim itself
     // (which cap and scan share) counts as capped: the scan's field leaves such nodes sideless, and the cap
-    // decides beyond them.
+    // decides beyond them. So does a node whose nearest own point lies on the wall just past the rim, the
+    // rim hardly farther (kRimTie): it lies beyond the opening, where the scan holds nothing.
     const float own = m_own->Distance(p, reach);
-    const float cap = m_capTriangles > 0 ? m_caps->Distance(p, std::min(own, reach)) : INFINITY;
+    const float cap = m_capTriangles > 0 ? m_caps->Distance(p, std::min(own * kRimTie, reach)) : INFINITY;
     const auto nearerTheCap = [](float toCap, float toOwn)
-    { return std::isfinite(toCap) && toCap <= toOwn * (1 + 1e-5f); };
+    { return std::isfinite(toCap) && toCap <= toOwn * kRimTie; };
     capped = nearerTheCap(cap, own);
     if (m_capTriangles > 0 && !std::isfinite(own) && !std::isfinite(cap))
     {
         // Both beyond reach: which lies nearer is looked for farther out (the distance stays reach).
         const float wider = kWiderReach * reach, ownFar = m_own->Distance(p, wider);
-        capped = nearerTheCap(m_caps->Distance(p, std::min(ownFar, wider)), ownFar);
+        capped = nearerTheCap(m_caps->Distance(p, std::min(ownFar * kRimTie, wider)), ownFar);
     }
     const float distance = std::min({own, cap, reach});
     bool inside = false;

@@ -5,6 +5,7 @@
 #include "fields/LooseTriangles.h"
 #include "fields/RunInParts.h"
 #include "toolbox/CProgressPoll.h"
+#include "toolbox/PointSegmentDistance.h"
 
 #include <algorithm>
 #include <array>
@@ -50,16 +51,16 @@ std::vector<Vector> FaceNormals(const std::vector<float>& vertices, const std::v
         const int* c = &triangles[3 * t];
         const Toolbox::CVector<float>* cap = t >= firstCap ? &caps[t - firstCap].normal : nullptr;
         const Vector n = cap ? Vector(cap->x, cap->y, cap->z)
-                                       : Unit(Cross(VertexAt(vertices, c[1]) - VertexAt(vertices, c[0]),
-                                                    VertexAt(vertices, c[2]) - VertexAt(vertices, c[0])));
+                             : Unit(Cross(VertexAt(vertices, c[1]) - VertexAt(vertices, c[0]),
+                                          VertexAt(vertices, c[2]) - VertexAt(vertices, c[0])));
         normals[t] = std::isfinite(n.x + n.y + n.z) ? n : Vector(0, 0, 0);
     }
     return normals;
 }
 
 // Each vertex's normal: the sum of its triangles' unit normals (faces) weighted by their angles at it.
-std::vector<Vector> AngleWeightedNormals(const std::vector<float>& vertices, const std::vector<int>& triangles,
-                                         const std::vector<Vector>& faces)
+std::vector<Vector> AngleWeightedNormals(const std::vector<float>& vertices,
+                                         const std::vector<int>& triangles, const std::vector<Vector>& faces)
 {
     std::vector<Vector> normals(vertices.size() / 3, Vector(0, 0, 0));
     for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
@@ -247,6 +248,30 @@ struct MeshSides
         return false;
     }
 
+    // Whether node, at distance from the scan's own surface, lies beyond a capped rim's plane with that rim
+    // hardly farther (kRimTie): across the opening, its nearest own point on the wall just past the rim.
+    // points: the mesh's vertices.
+    bool AcrossFromARim(const std::vector<float>& points, const Vector& node, double distance) const
+    {
+        const double reach = distance * kRimTie;
+        const Toolbox::CPoint<float> p(static_cast<float>(node.x), static_cast<float>(node.y),
+                                       static_cast<float>(node.z));
+        const auto at = [&](int v)
+        { return Toolbox::CPoint<float>(points[3 * v], points[3 * v + 1], points[3 * v + 2]); };
+        for (const CapPlane* rim : rims)
+        {
+            const double beyond =
+                node.x * rim->normal.x + node.y * rim->normal.y + node.z * rim->normal.z - rim->offset;
+            if (beyond < 0 || !rim->outline || beyond - rim->outline->depth > reach)
+                continue;
+            const std::vector<int>& loop = rim->outline->loop;
+            for (std::size_t k = 0; k < loop.size(); ++k)
+                if (PointSegmentDistance(p, at(loop[k]), at(loop[(k + 1) % loop.size()])) <= reach)
+                    return true;
+        }
+        return false;
+    }
+
     // Whether edge (a, b) lies on a capped rim: a cap's edge and a scan face's.
     bool IsRimEdge(int a, int b) const
     {
@@ -315,24 +340,24 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     nearer.reserve(signedDistance.size() * 6);
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     std::uint32_t node = 0;
-    const bool listed = sides.ForEachSetWhile(
-        goOn,
-        [&](int x, int y, int z, const Toolbox::CVector<float>&)
-        {
-            const float distance = std::abs(signedDistance[node]);
-            if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-                for (const auto& f : kFaces)
-                {
-                    const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
-                    if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() || ny >= sides.GetSizeY() ||
-                        nz >= sides.GetSizeZ())
-                        continue;
-                    const std::uint32_t other = index.Get(nx, ny, nz);
-                    if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
-                        nearer.push_back(other - 1);
-                }
-            first[++node] = static_cast<std::uint32_t>(nearer.size());
-        });
+    const bool listed =
+        sides.ForEachSetWhile(goOn,
+                              [&](int x, int y, int z, const Toolbox::CVector<float>&)
+                              {
+                                  const float distance = std::abs(signedDistance[node]);
+                                  if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                                      for (const auto& f : kFaces)
+                                      {
+                                          const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
+                                          if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() ||
+                                              ny >= sides.GetSizeY() || nz >= sides.GetSizeZ())
+                                              continue;
+                                          const std::uint32_t other = index.Get(nx, ny, nz);
+                                          if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
+                                              nearer.push_back(other - 1);
+                                      }
+                                  first[++node] = static_cast<std::uint32_t>(nearer.size());
+                              });
     index.Free();
     if (!listed)
         return false;
@@ -351,8 +376,9 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     const auto insideAt = [&](std::uint32_t n)
     { return (signedDistance[n] > 0) != ((stateOf(n) & kFlipped) != 0); };
     const std::uint32_t count = static_cast<std::uint32_t>(signedDistance.size());
-    const int parts = static_cast<int>(std::min<std::uint32_t>(
-        static_cast<std::uint32_t>(4 * ResolveThreadCount(threadCount)), std::max<std::uint32_t>(count / 4096, 1)));
+    const int parts = static_cast<int>(
+        std::min<std::uint32_t>(static_cast<std::uint32_t>(4 * ResolveThreadCount(threadCount)),
+                                std::max<std::uint32_t>(count / 4096, 1)));
     const bool walked = RunInParts(
         parts, threadCount, poll,
         [&](int part, const CPartsGoOn& goOnHere)
@@ -388,7 +414,8 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                     const bool wasInside = signedDistance[n] > 0;
                     const bool flip = (wasInside && outside > inside) || (!wasInside && inside > outside);
                     std::atomic_ref<std::uint8_t>(state[n]).store(
-                        static_cast<std::uint8_t>(kDecided | (flip ? kFlipped : 0)), std::memory_order_relaxed);
+                        static_cast<std::uint8_t>(kDecided | (flip ? kFlipped : 0)),
+                        std::memory_order_relaxed);
                 }
             }
         });
@@ -481,17 +508,20 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             return; // nearest to an open boundary: the scan did not capture this side
         if (!outside && mesh.BeyondACap(q - offset))
             outside = byCap = true;
+        if (!byCap && mesh.AcrossFromARim(vertices, q - offset, std::sqrt(offset.Dot(offset))))
+            byCap = true;
         if (byCap && outCapped)
             outCapped->GetRef(x, y, z) = true;
         // The node's side, as a unit vector whose dot product with the closest-point vector is negative
         // outside and positive inside.
         const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(static_cast<float>(side.x), static_cast<float>(side.y),
-                                                           static_cast<float>(side.z));
+        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(
+            static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
     };
     // Each node's side depends on that node alone: ranges of blocks go on the threads, each into grids of
     // its own, which then join in range order.
-    const std::vector<long long> bounds = SplitPresentBlocks(closestFace, 4 * ResolveThreadCount(threadCount));
+    const std::vector<long long> bounds =
+        SplitPresentBlocks(closestFace, 4 * ResolveThreadCount(threadCount));
     const std::size_t ranges = bounds.size() - 1;
     std::vector<SparseGridHash<Toolbox::CVector<float>>> rangeSides(ranges);
     std::vector<SparseGridHash<bool>> rangeCapped(capped ? ranges : 0);
@@ -507,14 +537,14 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
         if (capped)
             fit(rangeCapped[r]);
     }
-    const bool going = CProgressPoll::GoOn(poll) &&
-                       ForEachSetInRanges(closestFace, bounds, threadCount, poll,
-                                          [&](int range, int x, int y, int z, int face)
-                                          {
-                                              const auto r = static_cast<std::size_t>(range);
-                                              sideOf(x, y, z, face, rangeSides[r],
-                                                     capped ? &rangeCapped[r] : nullptr);
-                                          });
+    const bool going =
+        CProgressPoll::GoOn(poll) &&
+        ForEachSetInRanges(closestFace, bounds, threadCount, poll,
+                           [&](int range, int x, int y, int z, int face)
+                           {
+                               const auto r = static_cast<std::size_t>(range);
+                               sideOf(x, y, z, face, rangeSides[r], capped ? &rangeCapped[r] : nullptr);
+                           });
     for (std::size_t r = 0; r < ranges; ++r)
     {
         sides.AdoptBlocks(rangeSides[r]);

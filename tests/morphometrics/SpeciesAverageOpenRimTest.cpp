@@ -57,12 +57,15 @@ class SpeciesAverageCutLevelsTest : public testing::TestWithParam<int>
 } // namespace
 
 // Scans cut far apart: between the cuts only the atlas holds surface (the tail below the moved scan's cut),
-// and the average keeps it: every sample of both scans lies near the average (the moved scan, read as closed
-// by its cap, took an equal say there and cut the tail away along the atlas's rim).
-TEST_P(SpeciesAverageCutLevelsTest, SurfaceOnlyOneScanHoldsIsKept)
+// and the average keeps it whole: its one opening is the atlas's cut, and it lies near the scans both ways
+// (the moved scan, read as closed by its cap or as outside its wall just past its rim, once took a say there
+// and cut the tail away, or drew it a few voxels inside the atlas).
+TEST_P(SpeciesAverageCutLevelsTest, SurfaceOnlyOneScanHoldsStaysWhole)
 {
     const Figures figures = AverageOpenScans(GetParam(), kRaised);
-    EXPECT_LE(figures.farFromAverage, 2.5) << figures.words;
+    EXPECT_EQ(1, figures.rims) << figures.words;
+    EXPECT_LE(figures.farFromScans, 2.0);
+    EXPECT_LE(figures.farFromAverage, 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Resolutions, SpeciesAverageCutLevelsTest, testing::Values(100, 150),
