@@ -649,8 +649,9 @@ bool StepSurface(CBlobBase& input, int step, CMesh& surface, std::ostream* log,
             [&](int n, const std::function<void(int)>& visit)
             {
                 distances.RestartShare();
-                // The scans' openings first (a few, each a while), then the surface's vertices.
-                const bool done = distances.ForEach(n, goOn, visit, quarters == 2 ? 1 : 0);
+                // A call per scan (its openings, each a while) goes on a thread of its own; the surface's
+                // vertices go in chunks.
+                const bool done = distances.ForEach(n, goOn, visit, n <= distances.Count() ? 1 : 0);
                 quarters += 1;
                 return done;
             });
