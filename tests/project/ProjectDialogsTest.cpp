@@ -55,6 +55,50 @@ TEST(CNewProjectSettingsTest, NameGetsTheExtensionAndFoldersAreMade)
     EXPECT_EQ("Ape Skulls", settings.GetDatabaseName());
 }
 
+TEST(CNewProjectSettingsTest, ANameThatCannotNameAProjectFileIsRefusedAndNothingIsWritten)
+{
+    TempFolder folder;
+    struct Case
+    {
+        std::string name;
+        const char* reason; // words of the refusal
+    };
+    const std::string longest(250, 'a'); // 255 bytes with ".tess"
+    for (const Case& c : {Case{"", "Enter a project name"}, Case{"   ", "Enter a project name"},
+                          Case{".tess", "names no project"}, Case{".", "names no project"},
+                          Case{"..", "names no project"}, Case{" . .TESS", "names no project"},
+                          Case{"sub/skulls", "separate folders"}, Case{"../skulls", "separate folders"},
+                          Case{"sub\\skulls", "separate folders"}, Case{"ape\nskulls", "control character"},
+                          Case{"ape\tskulls", "control character"}, Case{longest + "b", "256 bytes long"}})
+    {
+        SCOPED_TRACE(c.name);
+        Platform::CRecordingReporter reporter;
+        Platform::CScopedReporter scope(&reporter);
+        CNewProjectSettings settings;
+        settings.name = c.name;
+        settings.folder = folder.File("made");
+        EXPECT_FALSE(settings.Validate());
+        EXPECT_EQ(c.name, settings.name);
+        const std::vector<Platform::CMessage> messages = reporter.Messages();
+        ASSERT_EQ(1u, messages.size());
+        EXPECT_NE(std::string::npos, messages[0].text.find(c.reason)) << messages[0].text;
+        EXPECT_EQ(Platform::MessageIcon::Error, messages[0].icon);
+        EXPECT_FALSE(std::filesystem::exists(folder.File("made")));
+    }
+    // Names at the edge are still project names.
+    for (const std::string& name : {longest, std::string("..skulls"), std::string("ape skulls 2.v1")})
+    {
+        SCOPED_TRACE(name);
+        Platform::CRecordingReporter reporter;
+        Platform::CScopedReporter scope(&reporter);
+        CNewProjectSettings settings;
+        settings.name = name;
+        settings.folder = folder.File("");
+        EXPECT_TRUE(settings.Validate());
+        EXPECT_TRUE(reporter.Messages().empty());
+    }
+}
+
 TEST(CNewProjectSettingsTest, ExistingFileIsOverwrittenOnlyAfterYes)
 {
     TempFolder folder;
