@@ -31,7 +31,6 @@ const char* const kPhases[] = {"aligning the specimens by their landmarks", "com
                                "extracting the blended surface", "placing the average over the atlas",
                                "writing the average"};
 
-
 // Reports that step (1 to 5) failed, and why; Failed.
 CSpeciesAverageResult Failure(const CAlignmentOptions& options, int step, const std::string& reason)
 {
@@ -201,27 +200,22 @@ std::string DescribePart(const CLackingPart& part)
     return words.str();
 }
 
-// The closing words for the parts of the specimens that the average lacks though every specimen holds
-// them (a part thinner than the lattice draws): which specimen, where in the average's frame, how many of
-// its triangles and how large; a few for each specimen. Empty when none.
-std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking)
+// The lines of the parts that every specimen holds, the average lacks and sit at a specimen's open rim or
+// not (atRim): which specimen, where in the average's frame, how many of its triangles and how large; a few
+// for each specimen, then how many more. Empty when none.
+std::string ListLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking,
+                             bool atRim, int& count)
 {
     constexpr int kSaidPerSpecimen = 3;
-    const auto count =
-        std::count_if(lacking.begin(), lacking.end(), [](const auto& p) { return p.mesh >= 0 && p.every; });
-    if (count == 0)
-        return {};
     std::ostringstream words;
-    words << "The average lacks " << (count == 1 ? "a part" : "parts")
-          << " that every specimen holds, too thin or too small for the lattice at this resolution (a finer "
-             "one "
-          << "may draw " << (count == 1 ? "it" : "them") << "):";
     std::map<int, int> said;
     int unsaid = 0;
+    count = 0;
     for (const CLackingPart& part : lacking)
     {
-        if (part.mesh < 0 || !part.every)
+        if (part.mesh < 0 || !part.every || part.atRim != atRim)
             continue;
+        ++count;
         if (++said[part.mesh] > kSaidPerSpecimen)
         {
             ++unsaid;
@@ -231,7 +225,31 @@ std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::v
     }
     if (unsaid > 0)
         words << "\r\nand " << unsaid << " more " << (unsaid == 1 ? "part" : "parts");
-    words << ".";
+    return words.str();
+}
+
+// The closing words for the parts of the specimens that the average lacks though every specimen holds
+// them: a part thinner than the lattice draws (a finer lattice, where the dialog offers one, may draw it),
+// and surface at the specimens' open rims where the average ends short of them. Empty when none.
+std::string DescribeLackingParts(const CSpeciesAverageInput& input, const std::vector<CLackingPart>& lacking)
+{
+    int thin = 0, rims = 0;
+    const std::string thinLines = ListLackingParts(input, lacking, false, thin);
+    const std::string rimLines = ListLackingParts(input, lacking, true, rims);
+    std::ostringstream words;
+    if (thin > 0)
+    {
+        words << "The average lacks " << (thin == 1 ? "a part" : "parts")
+              << " that every specimen holds, too thin or too small for the lattice at this resolution";
+        if (input.resolution < kFinestResolution)
+            words << " (a finer one may draw " << (thin == 1 ? "it" : "them") << ")";
+        words << ":" << thinLines << ".";
+    }
+    if (rims > 0)
+        words << (thin > 0 ? "\r\n" : "")
+              << "At the openings the average ends short of the specimens' rims, where every specimen holds "
+                 "surface:"
+              << rimLines << ".";
     return words.str();
 }
 

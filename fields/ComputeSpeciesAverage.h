@@ -20,6 +20,9 @@ enum class CSpeciesAverageResult
     Cancelled
 };
 
+// The finest lattice the species average dialog offers ("Very High Resolution").
+inline constexpr int kFinestResolution = 400;
+
 // The files and settings of one species average.
 struct CSpeciesAverageInput
 {

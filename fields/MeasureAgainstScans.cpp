@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <numeric>
+#include <unordered_map>
 
 namespace
 {
@@ -178,6 +180,26 @@ std::vector<std::vector<float>> LackingVertices(CScanDistances& scans, CSurfaceQ
     return far;
 }
 
+// Which vertices of triangles lie on an open rim: an end of an edge that one triangle uses.
+std::vector<char> OpenRimVertices(const std::vector<int>& triangles, std::size_t vertexCount)
+{
+    std::unordered_map<std::uint64_t, int> uses;
+    uses.reserve(triangles.size());
+    const auto key = [](int a, int b)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
+               static_cast<std::uint32_t>(std::max(a, b));
+    };
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+            ++uses[key(triangles[t + k], triangles[t + (k + 1) % 3])];
+    std::vector<char> rim(vertexCount, 0);
+    for (const auto& [edge, count] : uses)
+        if (count == 1)
+            rim[edge >> 32] = rim[edge & 0xffffffffu] = 1;
+    return rim;
+}
+
 // The lacking parts of averaged scan i (see FindLackingParts), its vertices' far as LackingVertices gives
 // them, appended to parts.
 void LackingPartsOf(CScanDistances& scans, int i, const std::vector<float>& far,
@@ -204,11 +226,14 @@ void LackingPartsOf(CScanDistances& scans, int i, const std::vector<float>& far,
         if (corner >= 0)
             ++found[Root(parent, corner)].triangles;
     }
+    const std::vector<char> rim =
+        found.empty() ? std::vector<char>() : OpenRimVertices(scan.triangles, vertexCount);
     for (std::size_t v = 0; v < vertexCount; ++v)
     {
         if (!(far[v] > 0))
             continue;
         CLackingPart& part = found[Root(parent, static_cast<int>(v))];
+        part.atRim = part.atRim || rim[v];
         const float voxels = far[v] / scans.Voxel();
         if (voxels > part.voxels)
             part.mesh = i, part.voxels = voxels, part.where = VertexOf(scan, static_cast<int>(v));

@@ -125,6 +125,9 @@ struct CLackingPart
     // it away) lists them in heldBy, in the step's order.
     bool every = true;
     std::vector<int> heldBy;
+    // Surface far off that holds a vertex of the scan's open rim: the average ends short of the scan at an
+    // opening, which no finer lattice mends.
+    bool atRim = false;
 };
 
 // A closed part's size across as the words say it, in voxels: twice its 3 volume / area (a ball's
@@ -141,7 +144,8 @@ inline constexpr float kLackingReach = 100;
 // scans, then of their first vertex:
 //  - vertices of a scan farther than kOnTheScansVoxels from surface, not in the region it encloses (a
 //    part inside the shape, as the wall of a ball half sunk into it, is no surface of the shape), and
-//    nearer every other averaged scan than half that distance; joined through the scan's triangles;
+//    nearer every other averaged scan than half that distance; joined through the scan's triangles; atRim
+//    where one of them lies on the scan's open rim (an edge of one triangle);
 //  - closed parts of a scan besides its largest (a solid held in a socket, a cavity) whose region the
 //    surface does not hold (a point of it outside the surface for a solid, inside for a cavity), with the
 //    averaged scans that hold such a part there (CStepScans::Holders): every one (the lattice cannot draw

@@ -142,13 +142,14 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
         progress.SetText(ClosingMessage(outcome, folder).c_str());
         return outcome;
     }
-    SayTurns(specimens, "before blending", options.report);
     std::vector<CMesh> meshes;
     CSimplePointSet reference;
     outcome.aligned = AlignPointSets(specimens, weights, sets, meshes, reference, progress, nullptr, nullptr,
                                      false, 0, options);
     if (outcome.aligned)
     {
+        // What was turned is said only of a run that goes on to blend: a refused one made nothing of them.
+        SayTurns(specimens, "before blending", options.report);
         outcome.meshCount = static_cast<int>(meshes.size());
         SaveMeshes(list, weights, meshes, folder, progress, outcome, options.report);
     }

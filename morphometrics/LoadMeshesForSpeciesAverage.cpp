@@ -34,7 +34,9 @@ bool LoadMeshesForSpeciesAverage(const CMeshBlend::CMeshList& list, const std::v
     input.sequenceBlob = &blob;
     input.slide = slide;
     const bool aligned = RunAlignmentSteps(input, progress, options);
-    // What was turned is said after the alignment's own words, so that a refusal reads with its cause first.
-    SayTurns(specimens, "before averaging", options.report);
+    // What was turned is said after the alignment's own words, and only of a run that goes on to average: a
+    // refused run made nothing of the turned scans.
+    if (aligned)
+        SayTurns(specimens, "before averaging", options.report);
     return aligned;
 }

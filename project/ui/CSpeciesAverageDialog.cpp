@@ -7,8 +7,9 @@
 
 #include "project/ui/CAtlasComboBox.h"
 
-#include "platform/wx/ToWxString.h"
+#include "fields/ComputeSpeciesAverage.h"
 
+#include "platform/wx/ToWxString.h"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +20,7 @@ namespace
 const std::array<std::pair<const char*, int>, 4> kRows = {{{"Low Resolution", 50},
                                                            {"Medium Resolution", 150},
                                                            {"High Resolution", 300},
-                                                           {"Very High Resolution", 400}}};
+                                                           {"Very High Resolution", kFinestResolution}}};
 }
 
 CSpeciesAverageDialog::CSpeciesAverageDialog(wxWindow* parent, const std::vector<std::string>& specimens,

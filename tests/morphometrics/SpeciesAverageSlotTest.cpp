@@ -125,7 +125,8 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
         return figures;
     figures.voxel =
         ScanPairAverage::VoxelInAtlasFrame(temp.File("work/average.blob"), scans.front(), resolution);
-    const ScanPairAverage::BothWays measured = ScanPairAverage::MeasureBothWays(average, scans, figures.voxel);
+    const ScanPairAverage::BothWays measured =
+        ScanPairAverage::MeasureBothWays(average, scans, figures.voxel);
     figures.farFromScans = measured.farFromScans;
     figures.farFromAverage = measured.farFromAverage;
     const SampledHausdorff::CTriangleGrid averageGrid(average);
@@ -158,7 +159,8 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
 // more than 1.5 voxels above its bottom) and the rest of both scans, the other ear with it, is in the
 // average: within 3 voxels both ways, and no part said to be lacking reaches farther. A curve of the
 // landmarks runs over the ear's tip: its sample over the slot, cast through it, must not land on the other
-// ear and pull the scan out of pose (it did: the other ear was lost, 33.7 voxels).
+// ear and pull the scan out of pose (it did: the other ear was lost, 33.7 voxels). Where the average ends
+// short of the slot's rims, the words say so.
 TEST(SpeciesAverageSlotTest, ASlotBothScansShareStaysOpenAndTheRestIsAveraged)
 {
     const Figures figures = AverageSlottedScans(150, {true, true});
@@ -169,6 +171,13 @@ TEST(SpeciesAverageSlotTest, ASlotBothScansShareStaysOpenAndTheRestIsAveraged)
     EXPECT_LE(figures.farFromAverage, 3.0);
     EXPECT_LT(figures.shareFarFromAverage, 0.001);
     EXPECT_LE(FarthestLackingReach(figures.words), 4.0) << figures.words;
+    // What the average lacks there lies on the slot's rims: said as the average ending short of them, not
+    // as a part too thin for the lattice that a finer one may draw (a finer one does not).
+    EXPECT_NE(std::string::npos,
+              figures.words.find("At the openings the average ends short of the specimens' rims, where every "
+                                 "specimen holds surface:\r\n\"lapin_atlas_été.ply\": "))
+        << figures.words;
+    EXPECT_EQ(std::string::npos, figures.words.find("too thin or too small")) << figures.words;
 }
 
 // A slot one scan alone has is not opened in the average: the blend of the weights closes it, and the

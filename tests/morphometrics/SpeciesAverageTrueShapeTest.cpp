@@ -548,6 +548,8 @@ TEST(SpeciesAverageCavityTest, AtTheLowestResolutionWhatTheAverageLacksIsSaidWit
     const Figures figures = AverageScans(folder, 50, average, kShift, 0, &words);
     EXPECT_LE(figures.farFromInputs, 3.0);
     EXPECT_NE(std::string::npos, words.find("The average lacks ")) << words;
+    EXPECT_NE(std::string::npos, words.find("for the lattice at this resolution (a finer one may draw "))
+        << words;
     // Sizes are in voxels, whose size in the atlas's frame is said once, last.
     const std::string voxel = "Sizes are in voxels of the blending lattice at resolution 50: a voxel is ";
     const auto said = words.find(voxel);

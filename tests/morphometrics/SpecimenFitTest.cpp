@@ -170,18 +170,19 @@ TEST(MeasureMirrorFitTest, OnlyASetThatFitsFarBetterMirroredIsAMirrorImage)
         const std::vector<Point>& points;
         Move change;
         bool mirror;
-    } cases[] = {{"turned copy", solid, turn, false},
-                 {"mirror image", solid, [&](const Point& p) { return turn(Mirror(p)); }, true},
-                 {"flat mirror image", flat, [&](const Point& p) { return turn(Mirror(p)); }, false},
-                 {"noisy copy", solid, [&](const Point& p) { return turn(noise(p)); }, false},
-                 {"copy at 0.7 of the size", solid, [&](const Point& p) { return turn(Scaled(p, 0.7f)); }, false},
-                 {"copy in other units", solid, [&](const Point& p) { return turn(Scaled(p, 1000)); }, false},
-                 {"mirror image at 0.85 of the size", solid,
-                  [&](const Point& p) { return turn(Scaled(Mirror(p), 0.85f)); }, true},
-                 {"mirror image at 0.7 of the size", solid,
-                  [&](const Point& p) { return turn(Scaled(Mirror(p), 0.7f)); }, true},
-                 {"mirror image in other units", solid,
-                  [&](const Point& p) { return turn(Scaled(Mirror(p), 1000)); }, true}};
+    } cases[] = {
+        {"turned copy", solid, turn, false},
+        {"mirror image", solid, [&](const Point& p) { return turn(Mirror(p)); }, true},
+        {"flat mirror image", flat, [&](const Point& p) { return turn(Mirror(p)); }, false},
+        {"noisy copy", solid, [&](const Point& p) { return turn(noise(p)); }, false},
+        {"copy at 0.7 of the size", solid, [&](const Point& p) { return turn(Scaled(p, 0.7f)); }, false},
+        {"copy in other units", solid, [&](const Point& p) { return turn(Scaled(p, 1000)); }, false},
+        {"mirror image at 0.85 of the size", solid,
+         [&](const Point& p) { return turn(Scaled(Mirror(p), 0.85f)); }, true},
+        {"mirror image at 0.7 of the size", solid,
+         [&](const Point& p) { return turn(Scaled(Mirror(p), 0.7f)); }, true},
+        {"mirror image in other units", solid, [&](const Point& p) { return turn(Scaled(Mirror(p), 1000)); },
+         true}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -339,6 +340,7 @@ TEST(CheckSpecimenFitsTest, DecimatedScansPassAnAlignedSurfaceThatMissesTheAtlas
 // first step, by name, and no average is written. A scan cut away between the 14th and 15th of its 18
 // landmarks' heights is named for its cut (where its landmarks lie, it holds no surface), with the count of
 // the points cut away, not asked about units; its landmarks in millimetres on the scan in metres still are.
+// A scan turned to face outward is not said to be turned by a run that refuses it.
 TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
 {
     const Move away = [](const Point& p) { return Point(p.x + 0.6f, p.y, p.z); };
@@ -400,9 +402,8 @@ TEST(SpeciesAverageFitTest, APoorFitFailsTheAverageAtTheAlignmentByName)
         }
         EXPECT_NE(std::string::npos, words.find(c.alsoSaid)) << words;
         EXPECT_NE(std::string::npos, words.find(" and average again.")) << words;
-        // The cause comes first; what was turned follows it as a note.
-        EXPECT_EQ(c.insideOut, words.find("inside out") != std::string::npos) << words;
-        EXPECT_LT(words.find(c.words), words.find("was turned")) << words;
+        // A refused run made nothing of the scans it turned: it does not say they now face outward.
+        EXPECT_EQ(std::string::npos, words.find("was turned")) << words;
         EXPECT_FALSE(std::filesystem::exists(input.plyPath));
     }
 }
