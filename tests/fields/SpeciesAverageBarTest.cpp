@@ -339,11 +339,10 @@ const std::vector<CReport> kCutScansAt300 = {
     {45.47, 88.27, 5, -1, 0}};
 
 // The cut scans' run replayed: the bar, which never goes back, holds where the fields put it (their usual
-// work, with the surface's usual work after them) while the count says the scans are open and foresees the
-// surface from it; once it moves on, the time shown lies within a quarter of the time really left through
-// the rest of the count and the whole surface step, to its last two seconds (before, the surface was
-// foreseen at its usual work: the bar ran to its end in the surface's first seconds and the time shown
-// stood at a tenth of the time left).
+// work, with the surface's usual work after them) once the count says the scans are open and the surface is
+// foreseen from it; from when it moves on (early in the surface step) the time shown lies within a quarter
+// of the time really left to the run's last two seconds (the surface foreseen at its usual work, the bar ran
+// to its end in the surface's first seconds and the time shown fell to a tenth of the time left).
 TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftThroughTheCountAndTheSurface)
 {
     CSpeciesAverageBar bar(300, 2, 8);
@@ -362,7 +361,7 @@ TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftThroughTheCountAndTheSurface
         if ((m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
             ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
     }
-    EXPECT_GT(checked, 0.2 * static_cast<double>(moments.size())) << "the bar moves on during the count";
+    EXPECT_GT(checked, 0.2 * static_cast<double>(moments.size())) << "the bar moves on";
     EXPECT_EQ(0, outside) << "of " << checked << " moments";
 }
 } // namespace
