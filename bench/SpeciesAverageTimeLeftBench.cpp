@@ -4,17 +4,17 @@
 // four generated models of the bench project (SpeciesAverageProject), "scans", the atlas and the moved
 // scan of the test data's average-peg (the workflow's bunnies), or of the folder TESSOREL_TIMELEFT_SCANS
 // names (its scans of the same names), and "cut scans", the atlas cut below y = 0.045 and its decimated copy
-// cut 30 voxels of the resolution 150 higher (open scans whose count beyond the bands is most of the fields'
-// work; the log's line of that count is printed); at resolutions 150 and 300 (400 with TESSOREL_TIMELEFT_400
-// set). Run
-// it as it is for all threads, and under `taskset -c 0` for one core. Per run: the machine's load, the
-// threads, each step's seconds, share of the run and CPU seconds beside its usual CPU seconds
-// (SpeciesAverageWork: where the bar's model is off), the ratio of the time left shown to the time really
-// left over the run's time (min, 10%, median, 90%, max) overall and per step, the share of the run's time in
-// which it lay within 0.75-1.33 (and in which it lay within that or within half a second, the steps of the
-// strip's text), and a line every twentieth of the run with the CPU seconds the process got a second.
-// TESSOREL_TIMELEFT_TRACE prints each new inner report with its time; TESSOREL_TIMELEFT_KEEP names a folder
-// the run's work files (fields, surfaces, the average) are copied into. Figures are printed, not asserted.
+// cut 30 voxels of the resolution 150 higher (or as many as TESSOREL_TIMELEFT_CUT_APART says) (open scans
+// whose count beyond the bands is most of the fields' work; the log's line of that count is printed); at
+// resolutions 150 and 300 (400 with TESSOREL_TIMELEFT_400 set). Run it as it is for all threads, and under
+// `taskset -c 0` for one core. Per run: the machine's load, the threads, each step's seconds, share of the
+// run and CPU seconds beside its usual CPU seconds (SpeciesAverageWork: where the bar's model is off), the
+// ratio of the time left shown to the time really left over the run's time (min, 10%, median, 90%, max)
+// overall and per step, the share of the run's time in which it lay within 0.75-1.33 (and in which it lay
+// within that or within half a second, the steps of the strip's text), and a line every twentieth of the run
+// with the CPU seconds the process got a second. TESSOREL_TIMELEFT_TRACE prints each new inner report with
+// its time; TESSOREL_TIMELEFT_KEEP names a folder the run's work files (fields, surfaces, the average) are
+// copied into. Figures are printed, not asserted.
 
 #include "bench/SpeciesAverageProject.h"
 #include "bench/SpeciesAverageStrip.h"
@@ -78,13 +78,15 @@ const char* Name(Specimens specimens)
 void AddCutScans(const std::filesystem::path& folder, CMeshBlend::CMeshList& list)
 {
     constexpr float kAtlasCut = 0.045f, kVoxelAt150 = 0.00104f;
+    const char* apart = std::getenv("TESSOREL_TIMELEFT_CUT_APART");
+    const float voxels = apart ? std::strtof(apart, nullptr) : 30;
     const struct
     {
         const char* folder;
         const char* name;
         float cut;
     } scans[] = {{"/average-peg/", "lapin_atlas_été.ply", kAtlasCut},
-                 {"/average-decimated/", "lapin_décimé.ply", kAtlasCut + 30 * kVoxelAt150}};
+                 {"/average-decimated/", "lapin_décimé.ply", kAtlasCut + voxels * kVoxelAt150}};
     for (const auto& scan : scans)
     {
         std::unique_ptr<CMeshBlend::CMeshName> source(
@@ -233,6 +235,7 @@ struct CReports
     SpeciesAverageStrip::CRecorder* strip;
     Clock::time_point start;
     bool trace = std::getenv("TESSOREL_TIMELEFT_TRACE") != nullptr;
+    double cpu = SpeciesAverageStrip::CRecorder::CpuSeconds();
     std::mutex mutex;
     int step = 0, last = -1;
 
@@ -241,6 +244,9 @@ struct CReports
         auto* self = static_cast<CReports*>(data);
         self->strip->Step(step);
         std::lock_guard<std::mutex> lock(self->mutex);
+        if (self->trace)
+            std::printf("    trace %.3f s %.3f CPU s: step %d begins\n", Seconds(Clock::now() - self->start),
+                        SpeciesAverageStrip::CRecorder::CpuSeconds() - self->cpu, step);
         self->step = step, self->last = -1;
         return true;
     }
@@ -250,8 +256,9 @@ struct CReports
         self->strip->Inner(inner, total);
         std::lock_guard<std::mutex> lock(self->mutex);
         if (self->trace && inner != self->last)
-            std::printf("    trace %.3f s: step %d, %d of %d\n", Seconds(Clock::now() - self->start),
-                        self->step, inner, total);
+            std::printf("    trace %.3f s %.3f CPU s: step %d, %d of %d\n",
+                        Seconds(Clock::now() - self->start),
+                        SpeciesAverageStrip::CRecorder::CpuSeconds() - self->cpu, self->step, inner, total);
         self->last = inner;
         return true;
     }

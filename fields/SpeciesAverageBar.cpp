@@ -1,5 +1,6 @@
 #include "fields/SpeciesAverageBar.h"
 
+#include "fields/BlendAccumulators.h"
 #include "fields/FieldsInOrder.h"
 #include "platform/Ticks.h"
 
@@ -24,6 +25,12 @@ constexpr double kWriteLayerSeconds = 0.004;
 constexpr double kManyThreadsFieldCpu = 1.3;
 constexpr double kManyThreadsSurfaceCpu = 1.12;
 constexpr double kManyThreadsFieldSeconds = 0.2;
+// On open scans the surface step's work grows with the count beyond the bands: the openings' trim and the
+// measures search the scans as far as the count does, over a surface of as many vertices as the lattice's
+// layer. Its CPU seconds per CPU second of the count at resolution 300 (0.86-1.0 on scans cut 18 and 30
+// voxels apart, bench/SpeciesAverageTimeLeftBench), falling steeply below it (the fifth power of the
+// resolution, a fit): at 150 the surface took its usual work, whatever the count.
+constexpr double kOpenSurfaceAt300 = 0.9;
 // The steps after the fields take their usual work times the fields' work over theirs, within these.
 constexpr double kLeastScale = 0.5;
 constexpr double kMostScale = 2;
@@ -47,8 +54,9 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 }
 
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
-    : m_work(SpeciesAverageWork(resolution, specimens, threads)), m_fieldsInTurn(threads == 1),
-      m_threads(std::max(threads, 1))
+    : m_work(SpeciesAverageWork(resolution, specimens, threads)),
+      m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, 5)),
+      m_fieldsInTurn(threads == 1), m_threads(std::max(threads, 1))
 {
 }
 
@@ -88,8 +96,11 @@ int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
     {
         // The fields' work scales the steps after them.
         if (m_step == 2)
+        {
             m_scale =
                 std::clamp(FieldsScaleWork(cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
+            m_surfaceWork = SurfaceWork(m_scale);
+        }
         if (step >= 2 && m_step < 2)
             m_passesAt = seconds, m_passesCpu = cpuSeconds;
         m_step = step, m_stepCpu = cpuSeconds;
@@ -108,10 +119,10 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
     if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
     {
         const double cpu = cpuSeconds - m_stepCpu;
-        // Once every field is added, a report of another total is the share done of the fields' last
-        // stretch (the count beyond the bands): the fields' work is what they took before it and what its
-        // share implies for the rest of it at its own pace.
-        if (m_stretchTotal == 0 && m_allAdded && innerTotal != m_innerTotal)
+        // A report of kFarScanParts parts is the share done of the fields' last stretch (the count beyond
+        // the bands, which comes before the last field's report of added): the fields' work is what they
+        // took before it and what its share implies for the rest of it at its own pace.
+        if (m_stretchTotal == 0 && innerTotal == kFarScanParts && innerTotal != m_innerTotal)
             m_stretchTotal = innerTotal, m_stretchCpu = cpu, m_stretchDone = 0;
         if (m_stretchTotal != 0 && innerTotal == m_stretchTotal)
         {
@@ -120,11 +131,11 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
                 const double share = static_cast<double>(inner) / innerTotal;
                 m_stretchDone = inner, m_reportCpu = cpu;
                 m_fields = cpu + (cpu - m_stretchCpu) * (1 - share) / share;
+                m_countWork = m_fields - m_stretchCpu;
             }
             return Show(seconds, cpuSeconds);
         }
         m_stretchTotal = 0;
-        m_allAdded = m_allAdded || inner == innerTotal;
         m_innerTotal = innerTotal;
         const double done = Progress(inner, innerTotal);
         if (inner > m_added && done > 0)
@@ -144,7 +155,12 @@ double CSpeciesAverageBar::Progress(int inner, int innerTotal) const
 
 double CSpeciesAverageBar::FieldsScaleWork(double cpu) const
 {
-    return m_stretchTotal != 0 ? m_stretchCpu : cpu;
+    return m_countWork > 0 ? m_stretchCpu : cpu;
+}
+
+double CSpeciesAverageBar::SurfaceWork(double scale) const
+{
+    return m_step <= 2 ? std::max(m_work[2] * scale, m_openSurface * m_countWork) : m_surfaceWork;
 }
 
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
@@ -180,7 +196,11 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
         : m_fields > 0        ? std::clamp(std::max(cpu, m_fields) / m_work[1], kLeastScale, kMostScale)
                               : std::clamp(cpu / m_work[1], 1.0, kMostScale);
     const auto usual = [&](int step)
-    { return step == 2 ? fields : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1); };
+    {
+        return step == 2   ? fields
+               : step == 3 ? SurfaceWork(scale)
+                           : m_work[static_cast<std::size_t>(step - 1)] * (step > 2 ? scale : 1);
+    };
     // Once the fields' reports measure them, the least left is a part of what was left at the last report.
     const double least = kLeastLeft * (m_step == 2 && m_fields > 0 ? m_fields - m_reportCpu : usual(m_step));
     double work = std::max({usual(m_step) - cpu, least, m_step == 2 ? FieldsLeastLeft(cpu) : 0});

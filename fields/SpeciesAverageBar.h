@@ -21,16 +21,18 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // second since the fields began (their passes run on every thread, the alignment on one): so it follows the
 // threads the machine gives the run, whatever its load. The steps after the fields take their usual work
 // times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
-// the fields are done, as they took; while they run, as the fields added measure it (one thread), or as they
-// took so far once they run past their usual work. The fields' inner reports give the share of their work
-// done (Progress): the work left in them is what that share implies at the pace so far, and never less than
-// the share of the next report, not done yet, implies (so fields that run far past their usual work show the
-// time their own progress says). Once every field is added, reports of another total give the share done of
-// the fields' last stretch (the count beyond the bands, kFarScanParts), measured from its own start: the
-// fields' work left is what is left of it at its pace so far. Before a rate is known (the alignment, and the
-// first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no time. Never goes back,
-// and stays below the end until step 5 (past it, the end). Thread-safe: the inner work reports from several
-// threads.
+// the fields are done, as they took before the count beyond the bands; while they run, as the fields added
+// measure it (one thread), or as they took so far once they run past their usual work. On open scans (a
+// count beyond the bands reported) the surface step takes at least what the count's work implies: its trim
+// across the openings and its measures grow with the count, far past the surface's usual work. The fields'
+// inner reports give the share of their work done (Progress): the work left in them is what that share
+// implies at the pace so far, and never less than the share of the next report, not done yet, implies (so
+// fields that run far past their usual work show the time their own progress says). Reports of kFarScanParts
+// parts give the share done of the fields' last stretch (the count beyond the bands), measured from its own
+// start: the fields' work left is what is left of it at its pace so far. Before a rate is known (the
+// alignment, and the first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no
+// time. Never goes back, and stays below the end until step 5 (past it, the end). Thread-safe: the inner work
+// reports from several threads.
 class CSpeciesAverageBar
 {
 public:
@@ -76,28 +78,33 @@ private:
     // came before their last stretch (the count beyond the bands grows with open scans, not with the
     // surface).
     double FieldsScaleWork(double cpu) const;
+    // The surface step's work: its usual work times scale, or on open scans (a count beyond the bands
+    // measured) what the count's work implies, whichever is more; once it runs, as foreseen when it began.
+    double SurfaceWork(double scale) const;
     // The seconds and CPU seconds since the first report.
     std::array<double, 2> Now();
 
     const CSpeciesAverageWork m_work;
-    const bool m_fieldsInTurn; // one thread: the fields are computed one after another
+    const double m_openSurface; // the surface's work on open scans per CPU second of the count
+    const bool m_fieldsInTurn;  // one thread: the fields are computed one after another
     const int m_threads;
     std::mutex m_mutex;
-    int m_step = 0;          // guarded by m_mutex
-    int m_shown = 0;         // guarded by m_mutex
-    double m_stepCpu = 0;    // the CPU seconds when the step began; guarded by m_mutex
-    double m_passesAt = 0;   // when the fields began, in seconds; guarded by m_mutex
-    double m_passesCpu = 0;  // the CPU seconds then; guarded by m_mutex
-    double m_scale = 1;      // the fields' CPU seconds over their usual work; guarded by m_mutex
-    int m_added = 0;         // the fields' last inner report; guarded by m_mutex
-    double m_fields = 0;     // the fields' work as their reports measure it (0: none); guarded by m_mutex
-    double m_reportCpu = 0;  // the CPU seconds into the fields at that report; guarded by m_mutex
-    int m_innerTotal = 0;    // the fields' inner reports' total (0: none yet); guarded by m_mutex
-    bool m_allAdded = false; // the fields reported every field added; guarded by m_mutex
+    int m_step = 0;         // guarded by m_mutex
+    int m_shown = 0;        // guarded by m_mutex
+    double m_stepCpu = 0;   // the CPU seconds when the step began; guarded by m_mutex
+    double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
+    double m_passesCpu = 0; // the CPU seconds then; guarded by m_mutex
+    double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
+    int m_added = 0;        // the fields' last inner report; guarded by m_mutex
+    double m_fields = 0;    // the fields' work as their reports measure it (0: none); guarded by m_mutex
+    double m_reportCpu = 0; // the CPU seconds into the fields at that report; guarded by m_mutex
+    int m_innerTotal = 0;   // the fields' inner reports' total (0: none yet); guarded by m_mutex
     int m_stretchTotal =
         0; // the total of the fields' last stretch's reports (0: not begun); guarded by m_mutex
-    int m_stretchDone = 0;           // its last report; guarded by m_mutex
-    double m_stretchCpu = 0;         // the CPU seconds into the fields when it began; guarded by m_mutex
+    int m_stretchDone = 0;   // its last report; guarded by m_mutex
+    double m_stretchCpu = 0; // the CPU seconds into the fields when it began; guarded by m_mutex
+    double m_countWork = 0;  // the count beyond the bands' work as its reports measure it; guarded by m_mutex
+    double m_surfaceWork = 0;        // the surface step's work foreseen when it began; guarded by m_mutex
     bool m_started = false;          // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
 };

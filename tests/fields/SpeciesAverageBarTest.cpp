@@ -34,38 +34,77 @@ struct CMoment
     int position;   // the strip's bar
 };
 
+// The strip as the project tree feeds it, each position of the bar kept as a moment of a run that ends at
+// end seconds.
+struct CStripMoments
+{
+    double end;
+    CProgressStripState strip;
+    std::vector<CMoment> moments;
+
+    void Show(int step, double seconds, int position)
+    {
+        const auto ms = static_cast<std::uint32_t>(1000 + 1000 * seconds);
+        strip.Update(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar, ms);
+        const int estimate = strip.GetDisplay().text.empty() ? -1 : strip.Estimate(ms);
+        moments.push_back({step, seconds, end - seconds, estimate < 0 ? -1 : estimate / 1000.0,
+                           strip.GetDisplay().position});
+    }
+};
+
+constexpr double kReport = 0.02; // the inner work reports every 20 ms
+
 // Runs the stretches through the bar and the strip, a report every 20 ms; the moments of every report.
 std::vector<CMoment> RunOnTheStrip(CSpeciesAverageBar& bar, const std::vector<CStretch>& stretches)
 {
-    constexpr double kReport = 0.02;
     // The run's seconds as the reports below take them (a stretch ends on a report).
     double total = 0;
     for (const CStretch& stretch : stretches)
         for (double done = 0; done < stretch.work; done += kReport * stretch.rate)
             total += kReport;
-    CProgressStripState strip;
-    const auto ms = [](double seconds) { return static_cast<std::uint32_t>(1000 + 1000 * seconds); };
+    CStripMoments strip{total};
     double seconds = 0, cpu = 0;
     int step = 0;
-    std::vector<CMoment> moments;
-    const auto show = [&](int position)
-    {
-        strip.Update(std::min(position, kSpeciesAverageBar - 1), kSpeciesAverageBar, ms(seconds));
-        const int estimate = strip.GetDisplay().text.empty() ? -1 : strip.Estimate(ms(seconds));
-        moments.push_back({step, seconds, total - seconds, estimate < 0 ? -1 : estimate / 1000.0,
-                           strip.GetDisplay().position});
-    };
     for (const CStretch& stretch : stretches)
     {
         if (stretch.step != step)
-            show(bar.Step(step = stretch.step, seconds, cpu));
+            strip.Show(step = stretch.step, seconds, bar.Step(stretch.step, seconds, cpu));
         for (double done = 0; done < stretch.work; done += kReport * stretch.rate)
         {
             seconds += kReport, cpu += kReport * stretch.rate;
-            show(bar.Inner(stretch.added, stretch.total, seconds, cpu));
+            strip.Show(step, seconds, bar.Inner(stretch.added, stretch.total, seconds, cpu));
         }
     }
-    return moments;
+    return strip.moments;
+}
+
+// A report of a run as it came: at seconds, with the process's CPU seconds then, step began (inner < 0) or
+// its inner work reported inner of total.
+struct CReport
+{
+    double seconds, cpu;
+    int step, inner, total;
+};
+
+// Replays reports through the bar and the strip, the run ending at the last: each inner report is repeated
+// every 20 ms until the next (as the inner work's polls repeat it), the CPU seconds going evenly between.
+std::vector<CMoment> Replay(CSpeciesAverageBar& bar, const std::vector<CReport>& reports)
+{
+    CStripMoments strip{reports.back().seconds};
+    for (std::size_t k = 0; k + 1 < reports.size(); ++k)
+    {
+        const CReport& r = reports[k];
+        const CReport& next = reports[k + 1];
+        if (r.inner < 0)
+            strip.Show(r.step, r.seconds, bar.Step(r.step, r.seconds, r.cpu));
+        else
+            for (double t = r.seconds; t < next.seconds; t += kReport)
+            {
+                const double cpu = r.cpu + (next.cpu - r.cpu) * (t - r.seconds) / (next.seconds - r.seconds);
+                strip.Show(r.step, t, bar.Inner(r.inner, r.total, t, cpu));
+            }
+    }
+    return strip.moments;
 }
 
 // The usual run at resolution of specimens on threads, each step's work times factor (the fields' times
@@ -278,5 +317,51 @@ TEST(SpeciesAverageBarTest, ALongCountAfterTheFieldsShowsTheTimeItsPartsSay)
         EXPECT_GT(checked, 0) << "the bar moves on during the count";
         EXPECT_EQ(0, outside) << "of " << checked << " moments";
     }
+}
+
+// The reports of a species average at 300 of two scans cut 30 voxels apart (the atlas of average-cut-levels
+// and its decimated copy, bench/SpeciesAverageTimeLeftBench) on eight threads of a loaded machine, as they
+// came: the fields computed and added (11 CPU s, about their usual work), the count beyond the bands (40 CPU
+// s) and the surface, whose openings' trim took 36 CPU s (its usual work 4.4), its share standing near 0.3
+// for most of it.
+const std::vector<CReport> kCutScansAt300 = {
+    {0.00, 0.00, 1, -1, 0},       {0.00, 0.00, 1, 0, 2},        {0.21, 0.18, 2, -1, 0},
+    {0.31, 0.26, 2, 0, 2},        {6.87, 11.08, 2, 1, 2},       {7.01, 11.28, 2, 0, 256},
+    {8.60, 14.74, 2, 29, 256},    {10.17, 17.73, 2, 46, 256},   {11.81, 21.07, 2, 63, 256},
+    {13.54, 24.99, 2, 81, 256},   {15.19, 28.36, 2, 96, 256},   {16.76, 31.97, 2, 117, 256},
+    {18.37, 34.92, 2, 135, 256},  {20.15, 38.81, 2, 162, 256},  {21.71, 42.48, 2, 187, 256},
+    {23.27, 45.94, 2, 208, 256},  {24.77, 48.82, 2, 231, 256},  {26.29, 51.45, 2, 256, 256},
+    {26.36, 51.55, 2, 2, 2},      {26.69, 51.84, 3, -1, 0},     {26.70, 51.84, 3, 0, 1000},
+    {28.34, 53.86, 3, 80, 1000},  {29.90, 56.35, 3, 282, 1000}, {31.80, 60.25, 3, 287, 1000},
+    {33.62, 63.93, 3, 291, 1000}, {35.42, 67.84, 3, 294, 1000}, {37.01, 71.21, 3, 297, 1000},
+    {38.55, 74.51, 3, 299, 1000}, {40.74, 79.41, 3, 302, 1000}, {42.71, 83.22, 3, 305, 1000},
+    {44.55, 87.11, 3, 309, 1000}, {45.46, 88.26, 3, 1, 1},      {45.47, 88.27, 4, -1, 0},
+    {45.47, 88.27, 5, -1, 0}};
+
+// The cut scans' run replayed: the bar, which never goes back, holds where the fields put it (their usual
+// work, with the surface's usual work after them) once the count says the scans are open and the surface is
+// foreseen from it; from when it moves on (early in the surface step) the time shown lies within a quarter
+// of the time really left to the run's last two seconds (the surface foreseen at its usual work, the bar ran
+// to its end in the surface's first seconds and the time shown fell to a tenth of the time left).
+TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftThroughTheCountAndTheSurface)
+{
+    CSpeciesAverageBar bar(300, 2, 8);
+    const std::vector<CMoment> moments = Replay(bar, kCutScansAt300);
+    int previous = 0, held = -1, checked = 0, outside = 0;
+    for (const CMoment& m : moments)
+    {
+        EXPECT_GE(m.position, previous);
+        EXPECT_LT(m.position, kSpeciesAverageBar);
+        previous = m.position;
+        if (held < 0 && m.seconds >= 7.01) // the count began
+            held = m.position;
+        if (held < 0 || m.position <= held || m.left < 2)
+            continue;
+        ++checked;
+        if ((m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
+            ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
+    }
+    EXPECT_GT(checked, 0.2 * static_cast<double>(moments.size())) << "the bar moves on";
+    EXPECT_EQ(0, outside) << "of " << checked << " moments";
 }
 } // namespace
