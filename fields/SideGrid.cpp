@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,26 @@ namespace
 {
 // A working array of the band's nodes.
 template <typename T> using Scratch = std::vector<T, BlockChunks::Allocator<T>>;
+
+// A working array of the band's nodes that is not initialised: of a large one only the pages written are
+// backed (BlockChunks).
+template <typename T> class Uninitialised
+{
+public:
+    explicit Uninitialised(std::size_t count)
+        : m_count(std::max<std::size_t>(count, 1)), m_data(static_cast<T*>(BlockChunks::Take(m_count * sizeof(T))))
+    {
+    }
+    ~Uninitialised() { BlockChunks::Give(m_data, m_count * sizeof(T)); }
+    Uninitialised(const Uninitialised&) = delete;
+    Uninitialised& operator=(const Uninitialised&) = delete;
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    std::size_t m_count;
+    T* m_data;
+};
 
 using Vector = Toolbox::CVector<double>;
 
@@ -359,19 +380,20 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                     }))
         return false;
     // Per node, its strictly nearer face neighbours: none for a node near the surface or decided by a cap,
-    // which does not vote. Each range lists its nodes' neighbours into a list of its own (reserved for six per node:
-    // only the pages written are ever touched), counted from the range's start; the lists then join.
-    Scratch<std::uint32_t> first(nodes + 1, 0), nearer;
-    std::vector<Scratch<std::uint32_t>> lists(static_cast<std::size_t>(ranges));
+    // which does not vote. Each range writes its nodes' lists from six places per node before its first
+    // node, counted from there; the ranges' lists then move down to follow each other. The array is not
+    // initialised: only the pages written are ever backed.
+    Scratch<std::uint32_t> first(nodes + 1, 0);
+    Uninitialised<std::uint32_t> nearer(nodes * 6);
+    std::vector<std::size_t> listed(static_cast<std::size_t>(ranges), 0); // each range's entries
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const bool listed = RunInParts(
+    const bool going = RunInParts(
         ranges, threadCount, poll,
         [&](int range, const CPartsGoOn& goOn)
         {
             const auto r = static_cast<std::size_t>(range);
-            Scratch<std::uint32_t>& list = ranges == 1 ? nearer : lists[r];
-            list.reserve((begins[r + 1] - begins[r]) * 6);
-            std::size_t node = begins[r];
+            std::uint32_t* list = &nearer[begins[r] * 6];
+            std::size_t node = begins[r], count = 0;
             inRange(range, goOn,
                     [&](int x, int y, int z, const Toolbox::CVector<float>&)
                     {
@@ -385,31 +407,23 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                                     continue;
                                 const std::uint32_t other = index.Get(nx, ny, nz);
                                 if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
-                                    list.push_back(other - 1);
+                                    list[count++] = other - 1;
                             }
-                        first[++node] = static_cast<std::uint32_t>(list.size());
+                        first[++node] = static_cast<std::uint32_t>(count);
                     });
+            listed[r] = count;
         });
     index.Free();
-    if (!listed)
+    if (!going)
         return false;
-    if (ranges > 1)
+    // A range's lists start at or below its six places per node, and end below the next range's.
+    std::size_t at = listed.empty() ? 0 : listed[0];
+    for (std::size_t r = 1; r < listed.size(); ++r)
     {
-        std::vector<std::size_t> at(static_cast<std::size_t>(ranges) + 1, 0);
-        for (std::size_t r = 0; r < lists.size(); ++r)
-            at[r + 1] = at[r] + lists[r].size();
-        nearer.resize(at.back());
-        if (!RunInParts(ranges, threadCount, poll,
-                        [&](int range, const CPartsGoOn&)
-                        {
-                            const auto r = static_cast<std::size_t>(range);
-                            std::copy(lists[r].begin(), lists[r].end(),
-                                      nearer.begin() + static_cast<std::ptrdiff_t>(at[r]));
-                            for (std::size_t n = begins[r] + 1; n <= begins[r + 1]; ++n)
-                                first[n] += static_cast<std::uint32_t>(at[r]);
-                            Scratch<std::uint32_t>().swap(lists[r]);
-                        }))
-            return false;
+        std::memmove(&nearer[at], &nearer[begins[r] * 6], listed[r] * sizeof(std::uint32_t));
+        for (std::size_t n = begins[r] + 1; n <= begins[r + 1]; ++n)
+            first[n] += static_cast<std::uint32_t>(at);
+        at += listed[r];
     }
     // Per node: bit 0 decided, bit 1 flipped.
     enum : std::uint8_t
