@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,6 +22,26 @@ namespace
 {
 // A working array of the band's nodes.
 template <typename T> using Scratch = std::vector<T, BlockChunks::Allocator<T>>;
+
+// A working array of the band's nodes that is not initialised: of a large one only the pages written are
+// backed (BlockChunks).
+template <typename T> class Uninitialised
+{
+public:
+    explicit Uninitialised(std::size_t count)
+        : m_count(std::max<std::size_t>(count, 1)), m_data(static_cast<T*>(BlockChunks::Take(m_count * sizeof(T))))
+    {
+    }
+    ~Uninitialised() { BlockChunks::Give(m_data, m_count * sizeof(T)); }
+    Uninitialised(const Uninitialised&) = delete;
+    Uninitialised& operator=(const Uninitialised&) = delete;
+    T& operator[](std::size_t i) { return m_data[i]; }
+    const T& operator[](std::size_t i) const { return m_data[i]; }
+
+private:
+    std::size_t m_count;
+    T* m_data;
+};
 
 using Vector = Toolbox::CVector<double>;
 
@@ -300,11 +321,11 @@ float Length(const ads::FixedArray<3, float>& v)
 // A node's vote reads only neighbours strictly nearer than itself, whose sides are then final, so the
 // result does not depend on the order in which nodes of equal distance, or of unrelated distances, are
 // decided. Which neighbours are nearer does not change as signs flip, so it is listed once, walking the band
-// in block order. The nodes are then decided in block order too, each once its nearer neighbours are
-// (deciding those first, nearest last on a stack): the nearer neighbours lie beside the node, so the reads
-// stay local, and the cost stays linear in the band's nodes. Ranges of that order are decided on up to
-// threadCount threads (0: one per core): as the result does not depend on the order, it is the same on any
-// count.
+// in block order (ranges of blocks on the threads, each into its own stretch of that order). The nodes are
+// then decided in block order too, each once its nearer neighbours are (deciding those first, nearest last
+// on a stack): the nearer neighbours lie beside the node, so the reads stay local, and the cost stays linear
+// in the band's nodes. Ranges of that order are decided on up to threadCount threads (0: one per core): as
+// the result does not depend on the order, it is the same on any count.
 bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestOffset,
                        SparseGridHash<Toolbox::CVector<float>>& sides, const SparseGridHash<bool>* capped,
                        CProgressPoll* poll, int threadCount)
@@ -315,52 +336,95 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
             spacing = std::max(spacing, (sides.GetUpper()[axis] - sides.GetLower()[axis]) /
                                             static_cast<float>(sides.GetSize(axis) - 1));
     // The band's nodes in block order: signed distance (positive inside), and 1 + the node's number in the
-    // index grid (0: not in the band).
+    // index grid (0: not in the band). Ranges of blocks are listed on the threads (one range on one thread),
+    // each into its own stretch of the node order, so the lists are the same on any thread count.
+    const int threads = ResolveThreadCount(threadCount);
+    const std::vector<long long> bounds = SplitPresentBlocks(sides, threads > 1 ? 4 * threads : 1);
+    const int ranges = static_cast<int>(bounds.size()) - 1;
+    const auto inRange = [&](int range, auto&& goOn, auto&& visit)
+    {
+        const auto r = static_cast<std::size_t>(range);
+        return sides.ForEachSetInBlocksWhile(bounds[r], bounds[r + 1], goOn, visit);
+    };
+    // Each range's first node.
+    std::vector<std::size_t> begins(static_cast<std::size_t>(ranges) + 1, 0);
+    if (!RunInParts(ranges, threadCount, poll,
+                    [&](int range, const CPartsGoOn& goOn)
+                    {
+                        std::size_t count = 0;
+                        inRange(range, goOn, [&](int, int, int, const Toolbox::CVector<float>&) { ++count; });
+                        begins[static_cast<std::size_t>(range) + 1] = count;
+                    }))
+        return false;
+    for (int r = 0; r < ranges; ++r)
+        begins[static_cast<std::size_t>(r) + 1] += begins[static_cast<std::size_t>(r)];
+    const std::size_t nodes = begins.back();
     SparseGridHash<std::uint32_t> index;
     index.Allocate(sides.GetSizeX(), sides.GetSizeY(), sides.GetSizeZ());
-    // The working arrays are as large as the band: taken in huge pages where the system has them. Reserved
-    // for every cell of the present blocks: only the pages written are ever touched, and the vectors are not
-    // copied as they grow.
-    const std::size_t most = static_cast<std::size_t>(sides.GetPresentBlockCount()) * 64;
-    Scratch<float> signedDistance;
-    signedDistance.reserve(most);
-    const auto goOn = [poll] { return CProgressPoll::GoOn(poll); };
-    if (!sides.ForEachSetWhile(goOn,
-                               [&](int x, int y, int z, const Toolbox::CVector<float>& side)
-                               {
-                                   const auto& v = closestOffset.Get(x, y, z);
-                                   const float d = Length(v);
-                                   signedDistance.push_back(InsideAt(side, v) ? d : -d);
-                                   index.GetRef(x, y, z) = static_cast<std::uint32_t>(signedDistance.size());
-                               }))
+    // Every block is made first, so that the ranges write their own blocks at once.
+    sides.ForEachBlock([&](long long block, const auto&) { index.MakeBlockOfIndex(block); });
+    // The working arrays are as large as the band: taken in huge pages where the system has them.
+    Scratch<float> signedDistance(nodes);
+    if (!RunInParts(ranges, threadCount, poll,
+                    [&](int range, const CPartsGoOn& goOn)
+                    {
+                        std::size_t node = begins[static_cast<std::size_t>(range)];
+                        inRange(range, goOn,
+                                [&](int x, int y, int z, const Toolbox::CVector<float>& side)
+                                {
+                                    const auto& v = closestOffset.Get(x, y, z);
+                                    const float d = Length(v);
+                                    signedDistance[node] = InsideAt(side, v) ? d : -d;
+                                    index.GetRef(x, y, z) = static_cast<std::uint32_t>(++node);
+                                });
+                    }))
         return false;
     // Per node, its strictly nearer face neighbours: none for a node near the surface or decided by a cap,
-    // which does not vote.
-    Scratch<std::uint32_t> first(signedDistance.size() + 1, 0), nearer;
-    nearer.reserve(signedDistance.size() * 6);
+    // which does not vote. Each range writes its nodes' lists from six places per node before its first
+    // node, counted from there; the ranges' lists then move down to follow each other. The array is not
+    // initialised: only the pages written are ever backed.
+    Scratch<std::uint32_t> first(nodes + 1, 0);
+    Uninitialised<std::uint32_t> nearer(nodes * 6);
+    std::vector<std::size_t> listed(static_cast<std::size_t>(ranges), 0); // each range's entries
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    std::uint32_t node = 0;
-    const bool listed =
-        sides.ForEachSetWhile(goOn,
-                              [&](int x, int y, int z, const Toolbox::CVector<float>&)
-                              {
-                                  const float distance = std::abs(signedDistance[node]);
-                                  if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-                                      for (const auto& f : kFaces)
-                                      {
-                                          const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
-                                          if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() ||
-                                              ny >= sides.GetSizeY() || nz >= sides.GetSizeZ())
-                                              continue;
-                                          const std::uint32_t other = index.Get(nx, ny, nz);
-                                          if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
-                                              nearer.push_back(other - 1);
-                                      }
-                                  first[++node] = static_cast<std::uint32_t>(nearer.size());
-                              });
+    const bool going = RunInParts(
+        ranges, threadCount, poll,
+        [&](int range, const CPartsGoOn& goOn)
+        {
+            const auto r = static_cast<std::size_t>(range);
+            std::uint32_t* list = &nearer[begins[r] * 6];
+            std::size_t node = begins[r], count = 0;
+            inRange(range, goOn,
+                    [&](int x, int y, int z, const Toolbox::CVector<float>&)
+                    {
+                        const float distance = std::abs(signedDistance[node]);
+                        if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                            for (const auto& f : kFaces)
+                            {
+                                const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
+                                if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() ||
+                                    ny >= sides.GetSizeY() || nz >= sides.GetSizeZ())
+                                    continue;
+                                const std::uint32_t other = index.Get(nx, ny, nz);
+                                if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
+                                    list[count++] = other - 1;
+                            }
+                        first[++node] = static_cast<std::uint32_t>(count);
+                    });
+            listed[r] = count;
+        });
     index.Free();
-    if (!listed)
+    if (!going)
         return false;
+    // A range's lists start at or below its six places per node, and end below the next range's.
+    std::size_t at = listed.empty() ? 0 : listed[0];
+    for (std::size_t r = 1; r < listed.size(); ++r)
+    {
+        std::memmove(&nearer[at], &nearer[begins[r] * 6], listed[r] * sizeof(std::uint32_t));
+        for (std::size_t n = begins[r] + 1; n <= begins[r + 1]; ++n)
+            first[n] += static_cast<std::uint32_t>(at);
+        at += listed[r];
+    }
     // Per node: bit 0 decided, bit 1 flipped.
     enum : std::uint8_t
     {
@@ -421,16 +485,21 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
         });
     if (!walked)
         return false;
-    node = 0;
-    sides.ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>&)
-        {
-            if (state[node++] & kFlipped)
-            {
-                Toolbox::CVector<float>& side = sides.GetRef(x, y, z);
-                side = -side;
-            }
-        });
+    // The flips, range by range on the threads (each writes its own blocks).
+    RunInParts(ranges, threadCount, nullptr,
+               [&](int range, const CPartsGoOn&)
+               {
+                   std::size_t node = begins[static_cast<std::size_t>(range)];
+                   inRange(range, [] { return true; },
+                           [&](int x, int y, int z, const Toolbox::CVector<float>&)
+                           {
+                               if (state[node++] & kFlipped)
+                               {
+                                   Toolbox::CVector<float>& side = sides.GetRef(x, y, z);
+                                   side = -side;
+                               }
+                           });
+               });
     return true;
 }
 } // namespace
