@@ -119,10 +119,14 @@ float CTriangleCells::Distance(const Toolbox::CPoint<float>& p, float reach) con
     {
         for (std::int64_t i = x - r; i <= x + r; ++i)
             for (std::int64_t j = y - r; j <= y + r; ++j)
-                for (std::int64_t k = z - r; k <= z + r; ++k)
-                    if (std::max({std::abs(i - x), std::abs(j - y), std::abs(k - z)}) == r &&
-                        CellWithin(p, i, j, k, best))
+            {
+                // Inside the ring's faces of constant i or j, only its two faces of constant k are on it.
+                const bool onTheSide = std::abs(i - x) == r || std::abs(j - y) == r;
+                const std::int64_t step = onTheSide || r == 0 ? 1 : 2 * r;
+                for (std::int64_t k = z - r; k <= z + r; k += step)
+                    if (CellWithin(p, i, j, k, best))
                         best = CellDistance(p, i, j, k, best);
+            }
         if (best <= static_cast<float>(r) * m_cell)
             break;
     }
