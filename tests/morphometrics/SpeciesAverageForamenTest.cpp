@@ -82,12 +82,7 @@ Figures AverageForamenScans(int resolution)
     for (std::size_t k = 0; k < specimens.size(); ++k)
     {
         const ForamenScan& scan = kForamenScans[k];
-        std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, scan.name));
-        CMesh mesh;
-        bool newer = false;
-        EXPECT_TRUE(source->LoadMesh(mesh));
-        EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
-        specimens[k].GetLandmarks().SetModelName(scan.name);
+        const CMesh mesh = ScanAverage::LoadSpecimen(kScans, scan.name, specimens[k]);
         specimens[k].GetMesh() = ScanAverage::Punch(mesh, {kForamen + scan.shift}, kForamenReach);
         EXPECT_EQ(1, CountMeshEdges(specimens[k].GetMesh()).rims) << scan.name;
         if (k == 0)
