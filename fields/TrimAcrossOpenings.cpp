@@ -208,25 +208,33 @@ namespace
 // own surface lies within bandVoxels of p and nearer than its caps (COpenings::ClosedAt): between cuts at
 // different levels, the blend's wall that the weights draw a few voxels off the one scan closed there is
 // no lid, though the other scan is open there.
-// Returns the outline of the first scan's opening p lies across, or null when p lies in no lid.
-const Outline* LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
-                                     const Toolbox::CPoint<float>& p, float voxel, float planeVoxels,
-                                     float bandVoxels)
+// Returns whether p lies in the lid, with across[i] the outline of scan i's opening it lies across (null for
+// none; all null when p lies in no lid).
+bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
+                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels,
+                           const Outline** across)
 {
-    const Outline* across = nullptr;
-    for (const auto& o : openings)
+    std::fill(across, across + openings.size(), nullptr);
+    bool any = false;
+    for (std::size_t i = 0; i < openings.size(); ++i)
     {
-        const Outline* here = o->Open() ? o->Across(p, voxel, planeVoxels) : nullptr;
-        if (!here && o->Holds(p))
-            return nullptr;
-        across = across ? across : here;
+        const auto& o = openings[i];
+        across[i] = o->Open() ? o->Across(p, voxel, planeVoxels) : nullptr;
+        if (!across[i] && o->Holds(p))
+        {
+            std::fill(across, across + openings.size(), nullptr);
+            return false;
+        }
+        any = any || across[i];
     }
     // Asked last, of the few points across: its reach is the band's.
-    const bool closed =
-        across && std::any_of(openings.begin(), openings.end(),
-                              [&](const auto& o)
-                              { return o->Open() && o->ClosedAt(p, voxel, planeVoxels, bandVoxels); });
-    return closed ? nullptr : across;
+    const bool lid =
+        any && std::none_of(openings.begin(), openings.end(),
+                            [&](const auto& o)
+                            { return o->Open() && o->ClosedAt(p, voxel, planeVoxels, bandVoxels); });
+    if (!lid)
+        std::fill(across, across + openings.size(), nullptr);
+    return lid;
 }
 
 // How far apart the scans' cuts lie, in voxels: the largest distance of a point of one scan's cap plane
@@ -303,7 +311,7 @@ CParts JoinedParts(const CMesh& surface, const std::vector<std::vector<int>>& ar
 // surface the scans hold, no opening of theirs. A piece of its own (a speck of the blend across the
 // opening) keeps its part of the lid.
 void FillPinholes(const CMesh& surface, const std::vector<std::vector<int>>& around,
-                  const std::vector<const Outline*>& across, std::vector<char>& lid)
+                  const std::vector<const Outline*>& across, std::size_t scans, std::vector<char>& lid)
 {
     const CParts parts = JoinedParts(surface, around, [&](std::size_t v) { return lid[v] != 0; });
     if (parts.first.size() < 2)
@@ -316,17 +324,23 @@ void FillPinholes(const CMesh& surface, const std::vector<std::vector<int>>& aro
             o = it->second;
         return o;
     };
+    // A vertex's first opening; it lies across one at least.
+    const auto firstOpening = [&](std::size_t v) {
+        return *std::find_if(&across[v * scans], &across[v * scans] + scans,
+                             [](const Outline* o) { return o; });
+    };
     for (std::size_t v = 0; v < lid.size(); ++v)
-        if (lid[v])
-        {
-            const Outline *a = root(across[v]),
-                          *b = root(across[static_cast<std::size_t>(parts.first[parts.part[v]])]);
-            joined[a] = joined[b] = b;
-        }
+        for (std::size_t i = 0; i < scans && lid[v]; ++i)
+            if (across[v * scans + i])
+            {
+                const Outline *a = root(across[v * scans + i]),
+                              *b = root(firstOpening(static_cast<std::size_t>(parts.first[parts.part[v]])));
+                joined[a] = joined[b] = b;
+            }
     const auto opening = [&](std::size_t p)
     {
         const auto v = static_cast<std::size_t>(parts.first[p]);
-        return std::make_pair(pieces.part[v], root(across[v]));
+        return std::make_pair(pieces.part[v], root(firstOpening(v)));
     };
     std::map<std::pair<int, const Outline*>, int> largest;
     for (std::size_t p = 0; p < parts.first.size(); ++p)
@@ -419,28 +433,29 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     if (std::none_of(openings.begin(), openings.end(), [](const auto& o) { return o->Open(); }))
         return trimmed;
     const float bandVoxels = std::max(kPlaneVoxels, lidVoxels);
-    // The opening each vertex lies across, null for none.
-    std::vector<const Outline*> across(static_cast<std::size_t>(surface.GetVertexCount()), nullptr);
+    // The opening of each scan each vertex of the lid lies across, null for none.
+    const std::size_t scans = openings.size();
+    std::vector<const Outline*> across(static_cast<std::size_t>(surface.GetVertexCount()) * scans, nullptr);
+    // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
+    std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
     // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'
     // cuts, however far apart.
     const float planeVoxels = std::max(kPlaneVoxels, lidVoxels) + CutsApart(openings, voxel);
     if (!each(surface.GetVertexCount(),
               [&](int v)
               {
-                  across[static_cast<std::size_t>(v)] =
-                      LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels, bandVoxels);
+                  const auto at = static_cast<std::size_t>(v);
+                  lid[at] = LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels,
+                                                  bandVoxels, &across[at * scans]);
               }))
     {
         trimmed.stopped = true;
         return trimmed;
     }
-    // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
-    std::vector<char> lid(across.size(), 0);
-    std::transform(across.begin(), across.end(), lid.begin(), [](const Outline* o) { return o ? 1 : 0; });
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())
         return trimmed;
     const std::vector<std::vector<int>> around = TrianglesAround(surface);
-    FillPinholes(surface, around, across, lid);
+    FillPinholes(surface, around, across, scans, lid);
     if (unheld)
         GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
     std::vector<int> kept, removed;
