@@ -29,6 +29,7 @@ constexpr float kFlatRimVoxels = 1;
 constexpr float kOnTheRimVoxels = 0.05f;
 
 using Vector = Toolbox::CVector<double>;
+using Outline = CapPlane::Outline;
 
 Toolbox::CPoint<float> Corner(const CScanArrays& scan, int v)
 {
@@ -57,16 +58,16 @@ public:
     bool Open() const { return !m_caps.empty(); }
     const std::vector<CapPlane>& Caps() const { return m_caps; }
 
-    // Whether p lies across one of the openings: over a cap's rim, within planeVoxels of its plane, and
-    // away from the scan's own triangles (farther than kOffTheScanVoxels, or than the plane, where the cap
-    // lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
-    bool Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    // The opening p lies across (its rim's outline; null when none): over a cap's rim, within planeVoxels
+    // of its plane, and away from the scan's own triangles (farther than kOffTheScanVoxels, or than the
+    // plane, where the cap lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
+    const Outline* Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
-        if (const double nearest = NearestCap(p, voxel, planeVoxels); std::isfinite(nearest))
+        if (const auto [nearest, outline] = NearestCap(p, voxel, planeVoxels); outline)
         {
             const float reach = std::min(m_cell, static_cast<float>(nearest) + kNearerTheCapVoxels * voxel);
             if (m_near.Distance(p, reach) > reach)
-                return true;
+                return outline;
         }
         return BeyondABentRim(p, voxel, planeVoxels);
     }
@@ -78,7 +79,7 @@ public:
     {
         if (BeyondABentRim(p, voxel, planeVoxels))
             return false;
-        const double nearest = NearestCap(p, voxel, planeVoxels);
+        const double nearest = NearestCap(p, voxel, planeVoxels).first;
         const float reach =
             static_cast<float>(std::min<double>(bandVoxels * voxel, nearest - kNearerTheCapVoxels * voxel));
         return reach > 0 && m_near.Distance(p, reach) <= reach;
@@ -132,7 +133,7 @@ private:
             {
                 const auto a = Corner(m_scan, outline->loop[k]),
                            b = Corner(m_scan, outline->loop[(k + 1) % outline->loop.size()]);
-                m_bentRims.emplace_back(a, b);
+                m_bentRims.push_back({a, b, outline});
                 for (int i = 0; i < 3; ++i)
                     m_bentLow[i] = std::min({m_bentLow[i], a[i], b[i]}),
                     m_bentHigh[i] = std::max({m_bentHigh[i], a[i], b[i]});
@@ -142,45 +143,55 @@ private:
 
     // Whether p lies beyond a rim that bends, within planeVoxels of it: the scan's surface nearest p is the
     // rim's (no nearer by kOnTheRimVoxels), and farther than kNearerTheCapVoxels. The lid across a slot
-    // over a crest lies so all along the slot, whichever way the slot's rim runs.
-    bool BeyondABentRim(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    // over a crest lies so all along the slot, whichever way the slot's rim runs. Returns that rim's
+    // outline, or null.
+    const Outline* BeyondABentRim(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
     {
         const float reach = planeVoxels * voxel;
         for (int i = 0; i < 3; ++i)
             if (p[i] < m_bentLow[i] - reach || p[i] > m_bentHigh[i] + reach)
-                return false;
+                return nullptr;
         float rim = INFINITY;
-        for (const auto& [a, b] : m_bentRims)
-            rim = std::min(rim, PointSegmentDistance(p, a, b));
+        const Outline* nearest = nullptr;
+        for (const BentEdge& edge : m_bentRims)
+            if (const float d = PointSegmentDistance(p, edge.a, edge.b); d < rim)
+                rim = d, nearest = edge.outline;
         if (!(rim <= reach) || rim <= kNearerTheCapVoxels * voxel)
-            return false;
+            return nullptr;
         const float onTheRim = rim - kOnTheRimVoxels * voxel;
-        return m_near.Distance(p, onTheRim) > onTheRim;
+        return m_near.Distance(p, onTheRim) > onTheRim ? nearest : nullptr;
     }
 
     bool NearTheScan(const Toolbox::CPoint<float>& p) const { return m_near.Distance(p, m_cell) <= m_cell; }
 
     // The distance from p to the plane of the nearest cap over whose rim it lies within planeVoxels of the
-    // plane; infinity when none.
-    double NearestCap(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    // plane, and the rim's outline; infinity and null when none.
+    std::pair<double, const Outline*> NearestCap(const Toolbox::CPoint<float>& p, float voxel,
+                                                 float planeVoxels) const
     {
         const Vector q(p.x, p.y, p.z);
-        double nearest = INFINITY;
+        std::pair<double, const Outline*> nearest{INFINITY, nullptr};
         for (const CapPlane& cap : m_caps)
         {
             const double off = std::abs(q.Dot(Vector(cap.normal.x, cap.normal.y, cap.normal.z)) - cap.offset);
-            if (off <= planeVoxels * voxel && off < nearest && cap.Over(q))
-                nearest = off;
+            if (off <= planeVoxels * voxel && off < nearest.first && cap.Over(q))
+                nearest = {off, cap.outline.get()};
         }
         return nearest;
     }
+
+    struct BentEdge
+    {
+        Toolbox::CPoint<float> a, b;
+        const Outline* outline;
+    };
 
     const CScanArrays& m_scan;
     float m_cell;
     float m_onTheSheet;
     std::vector<CapPlane> m_caps;
-    CTriangleCells m_near;                                                             // the scan's triangles
-    std::vector<std::pair<Toolbox::CPoint<float>, Toolbox::CPoint<float>>> m_bentRims; // their edges
+    CTriangleCells m_near;            // the scan's triangles
+    std::vector<BentEdge> m_bentRims; // their edges
     Toolbox::CPoint<float> m_bentLow{INFINITY, INFINITY, INFINITY},
         m_bentHigh{-INFINITY, -INFINITY, -INFINITY};
 };
@@ -197,21 +208,33 @@ namespace
 // own surface lies within bandVoxels of p and nearer than its caps (COpenings::ClosedAt): between cuts at
 // different levels, the blend's wall that the weights draw a few voxels off the one scan closed there is
 // no lid, though the other scan is open there.
+// Returns whether p lies in the lid, with across[i] the outline of scan i's opening it lies across (null for
+// none; all null when p lies in no lid).
 bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
-                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels)
+                           const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels,
+                           const Outline** across)
 {
-    bool across = false;
-    for (const auto& o : openings)
+    std::fill(across, across + openings.size(), nullptr);
+    bool any = false;
+    for (std::size_t i = 0; i < openings.size(); ++i)
     {
-        const bool here = o->Open() && o->Across(p, voxel, planeVoxels);
-        if (!here && o->Holds(p))
+        const auto& o = openings[i];
+        across[i] = o->Open() ? o->Across(p, voxel, planeVoxels) : nullptr;
+        if (!across[i] && o->Holds(p))
+        {
+            std::fill(across, across + openings.size(), nullptr);
             return false;
-        across = across || here;
+        }
+        any = any || across[i];
     }
     // Asked last, of the few points across: its reach is the band's.
-    return across && std::none_of(openings.begin(), openings.end(),
-                                  [&](const auto& o)
-                                  { return o->Open() && o->ClosedAt(p, voxel, planeVoxels, bandVoxels); });
+    const bool lid =
+        any && std::none_of(openings.begin(), openings.end(),
+                            [&](const auto& o)
+                            { return o->Open() && o->ClosedAt(p, voxel, planeVoxels, bandVoxels); });
+    if (!lid)
+        std::fill(across, across + openings.size(), nullptr);
+    return lid;
 }
 
 // How far apart the scans' cuts lie, in voxels: the largest distance of a point of one scan's cap plane
@@ -244,6 +267,91 @@ std::vector<std::vector<int>> TrianglesAround(const CMesh& surface)
     return around;
 }
 
+// Numbers the parts of surface made of the vertices keep answers true for, joined through triangles, in the
+// order of their first vertex: each vertex's part (-1 for those left out), and each part's first vertex and
+// size.
+struct CParts
+{
+    std::vector<int> part;
+    std::vector<int> first, sizes;
+};
+
+CParts JoinedParts(const CMesh& surface, const std::vector<std::vector<int>>& around,
+                   const std::function<bool(std::size_t)>& keep)
+{
+    CParts parts;
+    parts.part.assign(around.size(), -1);
+    for (std::size_t s = 0; s < around.size(); ++s)
+    {
+        if (!keep(s) || parts.part[s] >= 0)
+            continue;
+        const int p = static_cast<int>(parts.first.size());
+        parts.first.push_back(static_cast<int>(s));
+        parts.sizes.push_back(0);
+        parts.part[s] = p;
+        for (std::vector<int> front{static_cast<int>(s)}; !front.empty();)
+        {
+            const int v = front.back();
+            front.pop_back();
+            ++parts.sizes.back();
+            for (const int t : around[static_cast<std::size_t>(v)])
+                for (int k = 0; k < 3; ++k)
+                    if (const auto c = static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k));
+                        parts.part[c] < 0 && keep(c))
+                        parts.part[c] = p, front.push_back(static_cast<int>(c));
+        }
+    }
+    return parts;
+}
+
+// Takes out of lid the parts that would punch a hole of their own in surface the scans hold: on each piece
+// of surface, across each opening (the outlines one part lies across are one opening), every part of the
+// lid but the largest (the first of equal ones). Beside the lid the blend's surface passes a hair farther
+// than kOffTheScanVoxels from the scans where its neighbours pass nearer: a vertex or a few ringed by
+// surface the scans hold, no opening of theirs. A piece of its own (a speck of the blend across the
+// opening) keeps its part of the lid.
+void FillPinholes(const CMesh& surface, const std::vector<std::vector<int>>& around,
+                  const std::vector<const Outline*>& across, std::size_t scans, std::vector<char>& lid)
+{
+    const CParts parts = JoinedParts(surface, around, [&](std::size_t v) { return lid[v] != 0; });
+    if (parts.first.size() < 2)
+        return;
+    const CParts pieces = JoinedParts(surface, around, [](std::size_t) { return true; });
+    std::map<const Outline*, const Outline*> joined;
+    const auto root = [&](const Outline* o)
+    {
+        for (auto it = joined.find(o); it != joined.end() && it->second != o; it = joined.find(o))
+            o = it->second;
+        return o;
+    };
+    // A vertex's first opening; it lies across one at least.
+    const auto firstOpening = [&](std::size_t v) {
+        return *std::find_if(&across[v * scans], &across[v * scans] + scans,
+                             [](const Outline* o) { return o; });
+    };
+    for (std::size_t v = 0; v < lid.size(); ++v)
+        for (std::size_t i = 0; i < scans && lid[v]; ++i)
+            if (across[v * scans + i])
+            {
+                const Outline *a = root(across[v * scans + i]),
+                              *b = root(firstOpening(static_cast<std::size_t>(parts.first[parts.part[v]])));
+                joined[a] = joined[b] = b;
+            }
+    const auto opening = [&](std::size_t p)
+    {
+        const auto v = static_cast<std::size_t>(parts.first[p]);
+        return std::make_pair(pieces.part[v], root(firstOpening(v)));
+    };
+    std::map<std::pair<int, const Outline*>, int> largest;
+    for (std::size_t p = 0; p < parts.first.size(); ++p)
+        if (const auto [it, fresh] = largest.try_emplace(opening(p), static_cast<int>(p));
+            !fresh && parts.sizes[p] > parts.sizes[static_cast<std::size_t>(it->second)])
+            it->second = static_cast<int>(p);
+    for (std::size_t v = 0; v < lid.size(); ++v)
+        if (const int p = parts.part[v]; p >= 0 && largest[opening(static_cast<std::size_t>(p))] != p)
+            lid[v] = 0;
+}
+
 // Marks in lid with mark the vertices joined to the lid (its vertices marked already) through triangles
 // whose corners joins answers true for, so that what hangs from the lid goes with it. joins is asked once
 // for each vertex next to the lid as it grows, and for no other.
@@ -269,6 +377,26 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
                         lid[c] = mark, front.push_back(static_cast<int>(c));
                 }
     }
+}
+
+// Where the openings left lie and how large they are: their rims' points (the corners the removed
+// triangles share with the kept ones), as the user measures an opening; the removed triangles' corners when
+// they meet no kept one.
+CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
+                           const std::vector<int>& removed)
+{
+    std::vector<char> onKept(static_cast<std::size_t>(surface.GetVertexCount()), 0), onRim(onKept);
+    for (const int t : kept)
+        for (int k = 0; k < 3; ++k)
+            onKept[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))] = 1;
+    std::vector<Toolbox::CPoint<float>> rim;
+    for (const int t : removed)
+        for (int k = 0; k < 3; ++k)
+            if (const auto v = static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k));
+                onKept[v] && !onRim[v])
+                onRim[v] = 1, rim.push_back(surface.GetVertex(static_cast<int>(v)));
+    return rim.empty() ? PlaceOfPiece(surface, removed)
+                       : PlaceOfPoints(rim, static_cast<int>(removed.size()));
 }
 
 } // namespace
@@ -305,15 +433,21 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     if (std::none_of(openings.begin(), openings.end(), [](const auto& o) { return o->Open(); }))
         return trimmed;
     const float bandVoxels = std::max(kPlaneVoxels, lidVoxels);
-    const auto acrossAll = [&](int v, float planeVoxels)
-    { return LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels, bandVoxels); };
+    // The opening of each scan each vertex of the lid lies across, null for none.
+    const std::size_t scans = openings.size();
+    std::vector<const Outline*> across(static_cast<std::size_t>(surface.GetVertexCount()) * scans, nullptr);
     // 1: a vertex of the lid, 2: one of what hangs from it that no scan holds.
     std::vector<char> lid(static_cast<std::size_t>(surface.GetVertexCount()), 0);
     // The lid may bow as far as the blend's band reaches from the caps, and lie anywhere between the scans'
     // cuts, however far apart.
     const float planeVoxels = std::max(kPlaneVoxels, lidVoxels) + CutsApart(openings, voxel);
     if (!each(surface.GetVertexCount(),
-              [&](int v) { lid[static_cast<std::size_t>(v)] = acrossAll(v, planeVoxels); }))
+              [&](int v)
+              {
+                  const auto at = static_cast<std::size_t>(v);
+                  lid[at] = LiesAcrossTheOpenings(openings, surface.GetVertex(v), voxel, planeVoxels,
+                                                  bandVoxels, &across[at * scans]);
+              }))
     {
         trimmed.stopped = true;
         return trimmed;
@@ -321,6 +455,7 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())
         return trimmed;
     const std::vector<std::vector<int>> around = TrianglesAround(surface);
+    FillPinholes(surface, around, across, scans, lid);
     if (unheld)
         GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
     std::vector<int> kept, removed;
@@ -340,7 +475,7 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     }
     if (trimmed.lid + trimmed.unheld > 0)
     {
-        trimmed.lidPlace = PlaceOfPiece(surface, removed);
+        trimmed.lidPlace = PlaceOfOpening(surface, kept, removed);
         CMesh copy;
         surface.CopyTriangles(kept, copy);
         surface = std::move(copy);

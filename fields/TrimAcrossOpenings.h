@@ -23,7 +23,9 @@ struct CTrimmedOpenings
 {
     int lid = 0;
     int unheld = 0;
-    CPiecePlace lidPlace; // where the lid (with what hung from it) lay, and its size
+    // Where the openings left lie and their size: their rims' points (the removed triangles' corners when
+    // no kept triangle meets them).
+    CPiecePlace lidPlace;
     bool stopped = false; // forEach asked to stop: nothing removed
 };
 
@@ -40,20 +42,22 @@ struct CTrimmedOpenings
 // lid between their cuts, however far apart, and a scan whose own surface lies there (one not open there)
 // keeps it; so does an open scan whose own triangles lie within the band (lidVoxels, at least three) and
 // nearer than its caps: between cuts at different levels the blend draws the wall of the scan closed there
-// a few voxels off it by the weights, and no opening lies there. A triangle with a corner in the lid is
-// removed (what stays reaches at most about two voxels past
-// the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them, as none
-// holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline lies past
-// no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a single-layer part of a
-// scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the scan's triangles for
-// half its area is none. Scans without an opening keep every triangle. scan(i) for i below count gives scan i
-// (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing. Returns the
-// triangles removed: those with a corner in the lid, and those with their corners only in what hung from it.
-// Cost: linear in the surface's vertices and the scans' triangles; unheld asked of the vertices around the
-// lid. forEach (empty: in order on the calling thread) runs visit(i) for every i below its count, on threads
-// when it likes (each i writes only its own), and returns false when asked to stop: each scan's openings are
-// found through it, then the vertices are told across them, so that the trim runs on the threads and reports
-// its share done; a stop leaves surface as it was and returns nothing removed, with stopped set.
+// a few voxels off it by the weights, and no opening lies there. On each piece of surface, the lid across
+// an opening is its largest part (its vertices joined through triangles; the openings one part lies across
+// are one): a smaller part beside it, a vertex or a few ringed by surface the scans hold, would punch a hole
+// of its own and stays. A triangle with a corner in the lid is removed (what stays reaches at most about two
+// voxels past the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them,
+// as none holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline
+// lies past no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a single-layer
+// part of a scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the scan's
+// triangles for half its area is none. Scans without an opening keep every triangle. scan(i) for i below
+// count gives scan i (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing.
+// Returns the triangles removed: those with a corner in the lid, and those with their corners only in what
+// hung from it. Cost: linear in the surface's vertices and the scans' triangles; unheld asked of the vertices
+// around the lid. forEach (empty: in order on the calling thread) runs visit(i) for every i below its count,
+// on threads when it likes (each i writes only its own), and returns false when asked to stop: each scan's
+// openings are found through it, then the vertices are told across them, so that the trim runs on the threads
+// and reports its share done; a stop leaves surface as it was and returns nothing removed, with stopped set.
 using TrimForEach = std::function<bool(int count, const std::function<void(int)>& visit)>;
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,

@@ -136,6 +136,31 @@ TEST(TrimAcrossOpeningsTest, AFlapHangingFromTheLidThatNoScanHoldsGoesWithItAndT
         EXPECT_FALSE(onTheWall(p) && p.z > -1) << p.x << " " << p.y << " " << p.z;
 }
 
+// A vertex of the wall strip a row above the lid's edge, dented three voxels into the opening: it lies over
+// the base's outline and farther than two voxels from the scan, as the lid does, while every vertex around
+// it lies on the wall. It is no part of the lid: the wall keeps every triangle (they once went, a pinhole
+// beside the opening's rim), and the lid loses what it loses undented.
+TEST(TrimAcrossOpeningsTest, ADentBesideTheLidPunchesNoHoleInTheWall)
+{
+    const CScanArrays scan = OpenCube();
+    const auto onlyScan = [&](int) { return &scan; };
+    int wall = 0, flap = 0;
+    CMesh undented = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings byTheLid = TrimAcrossOpenings(undented, 1, onlyScan, kVoxel);
+    CMesh dented = LidWithWallAndFlap(wall, flap);
+    const Toolbox::CPoint<float> wallPoint(1, 0, -1 + kStep), dent(1 - 3 * kVoxel, 0, -1 + kStep);
+    int dents = 0;
+    for (int v = 0; v < dented.GetVertexCount(); ++v)
+        if ((dented.GetVertex(v) - wallPoint).Length() < 1e-5f)
+            dented.GetVertex(v) = dent, ++dents;
+    ASSERT_EQ(1, dents);
+    const CTrimmedOpenings trimmed = TrimAcrossOpenings(dented, 1, onlyScan, kVoxel);
+    EXPECT_EQ(byTheLid.lid, trimmed.lid);
+    const auto onTheWallOrDent = [&](const Toolbox::CPoint<float>& p)
+    { return p.x == 1 || (p - dent).Length() < 1e-5f; };
+    EXPECT_EQ(wall, TrianglesWhere(dented, onTheWallOrDent));
+}
+
 namespace
 {
 

@@ -55,12 +55,7 @@ inline Figures AverageOpenScans(int resolution, float raised = 0)
     for (std::size_t k = 0; k < specimens.size(); ++k)
     {
         const OpenScan& scan = kOpenScans[k];
-        std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(kScans, scan.name));
-        CMesh mesh;
-        bool newer = false;
-        EXPECT_TRUE(source->LoadMesh(mesh));
-        EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
-        specimens[k].GetLandmarks().SetModelName(scan.name);
+        CMesh mesh = ScanAverage::LoadSpecimen(kScans, scan.name, specimens[k]);
         specimens[k].GetMesh() = mesh = ScanAverage::OpenBelow(mesh, scan.base + (k > 0 ? raised : 0));
         for (int v = 0; v < mesh.GetVertexCount(); ++v)
             mesh.GetVertex(v) = mesh.GetVertex(v) - scan.shift;

@@ -79,6 +79,19 @@ template <typename Turn> CMesh TurnTriangles(const CMesh& mesh, Turn turn)
 
 using Corner = Toolbox::CPoint<float>;
 
+// Reads the scan folder + name and its landmark file into specimen, its landmarks named as the file;
+// returns the scan, the specimen's mesh left for the caller to cut.
+inline CMesh LoadSpecimen(const std::string& folder, const std::string& name, CMeshBlend::CMeshData& specimen)
+{
+    std::unique_ptr<CMeshBlend::CMeshName> source(CMeshBlend::CMeshName::Create(folder, name));
+    CMesh mesh;
+    bool newer = false;
+    EXPECT_TRUE(source->LoadMesh(mesh)) << name;
+    EXPECT_TRUE(source->ReadLandmarks(specimen.GetLandmarks(), newer)) << name;
+    specimen.GetLandmarks().SetModelName(name);
+    return mesh;
+}
+
 // The mesh less its triangles whose corners all lie below height y: a scan open at its base.
 inline CMesh OpenBelow(const CMesh& mesh, float y)
 {

@@ -100,13 +100,8 @@ Figures AverageSlottedScans(int resolution, const std::vector<bool>& slotted)
     std::vector<CMesh> scans;
     for (std::size_t k = 0; k < specimens.size(); ++k)
     {
-        std::unique_ptr<CMeshBlend::CMeshName> source(
-            CMeshBlend::CMeshName::Create(kData + kSlotted[k].folder, kSlotted[k].name));
-        CMesh mesh;
-        bool newer = false;
-        EXPECT_TRUE(source->LoadMesh(mesh));
-        EXPECT_TRUE(source->ReadLandmarks(specimens[k].GetLandmarks(), newer));
-        specimens[k].GetLandmarks().SetModelName(kSlotted[k].name);
+        const CMesh mesh =
+            ScanAverage::LoadSpecimen(kData + kSlotted[k].folder, kSlotted[k].name, specimens[k]);
         const auto inSlot = [&](const Corner& a, const Corner& b, const Corner& c)
         {
             const Corner middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3, (a.z + b.z + c.z) / 3);

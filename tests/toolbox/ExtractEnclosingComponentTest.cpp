@@ -57,7 +57,7 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
     const int speck = TriangleCount(3, 6), piece = TriangleCount(4, 6);
     EXPECT_EQ(outer + cavity, surface.GetTriangleCount());
     EXPECT_EQ(outer + cavity, left.kept);
-    // Each part with its place and its size (a ball of radius 0.05 spans 0.17 along its box's diagonal).
+    // Each part with its place and its size: the largest distance across it (a ball's diameter, 0.1).
     const std::string words = DescribeLeftOutParts(left, "The blended surface", 0.01);
     for (const std::string& part :
          {"The blended surface (" + std::to_string(outer + cavity) +
@@ -72,7 +72,7 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
     EXPECT_EQ(2u, left.outsidePlaces.size());
     ASSERT_EQ(1u, left.insidePlaces.size());
     EXPECT_NEAR(-0.5, left.insidePlaces[0].where.x, 1e-6);
-    EXPECT_NEAR(0.1 * std::sqrt(3.0), left.insidePlaces[0].across, 0.03);
+    EXPECT_NEAR(0.1, left.insidePlaces[0].across, 0.002);
 
     MeshGenerator::CGeneratedMesh whole;
     AddSphere(whole, 23, 48, 1, 0, false);
