@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 
 namespace
 {
@@ -27,6 +28,10 @@ constexpr float kOnTheSheetVoxels = 0.5f;
 constexpr float kFlatRimVoxels = 1;
 // How much nearer than the rim the scan's surface must lie for a point not to lie beyond the rim, in voxels.
 constexpr float kOnTheRimVoxels = 0.05f;
+// How far across a hole the trim leaves in kept surface may reach, and how near another rim it must lie,
+// for the triangles around it to stay, in voxels (CloseHolesBesideRims).
+constexpr float kHoleVoxels = 2.5f;
+constexpr float kBesideVoxels = 2;
 
 using Vector = Toolbox::CVector<double>;
 using Outline = CapPlane::Outline;
@@ -379,6 +384,103 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
     }
 }
 
+// The rims of the triangles whose remove is 0: each loop's vertices (the corners of edges of one such
+// triangle, joined through those edges), in the order of their least vertex.
+std::vector<std::vector<int>> KeptRims(const CMesh& surface, const std::vector<char>& remove)
+{
+    std::vector<std::pair<int, int>> edges;
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t) && !remove[static_cast<std::size_t>(t)])
+            for (int k = 0; k < 3; ++k)
+            {
+                const int a = surface.GetTriangle(t).GetVertex(k),
+                          b = surface.GetTriangle(t).GetVertex((k + 1) % 3);
+                edges.emplace_back(std::min(a, b), std::max(a, b));
+            }
+    std::sort(edges.begin(), edges.end());
+    std::vector<int> root(static_cast<std::size_t>(surface.GetVertexCount()), -1);
+    const auto find = [&](int v)
+    {
+        while (root[static_cast<std::size_t>(v)] != v)
+            v = root[static_cast<std::size_t>(v)] =
+                root[static_cast<std::size_t>(root[static_cast<std::size_t>(v)])];
+        return v;
+    };
+    for (std::size_t e = 0; e < edges.size();)
+    {
+        std::size_t next = e + 1;
+        while (next < edges.size() && edges[next] == edges[e])
+            ++next;
+        if (next - e == 1)
+        {
+            for (const int v : {edges[e].first, edges[e].second})
+                if (root[static_cast<std::size_t>(v)] < 0)
+                    root[static_cast<std::size_t>(v)] = v;
+            const int a = find(edges[e].first), b = find(edges[e].second);
+            root[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+        }
+        e = next;
+    }
+    std::map<int, std::vector<int>> loops;
+    for (int v = 0; v < surface.GetVertexCount(); ++v)
+        if (root[static_cast<std::size_t>(v)] >= 0)
+            loops[find(v)].push_back(v);
+    std::vector<std::vector<int>> rims;
+    for (auto& [first, loop] : loops)
+        rims.push_back(std::move(loop));
+    return rims;
+}
+
+// Keeps the removed triangles around a hole the trim punched beside an opening's rim: a rim of kept
+// surface at most kHoleVoxels across, within kBesideVoxels of another rim. The lid that folds back beside
+// the rim a voxel off the wall leaves a strip of wall between the opening and its fold; the hole through
+// that strip opens nothing. The removed triangles with a corner on the hole's rim stay when that leaves
+// fewer rims than before (the hole closes or joins the opening), and are removed otherwise.
+void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float voxel)
+{
+    std::vector<std::vector<int>> rims = KeptRims(surface, remove);
+    const auto across = [&](const std::vector<int>& rim)
+    {
+        Toolbox::CPoint<float> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
+        for (const int v : rim)
+            for (int i = 0; i < 3; ++i)
+                low[i] = std::min(low[i], surface.GetVertex(v)[i]),
+                high[i] = std::max(high[i], surface.GetVertex(v)[i]);
+        return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
+    };
+    const auto beside = [&](std::size_t hole)
+    {
+        for (std::size_t r = 0; r < rims.size(); ++r)
+            if (r != hole && rims[r].size() > rims[hole].size())
+                for (const int a : rims[r])
+                    for (const int b : rims[hole])
+                        if ((surface.GetVertex(a) - surface.GetVertex(b)).Length() <= kBesideVoxels * voxel)
+                            return true;
+        return false;
+    };
+    std::vector<char> onHole(static_cast<std::size_t>(surface.GetVertexCount()), 0);
+    for (std::size_t hole = 0; hole < rims.size(); ++hole)
+    {
+        if (rims.size() < 2 || !(across(rims[hole]) <= kHoleVoxels * voxel) || !beside(hole))
+            continue;
+        for (const int v : rims[hole])
+            onHole[static_cast<std::size_t>(v)] = 1;
+        std::vector<char> closed = remove;
+        for (int t = 0; t < surface.GetTriangleCount(); ++t)
+            for (int k = 0; k < 3 && surface.IsTriangleSet(t); ++k)
+                if (onHole[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))])
+                    closed[static_cast<std::size_t>(t)] = 0;
+        for (const int v : rims[hole])
+            onHole[static_cast<std::size_t>(v)] = 0;
+        if (std::vector<std::vector<int>> fewer = KeptRims(surface, closed); fewer.size() < rims.size())
+        {
+            remove = std::move(closed);
+            rims = std::move(fewer);
+            hole = static_cast<std::size_t>(-1); // the rims are numbered afresh
+        }
+    }
+}
+
 // Where the openings left lie and how large they are: their rims' points (the corners the removed
 // triangles share with the kept ones), as the user measures an opening; the removed triangles' corners when
 // they meet no kept one.
@@ -458,20 +560,25 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     FillPinholes(surface, around, across, scans, lid);
     if (unheld)
         GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
+    // Each triangle's part: 0 kept, 1 the lid, 2 what hung from it.
+    std::vector<char> part(static_cast<std::size_t>(surface.GetTriangleCount()), 0);
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        for (int k = 0; k < 3 && surface.IsTriangleSet(t); ++k)
+            if (const char c = lid[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))]; c != 0)
+            {
+                char& p = part[static_cast<std::size_t>(t)];
+                p = p == 0 ? c : std::min(p, c);
+            }
+    CloseHolesBesideRims(surface, part, voxel);
     std::vector<int> kept, removed;
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
     {
         if (!surface.IsTriangleSet(t))
             continue;
-        const auto& triangle = surface.GetTriangle(t);
-        char part = 0;
-        for (int k = 0; k < 3; ++k)
-            if (const char c = lid[static_cast<std::size_t>(triangle.GetVertex(k))]; c != 0)
-                part = part == 0 ? c : std::min(part, c);
-        if (part == 0)
+        if (const char p = part[static_cast<std::size_t>(t)]; p == 0)
             kept.push_back(t);
         else
-            ++(part == 1 ? trimmed.lid : trimmed.unheld), removed.push_back(t);
+            ++(p == 1 ? trimmed.lid : trimmed.unheld), removed.push_back(t);
     }
     if (trimmed.lid + trimmed.unheld > 0)
     {

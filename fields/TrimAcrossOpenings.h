@@ -48,7 +48,9 @@ struct CTrimmedOpenings
 // of its own and stays. A triangle with a corner in the lid is removed (what stays reaches at most about two
 // voxels past the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them,
 // as none holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline
-// lies past no cap. unheld is asked only of vertices next to the lid as it grows. The rim of a single-layer
+// lies past no cap. unheld is asked only of vertices next to the lid as it grows. A hole so made in kept
+// surface beside an opening's rim (a lid folded back a voxel off the wall), at most a few voxels across, is
+// closed again by the removed triangles on its rim when that leaves fewer rims. The rim of a single-layer
 // part of a scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the scan's
 // triangles for half its area is none. Scans without an opening keep every triangle. scan(i) for i below
 // count gives scan i (null: one that adds nothing, passed over), each asked once. voxel: the lattice spacing.
