@@ -385,10 +385,28 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
 }
 
 // The rims of the triangles whose remove is 0: each loop's vertices (the corners of edges of one such
-// triangle, joined through those edges), in the order of their least vertex.
-std::vector<std::vector<int>> KeptRims(const CMesh& surface, const std::vector<char>& remove)
+// triangle, joined through those edges), in the order of their least vertex, and each loop's piece (the
+// least vertex of the kept triangles joined to it through their corners).
+struct CKeptRims
+{
+    std::vector<std::vector<int>> loops;
+    std::vector<int> piece;
+};
+
+// The root of v in a forest of vertices, its path shortened on the way.
+int RootOf(std::vector<int>& root, int v)
+{
+    while (root[static_cast<std::size_t>(v)] != v)
+        v = root[static_cast<std::size_t>(v)] =
+            root[static_cast<std::size_t>(root[static_cast<std::size_t>(v)])];
+    return v;
+}
+
+CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
 {
     std::vector<std::pair<int, int>> edges;
+    std::vector<int> pieces(static_cast<std::size_t>(surface.GetVertexCount()));
+    std::iota(pieces.begin(), pieces.end(), 0);
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
         if (surface.IsTriangleSet(t) && !remove[static_cast<std::size_t>(t)])
             for (int k = 0; k < 3; ++k)
@@ -396,16 +414,12 @@ std::vector<std::vector<int>> KeptRims(const CMesh& surface, const std::vector<c
                 const int a = surface.GetTriangle(t).GetVertex(k),
                           b = surface.GetTriangle(t).GetVertex((k + 1) % 3);
                 edges.emplace_back(std::min(a, b), std::max(a, b));
+                const int ra = RootOf(pieces, a), rb = RootOf(pieces, b);
+                pieces[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
             }
     std::sort(edges.begin(), edges.end());
     std::vector<int> root(static_cast<std::size_t>(surface.GetVertexCount()), -1);
-    const auto find = [&](int v)
-    {
-        while (root[static_cast<std::size_t>(v)] != v)
-            v = root[static_cast<std::size_t>(v)] =
-                root[static_cast<std::size_t>(root[static_cast<std::size_t>(v)])];
-        return v;
-    };
+    const auto find = [&](int v) { return RootOf(root, v); };
     for (std::size_t e = 0; e < edges.size();)
     {
         std::size_t next = e + 1;
@@ -425,9 +439,9 @@ std::vector<std::vector<int>> KeptRims(const CMesh& surface, const std::vector<c
     for (int v = 0; v < surface.GetVertexCount(); ++v)
         if (root[static_cast<std::size_t>(v)] >= 0)
             loops[find(v)].push_back(v);
-    std::vector<std::vector<int>> rims;
+    CKeptRims rims;
     for (auto& [first, loop] : loops)
-        rims.push_back(std::move(loop));
+        rims.piece.push_back(RootOf(pieces, first)), rims.loops.push_back(std::move(loop));
     return rims;
 }
 
@@ -438,7 +452,7 @@ std::vector<std::vector<int>> KeptRims(const CMesh& surface, const std::vector<c
 // fewer rims than before (the hole closes or joins the opening), and are removed otherwise.
 void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float voxel)
 {
-    std::vector<std::vector<int>> rims = KeptRims(surface, remove);
+    CKeptRims rims = KeptRims(surface, remove);
     const auto across = [&](const std::vector<int>& rim)
     {
         Toolbox::CPoint<float> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
@@ -448,31 +462,34 @@ void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float
                 high[i] = std::max(high[i], surface.GetVertex(v)[i]);
         return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
     };
+    // Another, longer rim of the same piece lies within kBesideVoxels.
     const auto beside = [&](std::size_t hole)
     {
-        for (std::size_t r = 0; r < rims.size(); ++r)
-            if (r != hole && rims[r].size() > rims[hole].size())
-                for (const int a : rims[r])
-                    for (const int b : rims[hole])
+        const std::vector<int>& near = rims.loops[hole];
+        for (std::size_t r = 0; r < rims.loops.size(); ++r)
+            if (r != hole && rims.piece[r] == rims.piece[hole] && rims.loops[r].size() > near.size())
+                for (const int a : rims.loops[r])
+                    for (const int b : near)
                         if ((surface.GetVertex(a) - surface.GetVertex(b)).Length() <= kBesideVoxels * voxel)
                             return true;
         return false;
     };
     std::vector<char> onHole(static_cast<std::size_t>(surface.GetVertexCount()), 0);
-    for (std::size_t hole = 0; hole < rims.size(); ++hole)
+    for (std::size_t hole = 0; hole < rims.loops.size(); ++hole)
     {
-        if (rims.size() < 2 || !(across(rims[hole]) <= kHoleVoxels * voxel) || !beside(hole))
+        const std::vector<int>& rim = rims.loops[hole];
+        if (!(across(rim) <= kHoleVoxels * voxel) || !beside(hole))
             continue;
-        for (const int v : rims[hole])
+        for (const int v : rim)
             onHole[static_cast<std::size_t>(v)] = 1;
         std::vector<char> closed = remove;
         for (int t = 0; t < surface.GetTriangleCount(); ++t)
             for (int k = 0; k < 3 && surface.IsTriangleSet(t); ++k)
                 if (onHole[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))])
                     closed[static_cast<std::size_t>(t)] = 0;
-        for (const int v : rims[hole])
+        for (const int v : rim)
             onHole[static_cast<std::size_t>(v)] = 0;
-        if (std::vector<std::vector<int>> fewer = KeptRims(surface, closed); fewer.size() < rims.size())
+        if (CKeptRims fewer = KeptRims(surface, closed); fewer.loops.size() < rims.loops.size())
         {
             remove = std::move(closed);
             rims = std::move(fewer);
