@@ -32,6 +32,8 @@ constexpr float kOnTheRimVoxels = 0.05f;
 // for the triangles around it to stay, in voxels (CloseHolesBesideRims).
 constexpr float kHoleVoxels = 2.5f;
 constexpr float kBesideVoxels = 2;
+// How many rings of removed triangles around such a hole may stay to close it.
+constexpr int kHoleRings = 2;
 
 using Vector = Toolbox::CVector<double>;
 using Outline = CapPlane::Outline;
@@ -483,13 +485,29 @@ void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float
         for (const int v : rim)
             onHole[static_cast<std::size_t>(v)] = 1;
         std::vector<char> closed = remove;
-        for (int t = 0; t < surface.GetTriangleCount(); ++t)
-            for (int k = 0; k < 3 && surface.IsTriangleSet(t); ++k)
-                if (onHole[static_cast<std::size_t>(surface.GetTriangle(t).GetVertex(k))])
-                    closed[static_cast<std::size_t>(t)] = 0;
-        for (const int v : rim)
-            onHole[static_cast<std::size_t>(v)] = 0;
-        if (CKeptRims fewer = KeptRims(surface, closed); fewer.loops.size() < rims.loops.size())
+        CKeptRims fewer;
+        for (int ring = 0; ring < kHoleRings && fewer.loops.empty(); ++ring)
+        {
+            std::vector<int> corners;
+            for (int t = 0; t < surface.GetTriangleCount(); ++t)
+            {
+                if (!surface.IsTriangleSet(t) || !closed[static_cast<std::size_t>(t)])
+                    continue;
+                const auto& triangle = surface.GetTriangle(t);
+                if (onHole[static_cast<std::size_t>(triangle.GetVertex(0))] ||
+                    onHole[static_cast<std::size_t>(triangle.GetVertex(1))] ||
+                    onHole[static_cast<std::size_t>(triangle.GetVertex(2))])
+                    closed[static_cast<std::size_t>(t)] = 0,
+                    corners.insert(corners.end(),
+                                   {triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
+            }
+            for (const int v : corners)
+                onHole[static_cast<std::size_t>(v)] = 1;
+            if (CKeptRims after = KeptRims(surface, closed); after.loops.size() < rims.loops.size())
+                fewer = std::move(after);
+        }
+        std::fill(onHole.begin(), onHole.end(), 0);
+        if (!fewer.loops.empty())
         {
             remove = std::move(closed);
             rims = std::move(fewer);
