@@ -450,8 +450,9 @@ CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
 // Keeps the removed triangles around a hole the trim punched beside an opening's rim: a rim of kept
 // surface at most kHoleVoxels across, within kBesideVoxels of another rim. The lid that folds back beside
 // the rim a voxel off the wall leaves a strip of wall between the opening and its fold; the hole through
-// that strip opens nothing. The removed triangles with a corner on the hole's rim stay when that leaves
-// fewer rims than before (the hole closes or joins the opening), and are removed otherwise.
+// that strip opens nothing. The removed triangles with a corner on the hole's rim stay, and if need be the
+// ring of them beyond (kHoleRings in all), as soon as that leaves fewer rims than before (the hole closes
+// or joins the opening); otherwise they are removed. remove: each triangle's part, 0 for kept.
 void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float voxel)
 {
     CKeptRims rims = KeptRims(surface, remove);
