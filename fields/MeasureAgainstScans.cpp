@@ -2,6 +2,7 @@
 
 #include "fields/LooseTriangles.h"
 #include "fields/RunInParts.h"
+#include "fields/VertexForest.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CProgressPoll.h"
@@ -72,22 +73,6 @@ private:
     int m_calls = 0;
     bool m_stopped = false;
 };
-
-// Union-find over vertices, the smaller index the root.
-int Root(std::vector<int>& parent, int v)
-{
-    while (parent[static_cast<std::size_t>(v)] != v)
-        v = parent[static_cast<std::size_t>(v)] =
-            parent[static_cast<std::size_t>(parent[static_cast<std::size_t>(v)])];
-    return v;
-}
-
-void Join(std::vector<int>& parent, int a, int b)
-{
-    a = Root(parent, a), b = Root(parent, b);
-    if (a != b)
-        parent[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
-}
 
 // The surface a scan is measured against: its triangles bucketed near and far, and lines cast through it.
 class CSurfaceQueries

@@ -1,6 +1,7 @@
 #include "fields/TrimAcrossOpenings.h"
 
 #include "fields/CapOpenRims.h"
+#include "fields/VertexForest.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/PointSegmentDistance.h"
@@ -395,15 +396,6 @@ struct CKeptRims
     std::vector<int> piece;
 };
 
-// The root of v in a forest of vertices, its path shortened on the way.
-int RootOf(std::vector<int>& root, int v)
-{
-    while (root[static_cast<std::size_t>(v)] != v)
-        v = root[static_cast<std::size_t>(v)] =
-            root[static_cast<std::size_t>(root[static_cast<std::size_t>(v)])];
-    return v;
-}
-
 CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
 {
     std::vector<std::pair<int, int>> edges;
@@ -416,12 +408,10 @@ CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
                 const int a = surface.GetTriangle(t).GetVertex(k),
                           b = surface.GetTriangle(t).GetVertex((k + 1) % 3);
                 edges.emplace_back(std::min(a, b), std::max(a, b));
-                const int ra = RootOf(pieces, a), rb = RootOf(pieces, b);
-                pieces[static_cast<std::size_t>(std::max(ra, rb))] = std::min(ra, rb);
+                Join(pieces, a, b);
             }
     std::sort(edges.begin(), edges.end());
     std::vector<int> root(static_cast<std::size_t>(surface.GetVertexCount()), -1);
-    const auto find = [&](int v) { return RootOf(root, v); };
     for (std::size_t e = 0; e < edges.size();)
     {
         std::size_t next = e + 1;
@@ -432,18 +422,17 @@ CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
             for (const int v : {edges[e].first, edges[e].second})
                 if (root[static_cast<std::size_t>(v)] < 0)
                     root[static_cast<std::size_t>(v)] = v;
-            const int a = find(edges[e].first), b = find(edges[e].second);
-            root[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+            Join(root, edges[e].first, edges[e].second);
         }
         e = next;
     }
     std::map<int, std::vector<int>> loops;
     for (int v = 0; v < surface.GetVertexCount(); ++v)
         if (root[static_cast<std::size_t>(v)] >= 0)
-            loops[find(v)].push_back(v);
+            loops[Root(root, v)].push_back(v);
     CKeptRims rims;
     for (auto& [first, loop] : loops)
-        rims.piece.push_back(RootOf(pieces, first)), rims.loops.push_back(std::move(loop));
+        rims.piece.push_back(Root(pieces, first)), rims.loops.push_back(std::move(loop));
     return rims;
 }
 
