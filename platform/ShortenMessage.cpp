@@ -1,6 +1,7 @@
 #include "platform/ShortenMessage.h"
 
 #include <algorithm>
+#include <numeric>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -245,8 +246,9 @@ std::string IndentOf(const std::string& line)
 }
 
 // Shortens the paragraph of most lines (more than kLinesKept + 1) to kLinesKept lines and an "and N more"
-// line. Returns false when no paragraph is that long.
-bool ShortenLongestParagraph(std::vector<std::string>& lines)
+// line; stands[k] is how many lines of the text lines[k] stands for (N for that line). Returns false when no
+// paragraph is that long.
+bool ShortenLongestParagraph(std::vector<std::string>& lines, std::vector<std::size_t>& stands)
 {
     std::size_t bestStart = 0;
     std::size_t bestSize = 0;
@@ -269,6 +271,9 @@ bool ShortenLongestParagraph(std::vector<std::string>& lines)
         IndentOf(*(first - 1)) + "and " + Platform::WithThousandsSeparators(bestSize - kLinesKept) + " more";
     lines.erase(first, lines.begin() + static_cast<std::ptrdiff_t>(bestStart + bestSize));
     lines.insert(first, more);
+    const auto firstStand = stands.begin() + static_cast<std::ptrdiff_t>(bestStart + kLinesKept);
+    stands.erase(firstStand, stands.begin() + static_cast<std::ptrdiff_t>(bestStart + bestSize));
+    stands.insert(firstStand, bestSize - kLinesKept);
     return true;
 }
 
@@ -356,9 +361,11 @@ void DropDanglingReferences(std::vector<std::string>& lines, std::vector<bool> c
 }
 
 // Keeps the text's first rows and its last paragraph (its closing words: the question, the figures) within
-// height rows, with a line "and N more lines" between them; where the last paragraph takes more than half
-// of the rows, only the first rows are kept.
-void KeepFirstRowsAndClosingWords(std::vector<std::string>& lines, std::size_t width, std::size_t height)
+// height rows, with a line "and N more lines" between them (N counts the lines of the text left out, an
+// "and N more" line for its N: stands); where the last paragraph takes more than half of the rows, only the
+// first rows are kept.
+void KeepFirstRowsAndClosingWords(std::vector<std::string>& lines, const std::vector<std::size_t>& stands,
+                                  std::size_t width, std::size_t height)
 {
     std::size_t closing = lines.size();
     while (closing > 0 && !lines[closing - 1].empty())
@@ -375,7 +382,10 @@ void KeepFirstRowsAndClosingWords(std::vector<std::string>& lines, std::size_t w
     }
     while (kept > 0 && lines[kept - 1].empty())
         --kept;
-    const std::size_t left = (keepLast ? closing - 1 : lines.size()) - kept;
+    const auto leftFrom = stands.begin() + static_cast<std::ptrdiff_t>(kept);
+    const std::size_t left = std::accumulate(
+        leftFrom, stands.begin() + static_cast<std::ptrdiff_t>(keepLast ? closing - 1 : lines.size()),
+        std::size_t{0});
     lines.resize(kept);
     lines.push_back("and " + Platform::WithThousandsSeparators(left) + " more lines");
     if (keepLast)
@@ -421,11 +431,12 @@ CShortenedMessage ShortenMessage(const std::string& text, int columns, int rows)
         cut[k] = sentencesCut;
     }
     DropDanglingReferences(lines, cut);
-    while (Rows(lines, width) > height && ShortenLongestParagraph(lines))
+    std::vector<std::size_t> stands(lines.size(), 1);
+    while (Rows(lines, width) > height && ShortenLongestParagraph(lines, stands))
     {
     }
     if (Rows(lines, width) > height)
-        KeepFirstRowsAndClosingWords(lines, width, height);
+        KeepFirstRowsAndClosingWords(lines, stands, width, height);
     return {Join(lines), true};
 }
 

@@ -28,8 +28,9 @@ struct CShortenedMessage
 //   what they refer to may be cut; a paragraph left empty goes;
 // - then, the paragraph of most lines first, a paragraph keeps its first five lines and a line "and N more"
 //   (N the lines left out, with thousands separators, indented as the last line shown), until the text fits;
-// - what still does not fit keeps its first rows, "and N more lines" and its last paragraph (the closing
-//   words: a question, the figures) where that takes at most half of the rows.
+// - what still does not fit keeps its first rows, "and N more lines" (N the text's lines left out, those an
+//   "and N more" line stood for among them) and its last paragraph (the closing words: a question, the
+//   figures) where that takes at most half of the rows.
 // Lines of the result end with "\n". A text that fits comes back as it is.
 CShortenedMessage ShortenMessage(const std::string& text, int columns, int rows);
 

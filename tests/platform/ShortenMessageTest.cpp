@@ -47,6 +47,15 @@ TEST(ShortenMessageTest, LongListsKeepTheirFirstLinesAndTheQuestion)
         EXPECT_TRUE(message.shortened);
         EXPECT_EQ(c.shown, message.shown);
     }
+    // A list shortened to "and 26 more" and then cut within its first lines: the count says every line of
+    // the text left out, not the lines of the shortened list.
+    std::string wide = "A:";
+    for (int k = 1; k <= 30; ++k)
+        wide += "\nline " + std::to_string(k) + " " + std::string(240, 'w');
+    const Platform::CShortenedMessage cutList = Platform::ShortenMessage(wide + "\n\nDone.", 100, 10);
+    EXPECT_EQ("A:\nline 1 " + std::string(240, 'w') + "\nline 2 " + std::string(240, 'w') +
+                  "\nand 28 more lines\n\nDone.",
+              cutList.shown);
     const std::string fits = "Finished plugin operation.\r\n\r\n" + Names(1, 10, "\r\n", "\r\n");
     const Platform::CShortenedMessage same = Platform::ShortenMessage(fits, 100, 20);
     EXPECT_FALSE(same.shortened);
