@@ -146,16 +146,19 @@ CBlendOutcome BlendMeshes(CMeshBlend::CMeshList list, const CProgressManager& pr
     CSimplePointSet reference;
     outcome.aligned = AlignPointSets(specimens, weights, sets, meshes, reference, progress, nullptr, nullptr,
                                      false, 0, options);
+    // What was turned is said only of a run that goes on to blend (a refused one made nothing of them), and
+    // with its closing words: a message of its own mid-run would hold the run until it is answered.
+    std::string turns;
     if (outcome.aligned)
     {
-        // What was turned is said only of a run that goes on to blend: a refused one made nothing of them.
-        SayTurns(specimens, "before blending", options.report);
+        SayTurns(specimens, "before blending",
+                 [&turns](const std::string& note) { turns += "\r\n\r\n" + note; });
         outcome.meshCount = static_cast<int>(meshes.size());
         SaveMeshes(list, weights, meshes, folder, progress, outcome, options.report);
     }
     const std::string closing = ClosingMessage(outcome, folder);
     // The status of the run ends with its closing words, not with the last phase.
     progress.SetText(closing.c_str());
-    ReportMessage(options.report, closing);
+    ReportMessage(options.report, closing + turns);
     return outcome;
 }

@@ -96,10 +96,15 @@ protected:
     CAlignmentOptions Options()
     {
         CAlignmentOptions options;
-        options.report = [this](const std::string& text) { words += text + "\n"; };
+        options.report = [this](const std::string& text)
+        {
+            words += text + "\n";
+            last = text;
+        };
         return options;
     }
 
+    std::string last; // the last message reported
     StreamTest::TempFolder temp;
     std::string outward = temp.File("out/"), inward = temp.File("in/");
     std::string words;
@@ -196,9 +201,11 @@ TEST_F(InsideOutScanTest, BlendMeshesWritesTheShapesOfTheScanFacingOut)
             ASSERT_TRUE(CPlyFile().Load(file, written, CProgressManager(), error)) << file << error;
             volumes[insideOut].push_back(SignedVolume(written));
         }
+        // Said with the closing words, not in a message of its own that would hold the run.
         EXPECT_EQ(insideOut,
-                  words.find("The scan \"" + kMoved + "\" was turned before blending") != std::string::npos)
+                  last.find("The scan \"" + kMoved + "\" was turned before blending") != std::string::npos)
             << words;
+        EXPECT_EQ(0u, last.find("Finished: ")) << last;
     }
     for (std::size_t k = 0; k < 2; ++k)
     {
