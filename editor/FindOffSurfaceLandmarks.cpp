@@ -9,11 +9,15 @@
 #include "project/CModelDatabaseItems.h"
 #include "project/ReadItemLandmarks.h"
 
+#include "morphometrics/LandmarksBeyondRims.h"
+#include "morphometrics/MeasurePointsOffSurface.h"
+
 #include "landmarks/CLandmarkData.h"
 #include "landmarks/PresentSurfacePoints.h"
 
 #include "toolbox/CMesh.h"
 #include "toolbox/ComputePrincipalAxes.h"
+#include "toolbox/ListedInWords.h"
 #include "toolbox/CProgressManager.h"
 
 #include <algorithm>
@@ -53,6 +57,7 @@ struct CModelCheck
     int item = 0;
     float tolerance = 0;
     std::vector<COffSurfacePoint> far;
+    CLandmarksBeyondRims beyond; // measured: those of far beyond the scan's open rim
 };
 
 // Checks the models among items in order: a model's present surface points (PresentSurfacePoints) against
@@ -98,15 +103,28 @@ bool CheckModels(CModelDatabase& database, const std::vector<int>& items, const 
         ComputePrincipalAxes(vertices, centre, axes[0], axes[1], axes[2], extents);
         CModelCheck check{item, SemiLandmarkTolerance(extents), {}};
         check.far = FindOffSurfacePoints(*mesh, present, check.tolerance, measure);
-        if (!check.far.empty())
-            found(check);
+        if (check.far.empty())
+            continue;
+        if (measure)
+            check.beyond =
+                FindLandmarksBeyondRims(*mesh, landmarks, check.tolerance, SurfaceBoxDiagonal(*mesh));
+        found(check);
     }
     return progress.SetProgress(n, n);
 }
 
-// "name: 3 points lie 0.5 to 1.2 from the surface (the panes allow less than 0.1)".
+// "name: 3 points lie beyond its open rim, up to 0.05 from it (point 4, curve 1 and patch 1)" for a scan
+// cut away where every far point lies, else "name: 3 points lie 0.5 to 1.2 from the surface (the panes
+// allow less than 0.1)".
 std::string DescribeModel(CModelDatabase& database, const CModelCheck& check)
 {
+    if (check.beyond.AllBeyond())
+    {
+        const int count = check.beyond.beyond;
+        return database.GetItem(check.item).GetName() + ": " + std::to_string(count) +
+               (count == 1 ? " point lies" : " points lie") + " beyond its open rim, up to " +
+               FormatDistance(check.beyond.farthest) + " from it (" + ListedInWords(check.beyond.names) + ")";
+    }
     float nearest = check.far.front().distance;
     float farthest = check.far.front().distance;
     for (const COffSurfacePoint& point : check.far)
@@ -126,16 +144,30 @@ std::string DescribeModel(CModelDatabase& database, const CModelCheck& check)
 std::string DescribeOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,
                                         const CImportedMesh& held, const CProgressManager& progress)
 {
-    std::string lines;
+    // Landmarks beyond a scan's open rim lie where it was cut away: asking about units there misleads.
+    std::string far, cut;
     const bool checked =
         CheckModels(database, items, held, progress, true,
-                    [&](const CModelCheck& check) { lines += "\n\t" + DescribeModel(database, check); });
-    if (!checked || lines.empty())
+                    [&](const CModelCheck& check)
+                    { (check.beyond.AllBeyond() ? cut : far) += "\n\t" + DescribeModel(database, check); });
+    if (!checked)
         return {};
-    return "These specimens have landmarks too far from their surface (the export asks about them, and the "
-           "panes report them as points that project too far to the specimen surface). Were the landmarks "
-           "taken in other units or on another specimen?" +
-           lines;
+    std::string text;
+    if (!far.empty())
+        text =
+            "These specimens have landmarks too far from their surface (the export asks about them, and the "
+            "panes report them as points that project too far to the specimen surface). Were the "
+            "landmarks taken in other units or on another specimen?" +
+            far;
+    if (!cut.empty())
+        text +=
+            std::string(text.empty() ? "" : "\n\n") +
+            "These specimens have landmarks where their scan was cut away: beyond its open rim, where it "
+            "holds no surface (the export asks about them, and the panes report them as points that "
+            "project too far to the specimen surface). Mark them missing on these specimens, or use scans "
+            "that hold the surface there." +
+            cut;
+    return text;
 }
 
 bool FindOffSurfaceSpecimens(CModelDatabase& database, const std::vector<int>& items,

@@ -2,6 +2,7 @@
 
 #include "morphometrics/CLandmarkPointSets.h"
 #include "morphometrics/LandmarksBeyondRims.h"
+#include "toolbox/ListedInWords.h"
 #include "toolbox/MeasureMirrorFit.h"
 #include "morphometrics/MeasurePointsOffSurface.h"
 #include "morphometrics/SpecimenName.h"
@@ -48,15 +49,6 @@ std::string Percent(float value, float whole)
     return text;
 }
 
-// "A, B and C".
-std::string Listed(const std::vector<std::string>& names)
-{
-    std::string list;
-    for (std::size_t k = 0; k < names.size(); ++k)
-        list += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + names[k];
-    return list;
-}
-
 // The words that say the specimen's scan was cut away where its landmarks off it lie: each beyond its open
 // rim, where the scan holds no surface; empty when one of them lies elsewhere (in other units, or nearest
 // to its closed surface).
@@ -67,7 +59,8 @@ std::string CutAwayWords(const CMeshData& specimen, float size, const std::strin
     if (!beyond.AllBeyond())
         return {};
     return " The scan was cut away there: each of them lies beyond its open rim, up to " +
-           Figure(beyond.farthest) + " from it, where the scan holds no surface (" + Listed(beyond.names) +
+           Figure(beyond.farthest) + " from it, where the scan holds no surface (" +
+           ListedInWords(beyond.names) +
            "). Use a scan that holds the surface there, or mark those landmarks missing on this specimen, "
            "and " +
            again + " again.";

@@ -422,3 +422,78 @@ TEST(FindOffSurfaceLandmarksTest, TheImportCheckShowsProgressAndCancelSkipsOnlyI
         }
     }
 }
+
+// Landmarks imported with a scan cut open at its base (the bunny scan without its triangles below y = 2;
+// two landmarks on vertices of the part cut away, one on the kept surface): the note says they lie beyond
+// the scan's open rim, where it was cut away, and asks nothing about units. One landmark 20 units above the
+// same scan keeps the question about units: not every far landmark lies at the cut.
+TEST(FindOffSurfaceLandmarksTest, AnImportNotesLandmarksWhereTheScanWasCutAway)
+{
+    CMesh bunny;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/bunny.ply", bunny, CProgressManager(), error))
+        << error;
+    std::vector<int> kept;
+    for (int t = 0; t < bunny.GetTriangleCount(); ++t)
+    {
+        const TRI& tri = bunny.GetTriangle(t);
+        if (std::max({bunny.GetVertex(tri.GetVertex(0)).y, bunny.GetVertex(tri.GetVertex(1)).y,
+                      bunny.GetVertex(tri.GetVertex(2)).y}) >= 2.0f)
+            kept.push_back(t);
+    }
+    CMesh cut;
+    cut.Allocate(bunny.GetVertexCount(), static_cast<int>(kept.size()));
+    cut.SetColored(false);
+    for (int v = 0; v < bunny.GetVertexCount(); ++v)
+        cut.GetVertex(v) = bunny.GetVertex(v);
+    for (std::size_t t = 0; t < kept.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            cut.GetTriangle(static_cast<int>(t))
+                .SetCorner(k, &cut.GetKnot(bunny.GetTriangle(kept[t]).GetVertex(k)));
+    std::vector<Point> below; // vertices of the cut-away part, a unit or more under the cut
+    for (int v = 0; v < bunny.GetVertexCount() && below.size() < 2; ++v)
+        if (bunny.GetVertex(v).y < 1.0f)
+            below.push_back(bunny.GetVertex(v));
+    ASSERT_EQ(2u, below.size());
+    const Point on = bunny.GetVertex(bunny.GetTriangle(kept.front()).GetVertex(0));
+
+    StreamTest::TempFolder folder;
+    const std::string path = folder.File("cut.tess");
+    ASSERT_TRUE(CModelDatabase::CreateNewFile("cut", path));
+    CModelDatabase database;
+    ASSERT_TRUE(database.Open(path));
+    struct SCase
+    {
+        const char* name;
+        std::vector<Point> landmarks;
+        bool cutAway; // said as cut away, else asked about units
+    };
+    const SCase cases[] = {{"cut", {below[0], below[1], on}, true},
+                           {"cut far", {below[0], Point(on.x, on.y + 20.0f, on.z)}, false}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string scan = folder.File(std::string(c.name) + ".ply");
+        ASSERT_TRUE(CPlyFile().Save(scan, cut, CProgressManager(), error)) << error;
+        {
+            Toolbox::CMemoryFile stream;
+            ASSERT_TRUE(SinglePoints(c.landmarks).Write(stream));
+            std::ofstream(scan + ".corr", std::ios::binary)
+                .write(reinterpret_cast<const char*>(stream.GetBuffer()), stream.Tell());
+        }
+        std::vector<std::string> notes;
+        CImportQuestions questions;
+        questions.note = [&](const std::string& text) { notes.push_back(text); };
+        questions.describeOffSurface = [&](const std::vector<int>& items, const CImportedMesh& mesh)
+        { return DescribeOffSurfaceSpecimens(database, items, mesh, CProgressManager()); };
+        int id = 0;
+        ASSERT_TRUE(database.ImportFile(scan, 0, questions, id));
+        ASSERT_EQ(1u, notes.size());
+        const std::string& note = notes[0];
+        EXPECT_EQ(c.cutAway,
+                  note.find("\n\tcut: 2 points lie beyond its open rim, up to ") != std::string::npos)
+            << note;
+        EXPECT_EQ(c.cutAway, note.find("from it (point 1 and point 2)") != std::string::npos) << note;
+        EXPECT_EQ(c.cutAway, note.find("other units") == std::string::npos) << note;
+    }
+}
