@@ -22,9 +22,9 @@ class CHoleCloser
 public:
     CHoleCloser(const CMesh& surface, const std::vector<std::vector<int>>& around, std::vector<char>& remove,
                 float voxel)
-        : m_surface(surface), m_around(around), m_remove(remove), m_voxel(voxel), m_cell(kBesideVoxels * voxel),
-          m_rim(around.size(), -1), m_size(around.size(), 0), m_pieces(around.size()),
-          m_inCells(around.size(), 0), m_mark(around.size(), 0)
+        : m_surface(surface), m_around(around), m_remove(remove), m_voxel(voxel),
+          m_cell(kBesideVoxels * voxel), m_rim(around.size(), -1), m_size(around.size(), 0),
+          m_pieces(around.size()), m_inCells(around.size(), 0), m_mark(around.size(), 0)
     {
         std::iota(m_pieces.begin(), m_pieces.end(), 0);
         std::vector<int> kept;
@@ -32,7 +32,8 @@ public:
             if (surface.IsTriangleSet(t) && !remove[static_cast<std::size_t>(t)])
             {
                 const auto& triangle = surface.GetTriangle(t);
-                kept.insert(kept.end(), {triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
+                kept.insert(kept.end(),
+                            {triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
                 Join(m_pieces, triangle.GetVertex(0), triangle.GetVertex(1));
                 Join(m_pieces, triangle.GetVertex(0), triangle.GetVertex(2));
             }
@@ -76,7 +77,8 @@ private:
             if (!m_remove[static_cast<std::size_t>(t)])
             {
                 const auto& triangle = m_surface.GetTriangle(t);
-                uses += triangle.GetVertex(0) == b || triangle.GetVertex(1) == b || triangle.GetVertex(2) == b;
+                uses +=
+                    triangle.GetVertex(0) == b || triangle.GetVertex(1) == b || triangle.GetVertex(2) == b;
             }
         return uses == 1;
     }
@@ -100,19 +102,19 @@ private:
         Toolbox::CPoint<float> low = m_surface.GetVertex(v), high = low;
         bool within = true;
         for (std::size_t next = 0; next < rim.size() && within; ++next)
-            ForRimNeighbours(rim[next],
-                             [&](int w)
-                             {
-                                 if (m_mark[static_cast<std::size_t>(w)] & kOnWalk)
-                                     return;
-                                 m_mark[static_cast<std::size_t>(w)] |= kOnWalk;
-                                 rim.push_back(w);
-                                 for (int i = 0; i < 3; ++i)
-                                     low[i] = std::min(low[i], m_surface.GetVertex(w)[i]),
-                                     high[i] = std::max(high[i], m_surface.GetVertex(w)[i]);
-                                 within = within && std::max({high.x - low.x, high.y - low.y,
-                                                              high.z - low.z}) <= reach;
-                             });
+            ForRimNeighbours(
+                rim[next],
+                [&](int w)
+                {
+                    if (m_mark[static_cast<std::size_t>(w)] & kOnWalk)
+                        return;
+                    m_mark[static_cast<std::size_t>(w)] |= kOnWalk;
+                    rim.push_back(w);
+                    for (int i = 0; i < 3; ++i)
+                        low[i] = std::min(low[i], m_surface.GetVertex(w)[i]),
+                        high[i] = std::max(high[i], m_surface.GetVertex(w)[i]);
+                    within = within && std::max({high.x - low.x, high.y - low.y, high.z - low.z}) <= reach;
+                });
         for (const int w : rim)
             m_mark[static_cast<std::size_t>(w)] &= ~kOnWalk;
         return within ? rim : std::vector<int>();
@@ -131,11 +133,11 @@ private:
                     [&](int w)
                     {
                         const int rim = m_rim[static_cast<std::size_t>(w)];
-                        found = found ||
-                                (rim >= 0 && rim != own &&
-                                 m_size[static_cast<std::size_t>(rim)] > static_cast<int>(hole.size()) &&
-                                 Root(m_pieces, w) == piece &&
-                                 (m_surface.GetVertex(w) - m_surface.GetVertex(v)).Length() <= m_cell);
+                        found =
+                            found || (rim >= 0 && rim != own &&
+                                      m_size[static_cast<std::size_t>(rim)] > static_cast<int>(hole.size()) &&
+                                      Root(m_pieces, w) == piece &&
+                                      (m_surface.GetVertex(w) - m_surface.GetVertex(v)).Length() <= m_cell);
                     });
         return found;
     }
@@ -229,7 +231,8 @@ private:
         for (const auto& [t, part] : kept)
             for (int k = 1; k < 3; ++k)
             {
-                const int a = m_surface.GetTriangle(t).GetVertex(0), b = m_surface.GetTriangle(t).GetVertex(k);
+                const int a = m_surface.GetTriangle(t).GetVertex(0),
+                          b = m_surface.GetTriangle(t).GetVertex(k);
                 joined = joined || Root(m_pieces, a) != Root(m_pieces, b);
                 Join(m_pieces, a, b);
             }
@@ -250,7 +253,8 @@ private:
             ForNear(m_surface.GetVertex(v), 2,
                     [&](int w)
                     {
-                        if (const int rim = m_rim[static_cast<std::size_t>(w)]; rim >= 0 && m_passed.erase(rim))
+                        if (const int rim = m_rim[static_cast<std::size_t>(w)];
+                            rim >= 0 && m_passed.erase(rim))
                             m_queue.insert(rim);
                     });
         if (joined)
@@ -266,8 +270,8 @@ private:
 
     static std::uint64_t Key(std::int64_t x, std::int64_t y, std::int64_t z)
     {
-        return (static_cast<std::uint64_t>(x) & 0x1fffff) << 42 | (static_cast<std::uint64_t>(y) & 0x1fffff) << 21 |
-               (static_cast<std::uint64_t>(z) & 0x1fffff);
+        return (static_cast<std::uint64_t>(x) & 0x1fffff) << 42 |
+               (static_cast<std::uint64_t>(y) & 0x1fffff) << 21 | (static_cast<std::uint64_t>(z) & 0x1fffff);
     }
 
     void AddToCells(int v)
@@ -298,10 +302,10 @@ private:
     const std::vector<std::vector<int>>& m_around;
     std::vector<char>& m_remove;
     float m_voxel;
-    float m_cell;               // the cells of rim vertices: kBesideVoxels
-    std::vector<int> m_rim;     // each vertex's rim (its least vertex), -1 for none
-    std::vector<int> m_size;    // by a rim's least vertex: its vertex count
-    std::vector<int> m_pieces;  // the kept triangles' corners joined
+    float m_cell;              // the cells of rim vertices: kBesideVoxels
+    std::vector<int> m_rim;    // each vertex's rim (its least vertex), -1 for none
+    std::vector<int> m_size;   // by a rim's least vertex: its vertex count
+    std::vector<int> m_pieces; // the kept triangles' corners joined
     std::unordered_map<std::uint64_t, std::vector<int>> m_cells; // vertices on a rim now or once
     std::vector<char> m_inCells;
     std::vector<char> m_mark;
