@@ -7,14 +7,13 @@
 #include "toolbox/CProgressManager.h"
 #include "toolbox/CProgressPoll.h"
 #include "toolbox/LiesInsideSurface.h"
+#include "toolbox/OpenRimEdges.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <numeric>
-#include <unordered_map>
 
 namespace
 {
@@ -168,20 +167,9 @@ std::vector<std::vector<float>> LackingVertices(CScanDistances& scans, CSurfaceQ
 // Which vertices of triangles lie on an open rim: an end of an edge that one triangle uses.
 std::vector<char> OpenRimVertices(const std::vector<int>& triangles, std::size_t vertexCount)
 {
-    std::unordered_map<std::uint64_t, int> uses;
-    uses.reserve(triangles.size());
-    const auto key = [](int a, int b)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
-               static_cast<std::uint32_t>(std::max(a, b));
-    };
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-        for (int k = 0; k < 3; ++k)
-            ++uses[key(triangles[t + k], triangles[t + (k + 1) % 3])];
     std::vector<char> rim(vertexCount, 0);
-    for (const auto& [edge, count] : uses)
-        if (count == 1)
-            rim[edge >> 32] = rim[edge & 0xffffffffu] = 1;
+    for (const auto& [a, b] : OpenRimEdges(triangles))
+        rim[static_cast<std::size_t>(a)] = rim[static_cast<std::size_t>(b)] = 1;
     return rim;
 }
 

@@ -1,7 +1,7 @@
 #include "fields/TrimAcrossOpenings.h"
 
 #include "fields/CapOpenRims.h"
-#include "fields/VertexForest.h"
+#include "fields/CloseHolesBesideRims.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/PointSegmentDistance.h"
@@ -10,7 +10,6 @@
 #include <cmath>
 #include <map>
 #include <memory>
-#include <numeric>
 
 namespace
 {
@@ -29,12 +28,6 @@ constexpr float kOnTheSheetVoxels = 0.5f;
 constexpr float kFlatRimVoxels = 1;
 // How much nearer than the rim the scan's surface must lie for a point not to lie beyond the rim, in voxels.
 constexpr float kOnTheRimVoxels = 0.05f;
-// How far across a hole the trim leaves in kept surface may reach, and how near another rim it must lie,
-// for the triangles around it to stay, in voxels (CloseHolesBesideRims).
-constexpr float kHoleVoxels = 2.5f;
-constexpr float kBesideVoxels = 2;
-// How many rings of removed triangles around such a hole may stay to close it.
-constexpr int kHoleRings = 2;
 
 using Vector = Toolbox::CVector<double>;
 using Outline = CapPlane::Outline;
@@ -387,125 +380,6 @@ void GrowLid(const CMesh& surface, const std::vector<std::vector<int>>& around, 
     }
 }
 
-// The rims of the triangles whose remove is 0: each loop's vertices (the corners of edges of one such
-// triangle, joined through those edges), in the order of their least vertex, and each loop's piece (the
-// least vertex of the kept triangles joined to it through their corners).
-struct CKeptRims
-{
-    std::vector<std::vector<int>> loops;
-    std::vector<int> piece;
-};
-
-CKeptRims KeptRims(const CMesh& surface, const std::vector<char>& remove)
-{
-    std::vector<std::pair<int, int>> edges;
-    std::vector<int> pieces(static_cast<std::size_t>(surface.GetVertexCount()));
-    std::iota(pieces.begin(), pieces.end(), 0);
-    for (int t = 0; t < surface.GetTriangleCount(); ++t)
-        if (surface.IsTriangleSet(t) && !remove[static_cast<std::size_t>(t)])
-            for (int k = 0; k < 3; ++k)
-            {
-                const int a = surface.GetTriangle(t).GetVertex(k),
-                          b = surface.GetTriangle(t).GetVertex((k + 1) % 3);
-                edges.emplace_back(std::min(a, b), std::max(a, b));
-                Join(pieces, a, b);
-            }
-    std::sort(edges.begin(), edges.end());
-    std::vector<int> root(static_cast<std::size_t>(surface.GetVertexCount()), -1);
-    for (std::size_t e = 0; e < edges.size();)
-    {
-        std::size_t next = e + 1;
-        while (next < edges.size() && edges[next] == edges[e])
-            ++next;
-        if (next - e == 1)
-        {
-            for (const int v : {edges[e].first, edges[e].second})
-                if (root[static_cast<std::size_t>(v)] < 0)
-                    root[static_cast<std::size_t>(v)] = v;
-            Join(root, edges[e].first, edges[e].second);
-        }
-        e = next;
-    }
-    std::map<int, std::vector<int>> loops;
-    for (int v = 0; v < surface.GetVertexCount(); ++v)
-        if (root[static_cast<std::size_t>(v)] >= 0)
-            loops[Root(root, v)].push_back(v);
-    CKeptRims rims;
-    for (auto& [first, loop] : loops)
-        rims.piece.push_back(Root(pieces, first)), rims.loops.push_back(std::move(loop));
-    return rims;
-}
-
-// Keeps the removed triangles around a hole the trim punched beside an opening's rim: a rim of kept
-// surface at most kHoleVoxels across, within kBesideVoxels of another rim. The lid that folds back beside
-// the rim a voxel off the wall leaves a strip of wall between the opening and its fold; the hole through
-// that strip opens nothing. The removed triangles with a corner on the hole's rim stay, and if need be the
-// ring of them beyond (kHoleRings in all), as soon as that leaves fewer rims than before (the hole closes
-// or joins the opening); otherwise they are removed. remove: each triangle's part, 0 for kept.
-void CloseHolesBesideRims(const CMesh& surface, std::vector<char>& remove, float voxel)
-{
-    CKeptRims rims = KeptRims(surface, remove);
-    const auto across = [&](const std::vector<int>& rim)
-    {
-        Toolbox::CPoint<float> low{INFINITY, INFINITY, INFINITY}, high{-INFINITY, -INFINITY, -INFINITY};
-        for (const int v : rim)
-            for (int i = 0; i < 3; ++i)
-                low[i] = std::min(low[i], surface.GetVertex(v)[i]),
-                high[i] = std::max(high[i], surface.GetVertex(v)[i]);
-        return std::max({high.x - low.x, high.y - low.y, high.z - low.z});
-    };
-    // Another, longer rim of the same piece lies within kBesideVoxels.
-    const auto beside = [&](std::size_t hole)
-    {
-        const std::vector<int>& near = rims.loops[hole];
-        for (std::size_t r = 0; r < rims.loops.size(); ++r)
-            if (r != hole && rims.piece[r] == rims.piece[hole] && rims.loops[r].size() > near.size())
-                for (const int a : rims.loops[r])
-                    for (const int b : near)
-                        if ((surface.GetVertex(a) - surface.GetVertex(b)).Length() <= kBesideVoxels * voxel)
-                            return true;
-        return false;
-    };
-    std::vector<char> onHole(static_cast<std::size_t>(surface.GetVertexCount()), 0);
-    for (std::size_t hole = 0; hole < rims.loops.size(); ++hole)
-    {
-        const std::vector<int>& rim = rims.loops[hole];
-        if (!(across(rim) <= kHoleVoxels * voxel) || !beside(hole))
-            continue;
-        for (const int v : rim)
-            onHole[static_cast<std::size_t>(v)] = 1;
-        std::vector<char> closed = remove;
-        CKeptRims fewer;
-        for (int ring = 0; ring < kHoleRings && fewer.loops.empty(); ++ring)
-        {
-            std::vector<int> corners;
-            for (int t = 0; t < surface.GetTriangleCount(); ++t)
-            {
-                if (!surface.IsTriangleSet(t) || !closed[static_cast<std::size_t>(t)])
-                    continue;
-                const auto& triangle = surface.GetTriangle(t);
-                if (onHole[static_cast<std::size_t>(triangle.GetVertex(0))] ||
-                    onHole[static_cast<std::size_t>(triangle.GetVertex(1))] ||
-                    onHole[static_cast<std::size_t>(triangle.GetVertex(2))])
-                    closed[static_cast<std::size_t>(t)] = 0,
-                    corners.insert(corners.end(),
-                                   {triangle.GetVertex(0), triangle.GetVertex(1), triangle.GetVertex(2)});
-            }
-            for (const int v : corners)
-                onHole[static_cast<std::size_t>(v)] = 1;
-            if (CKeptRims after = KeptRims(surface, closed); after.loops.size() < rims.loops.size())
-                fewer = std::move(after);
-        }
-        std::fill(onHole.begin(), onHole.end(), 0);
-        if (!fewer.loops.empty())
-        {
-            remove = std::move(closed);
-            rims = std::move(fewer);
-            hole = static_cast<std::size_t>(-1); // the rims are numbered afresh
-        }
-    }
-}
-
 // Where the openings left lie and how large they are: their rims' points (the corners the removed
 // triangles share with the kept ones), as the user measures an opening; the removed triangles' corners when
 // they meet no kept one.
@@ -594,7 +468,7 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                 char& p = part[static_cast<std::size_t>(t)];
                 p = p == 0 ? c : std::min(p, c);
             }
-    CloseHolesBesideRims(surface, part, voxel);
+    CloseHolesBesideRims(surface, around, part, voxel);
     std::vector<int> kept, removed;
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
     {

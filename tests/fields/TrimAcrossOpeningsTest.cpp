@@ -5,6 +5,7 @@
 #include "fields/TrimAcrossOpenings.h"
 #include "fields/RunInParts.h"
 #include "FieldTestMeshes.h"
+#include "toolbox/MeshEdgeUses.h"
 
 #include <gtest/gtest.h>
 
@@ -159,6 +160,81 @@ TEST(TrimAcrossOpeningsTest, ADentBesideTheLidPunchesNoHoleInTheWall)
     const auto onTheWallOrDent = [&](const Toolbox::CPoint<float>& p)
     { return p.x == 1 || (p - dent).Length() < 1e-5f; };
     EXPECT_EQ(wall, TrianglesWhere(dented, onTheWallOrDent));
+}
+
+namespace
+{
+
+// Beside the open cube's rim (x = 1, z = -1), in squares of one voxel (two triangles each), its vertices
+// named by their steps (i, j, k) from (1, 0, -1) along x, y, z: the lid (z = -1, i from -8 to 0) and the
+// wall (x = 1, k from 0 to 5), j from -4 to 5. The lid folds back a voxel off the wall: a tube, its sides
+// four strips of squares, leaves the wall's square j, k in [0, 1] x [1, 2] for the square a voxel inside
+// (i = -1) and bends down to the lid's square i, j in [-2, -1] x [0, 1]; both squares are open into it.
+// wallTriangles: the wall's.
+CMesh WallWithFoldedLid(int& wallTriangles)
+{
+    std::vector<Position> positions;
+    std::map<std::array<int, 3>, int> index;
+    const auto at = [&](int i, int j, int k)
+    {
+        const auto [it, added] =
+            index.emplace(std::array<int, 3>{i, j, k}, static_cast<int>(positions.size()));
+        if (added)
+            positions.push_back({1 + kVoxel * i, kVoxel * j, -1 + kVoxel * k});
+        return it->second;
+    };
+    std::vector<FieldTestMeshes::Corners> triangles;
+    const auto square = [&](int a, int b, int c, int d) {
+        triangles.push_back({a, b, c}), triangles.push_back({a, c, d});
+    };
+    wallTriangles = 0;
+    for (int j = -4; j < 5; ++j)
+    {
+        for (int i = -8; i < 0; ++i)
+            if (!(i == -2 && j == 0))
+                square(at(i, j, 0), at(i + 1, j, 0), at(i + 1, j + 1, 0), at(i, j + 1, 0));
+        for (int k = 0; k < 5; ++k)
+            if (!(j == 0 && k == 1))
+                square(at(0, j, k), at(0, j + 1, k), at(0, j + 1, k + 1), at(0, j, k + 1)),
+                    wallTriangles += 2;
+    }
+    // The tube's rings, corner for corner: the wall's open square, the square a voxel inside, the lid's.
+    const std::array<int, 3> rings[3][4] = {{{0, 0, 1}, {0, 1, 1}, {0, 1, 2}, {0, 0, 2}},
+                                            {{-1, 0, 1}, {-1, 1, 1}, {-1, 1, 2}, {-1, 0, 2}},
+                                            {{-1, 0, 0}, {-1, 1, 0}, {-2, 1, 0}, {-2, 0, 0}}};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& a = rings[r][c];
+            const auto& b = rings[r][(c + 1) % 4];
+            const auto& d = rings[r + 1][c];
+            const auto& e = rings[r + 1][(c + 1) % 4];
+            square(at(a[0], a[1], a[2]), at(b[0], b[1], b[2]), at(e[0], e[1], e[2]), at(d[0], d[1], d[2]));
+        }
+    return FieldTestMeshes::MakeMesh(positions, triangles);
+}
+
+} // namespace
+
+// The lid folded back a voxel off the wall beside the rim: the tube's corners a voxel inside lie within
+// reach of the wall, the lid's beyond it. Removing every triangle with a corner in the lid would leave a
+// hole (the tube's square a voxel inside) beside the opening's rim; the triangles around it stay, two rings
+// of them (the tube, then the lid around its foot, which meets the opening's rim), and the surface left
+// has one rim, the opening's, with the whole wall on it.
+TEST(TrimAcrossOpeningsTest, ALidFoldedBackBesideTheRimLeavesNoHoleBesideIt)
+{
+    const CScanArrays scan = OpenCube();
+    int wall = 0;
+    CMesh surface = WallWithFoldedLid(wall);
+    const int before = surface.GetTriangleCount();
+    const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+        surface, 1, [&](int) { return &scan; }, kVoxel);
+    EXPECT_GT(trimmed.lid, 0);
+    EXPECT_EQ(before - trimmed.lid, surface.GetTriangleCount());
+    const MeshEdgeCounts edges = CountMeshEdges(surface);
+    EXPECT_EQ(1, edges.rims);
+    EXPECT_EQ(1, edges.components);
+    EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
 }
 
 namespace
