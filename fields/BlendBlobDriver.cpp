@@ -35,6 +35,8 @@ namespace
 {
 constexpr int kMinResolution = 2;
 constexpr int kMaxResolution = 2048;
+// The meshes' fields computed at a time in a step (BlendStep), memory allowing.
+constexpr int kFieldsRunning = 2;
 
 // Extra info of a step: landmarks, centroid, scale and frame, carried from each pass's input to its output.
 struct StepInfo
@@ -373,8 +375,8 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     bool outOfMemory = false;
     // Asked all along each mesh's field (first after its first triangle) and its accumulation; the bar
     // shows the meshes added.
-    // A field gets the threads left over by the fields that run beside it, so that the last fields of a
-    // step (and a step of fewer meshes than threads) still keep every thread busy.
+    // A field gets the threads left over by the fields that run beside it, so that the last field of a step
+    // (and a step of one mesh) still keeps every thread busy.
     const int threads = ResolveThreadCount(threadCount);
     // No more fields at once than the memory left holds, so that a large lattice on many cores slows down
     // rather than exhausting the machine.
@@ -383,10 +385,16 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         Say(log, "Memory left for " + std::to_string(atOnce) + " field(s) of about " +
                      std::to_string(EstimateFieldBytes(size) >> 20) +
                      " MB at once: fewer fields than threads.\n");
+    // Two fields at a time, each on half the threads, while the mesh before them is added: a field's phases
+    // run on its threads, but scale less than the fields side by side; the accumulation is on the calling
+    // thread. Measured at 300 against eight one-thread fields: less time and CPU, and under half the memory.
+    // Memory for fewer fields (FieldsAtOnce) runs fewer, and the addition then waits for them.
+    const int running = std::min(kFieldsRunning, atOnce);
+    const int window = std::min(running + 1, atOnce);
     const auto compute = [&](int i, const CProgressManager& shared)
     {
         CProgressPoll poll(&shared, base, total);
-        const int fieldThreads = std::max(1, threads / std::min(atOnce, count - i));
+        const int fieldThreads = std::max(1, threads / std::min(running, count - i));
         MeshField& slot = slots[static_cast<std::size_t>(i)];
         if (!ComputeMeshField(input, reading, step, i, box, size, maximumDistance, anyColored, slot,
                               log != nullptr, poll, fieldThreads))
@@ -437,7 +445,7 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
         ++done;
         return true;
     };
-    if (!ComputeInOrder(count, atOnce, progress, compute, take))
+    if (!ComputeInOrder(count, running, window, progress, compute, take))
     {
         // The log goes on with the first mesh not added, as far as it went; the first mesh from there that
         // failed by itself names the failure (none when progress asked to stop).

@@ -97,7 +97,7 @@ int ResolveThreadCount(int threadCount)
     return Platform::UsableCores();
 }
 
-bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress,
+bool ComputeInOrder(int count, int threadCount, int window, const CProgressManager* progress,
                     const std::function<bool(int i, const CProgressManager& shared)>& compute,
                     const std::function<bool(int i, const CProgressManager& shared)>& take)
 {
@@ -116,7 +116,8 @@ bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress
         return true;
     };
     const int threads = std::min(ResolveThreadCount(threadCount), count);
-    if (threads <= 1)
+    const int results = std::min(std::max(window, threads), count);
+    if (results <= 1)
         return inOrder();
     run.state.assign(static_cast<std::size_t>(count), kPending);
     run.errors.assign(static_cast<std::size_t>(count), nullptr);
@@ -124,7 +125,7 @@ bool ComputeInOrder(int count, int threadCount, const CProgressManager* progress
     try
     {
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back(Work, std::ref(run), count, threads, std::cref(compute));
+            workers.emplace_back(Work, std::ref(run), count, results, std::cref(compute));
     }
     catch (const std::exception&)
     {
