@@ -3,7 +3,8 @@
 // nodes across its box padded by the average's margin (0.2 of the extent per side), with the average's band
 // (0.1 of a quarter of the padded box's extent sum, 22 voxels). On 1, 2, 4 and 8 slabs (one thread each):
 // the wall time (the best of three runs), the process's CPU seconds of that run, and whether the grids the
-// transform writes hold the same bytes as on one slab (and their hash, to compare builds). Figures are printed, not asserted.
+// transform writes hold the same bytes as on one slab (and their hash, to compare builds). Figures are
+// printed, not asserted.
 #include "fields/cpt/TransformInSlabs.h"
 #include "tests/toolbox/NoisySphere.h"
 #include "toolbox/CMesh.h"
@@ -159,11 +160,12 @@ void Slabs(benchmark::State& state)
     state.counters["wall_s"] = best.wall;
     state.counters["cpu_s"] = best.cpu;
     state.counters["same_bytes"] = best.hash == oneSlab ? 1 : 0;
-    std::printf("  %d x %d x %d, band %.1f voxels, %d slab(s): wall %.3f s, CPU %.3f s, the same bytes as one "
-                "slab: %s (hash %016llx)\n",
-                in.size[0], in.size[1], in.size[2],
-                in.maximumDistance * static_cast<float>(in.size[0] - 1) / (in.domain[3] - in.domain[0]), slabs,
-                best.wall, best.cpu, best.hash == oneSlab ? "yes" : "NO", static_cast<unsigned long long>(best.hash));
+    std::printf(
+        "  %d x %d x %d, band %.1f voxels, %d slab(s): wall %.3f s, CPU %.3f s, the same bytes as one "
+        "slab: %s (hash %016llx)\n",
+        in.size[0], in.size[1], in.size[2],
+        in.maximumDistance * static_cast<float>(in.size[0] - 1) / (in.domain[3] - in.domain[0]), slabs,
+        best.wall, best.cpu, best.hash == oneSlab ? "yes" : "NO", static_cast<unsigned long long>(best.hash));
 }
 
 } // namespace

@@ -60,8 +60,8 @@ public:
     // The state report.
     void CptPrintInfo3D(std::ostream& out) const;
     // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
-    // and boundary vertices whose reach meets the layers are appended to the lists. Unsigned flag: only its low byte counts. False when
-    // the poll asked to stop (the grids then hold part of the transform).
+    // and boundary vertices whose reach meets the layers are appended to the lists. Unsigned flag: only its
+    // low byte counts. False when the poll asked to stop (the grids then hold part of the transform).
     bool CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges, std::vector<int>& boundaryVertices);
     // Gives the grid points around the listed boundary elements unsigned distances where they are strictly
     // nearer than what is stored. False when the poll asked to stop.

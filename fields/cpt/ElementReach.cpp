@@ -7,7 +7,8 @@
 namespace cpt
 {
 
-ElementReach::ElementReach(const BRep& brep, const geom::RegularGrid<3, float>& lattice, float maximumDistance)
+ElementReach::ElementReach(const BRep& brep, const geom::RegularGrid<3, float>& lattice,
+                           float maximumDistance)
     : m_brep(brep), m_spacingZ(lattice.getSpacing()[2]), m_tolerance(lattice.getLengthEpsilon())
 {
     m_reach = maximumDistance + m_spacingZ;
@@ -18,7 +19,8 @@ ElementReach::ElementReach(const BRep& brep, const geom::RegularGrid<3, float>& 
 
 ZSpan ElementReach::grown(float low, float high, float reach) const
 {
-    const float rounding = 64 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(low), std::fabs(high));
+    const float rounding =
+        64 * std::numeric_limits<float>::epsilon() * std::max(std::fabs(low), std::fabs(high));
     const float by = reach + m_slack + rounding;
     return {low - by, high + by};
 }
@@ -30,10 +32,10 @@ ZSpan ElementReach::face(int j) const
     const Point& c = m_brep.getVertex(m_brep.getFaceCorner(j, 2));
     // A corner of angle t moves out by tolerance / sin(t / 2) <= tolerance * pi * (longest side)^2 /
     // (twice the area).
-    const float longest = std::max({ads::dot(b - a, b - a), ads::dot(c - b, c - b),
-                                    ads::dot(a - c, a - c)});
+    const float longestSquared =
+        std::max({ads::dot(b - a, b - a), ads::dot(c - b, c - b), ads::dot(a - c, a - c)});
     const float twiceArea = ads::magnitude(ads::cross(b - a, c - a));
-    const float corner = m_tolerance * 3.1416f * longest / twiceArea;
+    const float corner = m_tolerance * 3.1416f * longestSquared / twiceArea;
     if (!(corner <= 0.25f * m_spacingZ))
         return {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
     return grown(std::min({a[2], b[2], c[2]}), std::max({a[2], b[2], c[2]}), m_reach);

@@ -36,7 +36,7 @@ private:
     ZSpan grown(float low, float high, float reach) const;
 
     const BRep& m_brep;
-    float m_reach;     // the maximum distance and a spacing along z
+    float m_reach; // the maximum distance and a spacing along z
     float m_spacingZ;
     float m_tolerance; // the lattice's length tolerance
     float m_slack;     // the rounding of the lattice's locations and index coordinates

@@ -70,9 +70,9 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         return SlabsOutcome::kFailed;
     }
     // Slabs of about equal work: the surface seldom spreads evenly along z.
-    const geom::RegularGrid<3, float> lattice({{distance.GetSizeX(), distance.GetSizeY(), distance.GetSizeZ()}},
-                                              {{domain[0], domain[1], domain[2]}},
-                                              {{domain[3], domain[4], domain[5]}});
+    const geom::RegularGrid<3, float> lattice(
+        {{distance.GetSizeX(), distance.GetSizeY(), distance.GetSizeZ()}},
+        {{domain[0], domain[1], domain[2]}}, {{domain[3], domain[4], domain[5]}});
     const std::vector<int> bounds =
         BalancedSlabPlanes(brep, lattice, maximumDistance, planes, kLayersPerPlane, slabCount);
     PointGrid noGradient;
