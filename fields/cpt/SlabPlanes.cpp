@@ -60,6 +60,7 @@ std::vector<double> PlaneWork(const BRep& brep, const geom::RegularGrid<3, float
 std::vector<int> BalancedSlabPlanes(const BRep& brep, const geom::RegularGrid<3, float>& lattice,
                                     float maximumDistance, int planes, int layersPerPlane, int slabCount)
 {
+    planes = std::max(planes, 1);
     slabCount = std::clamp(slabCount, 1, planes);
     const std::vector<double> work = PlaneWork(brep, lattice, maximumDistance, planes, layersPerPlane);
     double total = 0;
