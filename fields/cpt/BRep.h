@@ -43,6 +43,10 @@ public:
     // The record of face j.
     Face makeFace(int j) const;
 
+    // The vertex of corner c (0..2) of face j, and the vertices edge k joins (those makeEdge reads).
+    int getFaceCorner(int j, int c) const { return m_halfEdges[m_faces[j][c]].first; }
+    const std::pair<int, int>& getEdgeEnds(int k) const { return m_halfEdges[2 * k]; }
+
     int getVertexCount() const { return static_cast<int>(m_vertices.size()); }
     int getEdgeCount() const { return static_cast<int>(m_halfEdges.size() / 2); }
     int getFaceCount() const { return static_cast<int>(m_faces.size()); }

@@ -3,6 +3,7 @@
 #include "fields/cpt/PassProgress.h"
 #include "toolbox/CProgressPoll.h"
 
+#include <algorithm>
 #include <new>
 
 namespace cpt
@@ -81,7 +82,10 @@ bool ClosestPointTransform3D::CptCompute3D(int unsignedFlag, std::vector<Edge>& 
     if (!m_grid.reset())
         throw std::bad_alloc();
     const int mode = (unsignedFlag & 0xff) ? 1 : 0;
-    if (!scanFaces(mode) || !scanEdges(mode, boundaryEdges) || !scanVertices(mode, boundaryVertices))
+    findLayerSpan();
+    const ElementReach reach(brep(), m_grid.lattice(), m_maximumDistance);
+    if (!scanFaces(mode, reach) || !scanEdges(mode, reach, boundaryEdges) ||
+        !scanVertices(mode, reach, boundaryVertices))
         return false;
     m_computed = true;
     return true;
@@ -92,15 +96,26 @@ bool ClosestPointTransform3D::goOn()
     return !(m_stop && m_stop->load(std::memory_order_relaxed)) && CProgressPoll::GoOn(m_poll);
 }
 
-bool ClosestPointTransform3D::scanFaces(int mode)
+void ClosestPointTransform3D::findLayerSpan()
+{
+    const geom::RegularGrid<3, float>& lattice = m_grid.lattice();
+    const int first = std::max(m_zFirst, 0), last = std::min(m_zLast, lattice.getExtents()[2] - 1);
+    m_zFrom = lattice.location({{0, 0, first}})[2];
+    m_zTo = lattice.location({{0, 0, last}})[2];
+}
+
+bool ClosestPointTransform3D::scanFaces(int mode, const ElementReach& reach)
 {
     const int count = brep().getFaceCount();
     PassProgress progress(*m_log, "\tCalculating cpt for faces... ", count, "\t\t");
     for (int j = 0; j < count; ++j)
     {
-        const Face face = brep().makeFace(j);
-        face.buildPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
-        scanInto(face, mode);
+        if (reaches(reach.face(j)))
+        {
+            const Face face = brep().makeFace(j);
+            face.buildPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
+            scanInto(face, mode);
+        }
         progress.step(j);
         if (!goOn())
             return false;
@@ -109,14 +124,14 @@ bool ClosestPointTransform3D::scanFaces(int mode)
     return true;
 }
 
-bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdges)
+bool ClosestPointTransform3D::scanEdges(int mode, const ElementReach& reach, std::vector<Edge>& boundaryEdges)
 {
     const int count = brep().getEdgeCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for edges... ", count, "\t\t");
     Edge first, second;
     for (int k = 0; k < count; ++k)
     {
-        const int records = brep().makeEdge(k, first, second);
+        const int records = reaches(reach.edge(k)) ? brep().makeEdge(k, first, second) : 0;
         if (records == 2)
         {
             boundaryEdges.push_back(first);
@@ -135,7 +150,8 @@ bool ClosestPointTransform3D::scanEdges(int mode, std::vector<Edge>& boundaryEdg
     return true;
 }
 
-bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryVertices)
+bool ClosestPointTransform3D::scanVertices(int mode, const ElementReach& reach,
+                                           std::vector<int>& boundaryVertices)
 {
     const int count = brep().getVertexCount();
     PassProgress progress(*m_log, "\n\tCalculating cpt for vertices... ", count, "\t");
@@ -143,27 +159,33 @@ bool ClosestPointTransform3D::scanVertices(int mode, std::vector<int>& boundaryV
     std::vector<Point> scratch;
     for (int i = 0; i < count; ++i)
     {
-        if (brep().makeVertex(i, vertex, scratch))
+        if (reaches(reach.vertex(i)))
         {
-            if (!vertex.isAllAbove())
-            {
-                vertex.buildConvexPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
-                scanInto(vertex, mode);
-            }
-            if (!vertex.isAllBelow())
-            {
-                vertex.buildConcavePolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
-                scanInto(vertex, mode);
-            }
+            if (brep().makeVertex(i, vertex, scratch))
+                scanVertex(vertex, mode);
+            else
+                boundaryVertices.push_back(i);
         }
-        else
-            boundaryVertices.push_back(i);
         progress.step(i);
         if (!goOn())
             return false;
     }
     progress.finish();
     return true;
+}
+
+void ClosestPointTransform3D::scanVertex(Vertex& vertex, int mode)
+{
+    if (!vertex.isAllAbove())
+    {
+        vertex.buildConvexPolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
+        scanInto(vertex, mode);
+    }
+    if (!vertex.isAllBelow())
+    {
+        vertex.buildConcavePolyhedron(m_polyhedron, m_maximumDistance, m_grid.lattice());
+        scanInto(vertex, mode);
+    }
 }
 
 bool ClosestPointTransform3D::CptBoundaryUnsigned3D(const std::vector<Edge>& boundaryEdges,

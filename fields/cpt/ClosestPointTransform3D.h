@@ -1,6 +1,7 @@
 #pragma once
 
 #include "fields/cpt/BRep.h"
+#include "fields/cpt/ElementReach.h"
 #include "fields/cpt/Grid.h"
 #include "fields/cpt/PolyhedronScan.h"
 
@@ -34,7 +35,8 @@ public:
     // (the default) for none. It must outlive the calls.
     void setStop(const std::atomic<bool>* stop) { m_stop = stop; }
     // Limits the passes to the lattice layers first..last (z index): only their grid points are written, each
-    // as the whole transform writes it. Default: every layer.
+    // as the whole transform writes it, and an element whose reach (ElementReach) misses the layers is
+    // passed over without building its region. Default: every layer.
     void setLayers(int first, int last) { m_zFirst = first, m_zLast = last; }
 
     // Nothing beyond the maximum distance is computed.
@@ -58,8 +60,8 @@ public:
     // The state report.
     void CptPrintInfo3D(std::ostream& out) const;
     // Resets the grids and scans faces, interior edges and vertices; open boundary edges (two records each)
-    // and boundary vertices are appended to the lists. Unsigned flag: only its low byte counts. False when
-    // the poll asked to stop (the grids then hold part of the transform).
+    // and boundary vertices whose reach meets the layers are appended to the lists. Unsigned flag: only its
+    // low byte counts. False when the poll asked to stop (the grids then hold part of the transform).
     bool CptCompute3D(int unsignedFlag, std::vector<Edge>& boundaryEdges, std::vector<int>& boundaryVertices);
     // Gives the grid points around the listed boundary elements unsigned distances where they are strictly
     // nearer than what is stored. False when the poll asked to stop.
@@ -77,9 +79,14 @@ private:
                     [&](int i, int j, int k) { m_grid.update(i, j, k, element, m_maximumDistance, mode); });
     }
     bool goOn();
-    bool scanFaces(int mode);
-    bool scanEdges(int mode, std::vector<Edge>& boundaryEdges);
-    bool scanVertices(int mode, std::vector<int>& boundaryVertices);
+    // Whether an element of the given reach can give a grid point of the layers a value.
+    bool reaches(const ZSpan& span) const { return !span.misses(m_zFrom, m_zTo); }
+    void findLayerSpan();
+    bool scanFaces(int mode, const ElementReach& reach);
+    bool scanEdges(int mode, const ElementReach& reach, std::vector<Edge>& boundaryEdges);
+    bool scanVertices(int mode, const ElementReach& reach, std::vector<int>& boundaryVertices);
+    // The pyramids of a vertex's convex and concave sides (those it has).
+    void scanVertex(Vertex& vertex, int mode);
 
     std::ostream m_null{nullptr};
     std::ostream* m_log;
@@ -87,6 +94,9 @@ private:
     const std::atomic<bool>* m_stop = nullptr;
     int m_zFirst = 0;
     int m_zLast = std::numeric_limits<int>::max();
+    // The Cartesian z of the first and the last layer written, as the lattice places their grid points.
+    float m_zFrom = 0;
+    float m_zTo = 0;
     float m_maximumDistance = 0;
     float m_domain[6] = {0, 0, 0, 0, 0, 0};
     Grid m_grid;

@@ -2,6 +2,7 @@
 
 #include "fields/RunInParts.h"
 #include "fields/cpt/ClosestPointTransform3D.h"
+#include "fields/cpt/SlabPlanes.h"
 
 #include <algorithm>
 #include <memory>
@@ -13,6 +14,9 @@ namespace cpt
 
 namespace
 {
+
+// The layers along z of a plane of the grids' blocks.
+constexpr int kLayersPerPlane = 4;
 
 // The grids of one slab past the first, empty at the lattice's size with the given grids' defaults.
 struct SlabGrids
@@ -65,6 +69,12 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         error = brep.error();
         return SlabsOutcome::kFailed;
     }
+    // Slabs of about equal work: the surface seldom spreads evenly along z.
+    const geom::RegularGrid<3, float> lattice(
+        {{distance.GetSizeX(), distance.GetSizeY(), distance.GetSizeZ()}},
+        {{domain[0], domain[1], domain[2]}}, {{domain[3], domain[4], domain[5]}});
+    const std::vector<int> bounds =
+        BalancedSlabPlanes(brep, lattice, maximumDistance, planes, kLayersPerPlane, slabCount);
     PointGrid noGradient;
     const auto run = [&](int s, const CPartsGoOn& goOn)
     {
@@ -72,7 +82,8 @@ SlabsOutcome TransformInSlabs(int slabCount, const float domain[6], float maximu
         transform.setLog(s == 0 ? log : nullptr);
         transform.setStop(goOn.Stop());
         transform.setPoll(goOn.Poll());
-        transform.setLayers(4 * (planes * s / slabCount), 4 * (planes * (s + 1) / slabCount) - 1);
+        transform.setLayers(kLayersPerPlane * bounds[static_cast<std::size_t>(s)],
+                            kLayersPerPlane * bounds[static_cast<std::size_t>(s) + 1] - 1);
         transform.CptSetParameters3D(maximumDistance);
         if (s == 0)
             transform.CptSetGrid3D(domain, distance, secondDistance, separation, valid, noGradient, closestPoint,
