@@ -315,7 +315,8 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
                     result == CSpeciesAverageResult::Done ? "done" : "NOT DONE", run, loadBefore, Load());
         std::istringstream lines(log.str());
         for (std::string line; std::getline(lines, line);)
-            if (line.find("Counted the meshes beyond") != std::string::npos)
+            if (line.find("Counted the meshes beyond") != std::string::npos ||
+                line.find("open rims span") != std::string::npos)
                 std::printf("  %s\n", line.c_str());
         Report(strip, run, cpuAtEnd, resolution, list.GetCount());
         std::fflush(stdout);

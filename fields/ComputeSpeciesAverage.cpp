@@ -3,7 +3,9 @@
 #include "fields/BlendBlobDriver.h"
 #include "fields/CExtremalBlob.h"
 #include "fields/FieldsInOrder.h"
+#include "fields/OpenRimArea.h"
 #include "fields/PlaceInAtlasFrame.h"
+#include "fields/SpeciesAverageBar.h"
 
 #include "morphometrics/MultiMeshLoaders.h"
 
@@ -118,17 +120,27 @@ CSpeciesAverageResult Pass(const std::string& path, int step, const CSpeciesAver
                              failure.empty() ? "the pass over " + path + " failed." : failure);
 }
 
-// Fits the frame of the atlas: the similarity that carries the atlas's aligned copy (item 0 of the
-// sequence blob) onto the atlas as stored. When either cannot be read or the fit fails, the frame stays
-// unfitted (the average and its words then keep the blended frame).
-void FitAtlasFrame(const CSpeciesAverageInput& input, CAtlasFrame& frame)
+// Fits the frame of the atlas: the similarity that carries the atlas's aligned copy (the first of aligned)
+// onto the atlas as stored. When either cannot be read or the fit fails, the frame stays unfitted (the
+// average and its words then keep the blended frame).
+void FitAtlasFrame(const CSpeciesAverageInput& input, const std::vector<CMesh>& aligned, CAtlasFrame& frame)
 {
-    std::vector<CMesh> aligned;
     CMesh atlas;
     CMeshBlend::CMeshInterface* storage = input.specimens->Get(0);
-    if (ExtractBlobMeshes(0, input.folder + input.fileName, aligned) != -1 && !aligned.empty() &&
-        storage != nullptr && storage->LoadMesh(atlas))
+    if (!aligned.empty() && storage != nullptr && storage->LoadMesh(atlas))
         frame.Fit(aligned.front(), atlas);
+}
+
+// Tells the strip's bar how open the aligned specimens are (OpenRimArea) by a report of kOpenRimReport, the
+// alignment's last (CSpeciesAverageBar foresees the fields' count beyond their bands and the openings' trim
+// from it); says it in the log. False when work asked to stop.
+bool ReportOpenRims(const CSpeciesAverageInput& input, const std::vector<CMesh>& aligned,
+                    const CProgressManager& work, std::ostream* log)
+{
+    const float area = std::min(OpenRimArea(aligned, input.resolution), static_cast<float>(kOpenRimReport));
+    if (log)
+        *log << "The specimens' open rims span " << area << " square voxels between them.\n";
+    return work.SetProgress(static_cast<int>(area), kOpenRimReport);
 }
 
 // Moves the average and the places of the lacking parts from the blended space into the atlas's frame.
@@ -347,10 +359,17 @@ CSpeciesAverageResult ComputeSpeciesAverage(const CSpeciesAverageInput& input,
     Result result = Align(input, work, options);
     if (result != Result::Done)
         return result;
+    ClosingWords words;
+    {
+        std::vector<CMesh> aligned;
+        if (ExtractBlobMeshes(0, path, aligned) == -1)
+            aligned.clear();
+        FitAtlasFrame(input, aligned, words.frame);
+        if (!ReportOpenRims(input, aligned, work, log))
+            return Result::Cancelled;
+    }
     if (!progress.SetProgress(2, 5))
         return Result::Cancelled;
-    ClosingWords words;
-    FitAtlasFrame(input, words.frame);
     std::string clampNotice;
     if ((result = Pass(path, 2, input, work, options, log, words, &clampNotice)) != Result::Done)
         return result;

@@ -27,10 +27,16 @@ constexpr double kManyThreadsSurfaceCpu = 1.12;
 constexpr double kManyThreadsFieldSeconds = 0.2;
 // On open scans the surface step's work grows with the count beyond the bands: the openings' trim and the
 // measures search the scans as far as the count does, over a surface of as many vertices as the lattice's
-// layer. Its CPU seconds per CPU second of the count at resolution 300 (0.86-1.0 on scans cut 18 and 30
+// layer. Its CPU seconds per CPU second of the count at resolution 300 (0.56-0.82 on scans cut 18 and 30
 // voxels apart, bench/SpeciesAverageTimeLeftBench), falling steeply below it (the fifth power of the
 // resolution, a fit): at 150 the surface took its usual work, whatever the count.
-constexpr double kOpenSurfaceAt300 = 0.9;
+constexpr double kOpenSurfaceAt300 = 0.7;
+// The count beyond the bands' CPU seconds on four threads or more per square voxel of wall between the
+// specimens' rims (OpenRimArea) at resolution 300, growing with the resolution (the band's nodes across
+// the strip, each a search as far as the other rim): scans cut 18 and 30 voxels (of 150) apart at 150 and
+// 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). On one thread the
+// same count takes kManyThreadsFieldCpu times fewer CPU seconds.
+constexpr double kCountPerOpenArea = 0.00082;
 // The steps after the fields take their usual work times the fields' work over theirs, within these.
 constexpr double kLeastScale = 0.5;
 constexpr double kMostScale = 2;
@@ -56,6 +62,9 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
     : m_work(SpeciesAverageWork(resolution, specimens, threads)),
       m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, 5)),
+      m_openCountPerArea(kCountPerOpenArea * std::clamp(resolution, 2, 2048) / 300.0 *
+                         (1 + (kManyThreadsFieldCpu - 1) * std::clamp((threads - 1) / 3.0, 0.0, 1.0)) /
+                         kManyThreadsFieldCpu),
       m_fieldsInTurn(threads == 1), m_threads(std::max(threads, 1))
 {
 }
@@ -116,6 +125,11 @@ int CSpeciesAverageBar::Inner(int inner, int innerTotal, double seconds, double 
 
 int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double cpuSeconds)
 {
+    if (innerTotal == kOpenRimReport)
+    {
+        m_openCount = m_openCountPerArea * std::max(inner, 0);
+        return Show(seconds, cpuSeconds);
+    }
     if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
     {
         const double cpu = cpuSeconds - m_stepCpu;
@@ -128,10 +142,15 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
         {
             if (inner > m_stretchDone)
             {
-                const double share = static_cast<double>(inner) / innerTotal;
+                // Its first parts go faster than the rest: the work its pace so far implies weighs in as
+                // its share done, the work the open rims foresee for the rest.
+                const double share = static_cast<double>(inner) / innerTotal,
+                             paced = (cpu - m_stretchCpu) / share;
                 m_stretchDone = inner, m_reportCpu = cpu;
-                m_fields = cpu + (cpu - m_stretchCpu) * (1 - share) / share;
-                m_countWork = m_fields - m_stretchCpu;
+                m_countWork = m_openCount > 0
+                                  ? std::max(share * paced + (1 - share) * m_openCount, cpu - m_stretchCpu)
+                                  : paced;
+                m_fields = m_stretchCpu + m_countWork;
             }
             return Show(seconds, cpuSeconds);
         }
@@ -158,9 +177,14 @@ double CSpeciesAverageBar::FieldsScaleWork(double cpu) const
     return m_countWork > 0 ? m_stretchCpu : cpu;
 }
 
+double CSpeciesAverageBar::CountWork() const
+{
+    return m_countWork > 0 ? m_countWork : m_openCount;
+}
+
 double CSpeciesAverageBar::SurfaceWork(double scale) const
 {
-    return m_step <= 2 ? std::max(m_work[2] * scale, m_openSurface * m_countWork) : m_surfaceWork;
+    return m_step <= 2 ? std::max(m_work[2] * scale, m_openSurface * CountWork()) : m_surfaceWork;
 }
 
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
@@ -204,6 +228,9 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     // Once the fields' reports measure them, the least left is a part of what was left at the last report.
     const double least = kLeastLeft * (m_step == 2 && m_fields > 0 ? m_fields - m_reportCpu : usual(m_step));
     double work = std::max({usual(m_step) - cpu, least, m_step == 2 ? FieldsLeastLeft(cpu) : 0});
+    // The count beyond the bands, not measured yet, comes after the fields' work as the open rims foresee it.
+    if (m_step == 2 && m_countWork == 0)
+        work += std::max(0.0, m_openCount - (m_stretchTotal != 0 ? cpu - m_stretchCpu : 0));
     for (int step = m_step + 1; step <= 5; ++step)
         work += usual(step);
     // A rate of almost nothing (a stopped process) still leaves a finite time.

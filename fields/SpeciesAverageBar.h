@@ -6,6 +6,10 @@
 // The strip's bar of a species average runs to kSpeciesAverageBar.
 constexpr int kSpeciesAverageBar = 1000;
 
+// The total of the alignment's last report, which says how open the specimens are: inner is their
+// OpenRimArea in square voxels (ComputeSpeciesAverage).
+constexpr int kOpenRimReport = 1 << 30;
+
 // The usual work of steps 1 to 5 of ComputeSpeciesAverage's progress, in CPU seconds of the whole process,
 // for specimens at resolution with the passes on threads: the fields grow with the specimens and the
 // lattice's layer, the surface with the lattice and the scans it is measured against; on several threads
@@ -22,14 +26,17 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // threads the machine gives the run, whatever its load. The steps after the fields take their usual work
 // times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
 // the fields are done, as they took before the count beyond the bands; while they run, as the fields added
-// measure it (one thread), or as they took so far once they run past their usual work. On open scans (a
-// count beyond the bands reported) the surface step takes at least what the count's work implies: its trim
-// across the openings and its measures grow with the count, far past the surface's usual work. The fields'
-// inner reports give the share of their work done (Progress): the work left in them is what that share
-// implies at the pace so far, and never less than the share of the next report, not done yet, implies (so
-// fields that run far past their usual work show the time their own progress says). Reports of kFarScanParts
-// parts give the share done of the fields' last stretch (the count beyond the bands), measured from its own
-// start: the fields' work left is what is left of it at its pace so far. Before a rate is known (the
+// measure it (one thread), or as they took so far once they run past their usual work. On open scans (a count
+// beyond the bands reported) the surface step takes at least what the count's work implies: its trim across
+// the openings and its measures grow with the count, far past the surface's usual work. A report of
+// kOpenRimReport at the alignment's end says how open the specimens are: until the count begins, its work is
+// foreseen from that (the strip of wall between their rims, times the band), and the surface's with it. The
+// fields' inner reports give the share of their work done (Progress): the work left in them is what that
+// share implies at the pace so far, and never less than the share of the next report, not done yet, implies
+// (so fields that run far past their usual work show the time their own progress says). Reports of
+// kFarScanParts parts give the share done of the fields' last stretch (the count beyond the bands), measured
+// from its own start: the fields' work left is what is left of it at its pace so far (on open specimens, that
+// pace weighed by its share done against the count the open rims foresee). Before a rate is known (the
 // alignment, and the first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no
 // time. Never goes back, and stays below the end until step 5 (past it, the end). Thread-safe: the inner work
 // reports from several threads.
@@ -78,6 +85,9 @@ private:
     // came before their last stretch (the count beyond the bands grows with open scans, not with the
     // surface).
     double FieldsScaleWork(double cpu) const;
+    // The count beyond the bands' work: as its reports measure it once it began, else as the open rims
+    // foresee it (0 on closed specimens).
+    double CountWork() const;
     // The surface step's work: its usual work times scale, or on open scans (a count beyond the bands
     // measured) what the count's work implies, whichever is more; once it runs, as foreseen when it began.
     double SurfaceWork(double scale) const;
@@ -85,8 +95,9 @@ private:
     std::array<double, 2> Now();
 
     const CSpeciesAverageWork m_work;
-    const double m_openSurface; // the surface's work on open scans per CPU second of the count
-    const bool m_fieldsInTurn;  // one thread: the fields are computed one after another
+    const double m_openSurface;      // the surface's work on open scans per CPU second of the count
+    const double m_openCountPerArea; // the count's work per square voxel between the rims
+    const bool m_fieldsInTurn;       // one thread: the fields are computed one after another
     const int m_threads;
     std::mutex m_mutex;
     int m_step = 0;         // guarded by m_mutex
@@ -104,6 +115,7 @@ private:
     int m_stretchDone = 0;   // its last report; guarded by m_mutex
     double m_stretchCpu = 0; // the CPU seconds into the fields when it began; guarded by m_mutex
     double m_countWork = 0;  // the count beyond the bands' work as its reports measure it; guarded by m_mutex
+    double m_openCount = 0;  // the count's work foreseen from the open rims; guarded by m_mutex
     double m_surfaceWork = 0;        // the surface step's work foreseen when it began; guarded by m_mutex
     bool m_started = false;          // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex

@@ -1,4 +1,5 @@
 #include "morphometrics/LandmarksBeyondRims.h"
+#include "morphometrics/RimEdges.h"
 
 #include "landmarks/CLandmarkData.h"
 
@@ -16,49 +17,6 @@ namespace
 {
 
 using Point = Toolbox::CPoint<float>;
-
-// An edge of one set triangle of mesh (the scan's open rim): its corners, and the way out of the triangle
-// across it, in the triangle's plane.
-struct CRimEdge
-{
-    Point a, b;
-    Toolbox::CVector<float> out;
-};
-
-std::vector<CRimEdge> RimEdges(const CMesh& mesh)
-{
-    std::unordered_map<std::uint64_t, std::pair<int, int>> uses; // uses, and the last triangle
-    const auto key = [](int a, int b)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(std::min(a, b))) << 32) |
-               static_cast<std::uint32_t>(std::max(a, b));
-    };
-    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
-        if (mesh.IsTriangleSet(t))
-            for (int k = 0; k < 3; ++k)
-            {
-                auto& [count, triangle] =
-                    uses[key(mesh.GetTriangle(t).GetVertex(k), mesh.GetTriangle(t).GetVertex((k + 1) % 3))];
-                ++count, triangle = t;
-            }
-    std::vector<CRimEdge> edges;
-    for (const auto& [edge, use] : uses)
-        if (use.first == 1)
-        {
-            const int a = static_cast<int>(edge >> 32), b = static_cast<int>(edge & 0xffffffffu);
-            int c = a;
-            for (int k = 0; k < 3; ++k)
-                if (const int v = mesh.GetTriangle(use.second).GetVertex(k); v != a && v != b)
-                    c = v;
-            const Point &pa = mesh.GetVertex(a), &pb = mesh.GetVertex(b), &pc = mesh.GetVertex(c);
-            const auto ab = pb - pa, ac = pc - pa;
-            const float length = ab.SquaredLength();
-            // The part of a to c across the edge, turned around: out of the triangle.
-            const auto across = length > 0 ? ac - ab * (ac.Dot(ab) / length) : ac;
-            edges.push_back({pa, pb, across * -1.0f});
-        }
-    return edges;
-}
 
 // The present surface points of data (those PresentSurfacePoints gives) with their point indices.
 std::vector<std::pair<int, Point>> IndexedSurfacePoints(const CLandmarkData& data)

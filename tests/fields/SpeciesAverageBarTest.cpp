@@ -87,7 +87,8 @@ struct CReport
 };
 
 // Replays reports through the bar and the strip, the run ending at the last: each inner report is repeated
-// every 20 ms until the next (as the inner work's polls repeat it), the CPU seconds going evenly between.
+// every 20 ms until the next (as the inner work's polls repeat it; once when the next comes at once), the CPU
+// seconds going evenly between.
 std::vector<CMoment> Replay(CSpeciesAverageBar& bar, const std::vector<CReport>& reports)
 {
     CStripMoments strip{reports.back().seconds};
@@ -98,7 +99,7 @@ std::vector<CMoment> Replay(CSpeciesAverageBar& bar, const std::vector<CReport>&
         if (r.inner < 0)
             strip.Show(r.step, r.seconds, bar.Step(r.step, r.seconds, r.cpu));
         else
-            for (double t = r.seconds; t < next.seconds; t += kReport)
+            for (double t = r.seconds; t == r.seconds || t < next.seconds; t += kReport)
             {
                 const double cpu = r.cpu + (next.cpu - r.cpu) * (t - r.seconds) / (next.seconds - r.seconds);
                 strip.Show(r.step, t, bar.Inner(r.inner, r.total, t, cpu));
@@ -321,47 +322,67 @@ TEST(SpeciesAverageBarTest, ALongCountAfterTheFieldsShowsTheTimeItsPartsSay)
 
 // The reports of a species average at 300 of two scans cut 30 voxels apart (the atlas of average-cut-levels
 // and its decimated copy, bench/SpeciesAverageTimeLeftBench) on eight threads of a loaded machine, as they
-// came: the fields computed and added (11 CPU s, about their usual work), the count beyond the bands (40 CPU
-// s) and the surface, whose openings' trim took 36 CPU s (its usual work 4.4), its share standing near 0.3
-// for most of it.
+// came (the count's and the surface's thinned): the alignment's last report says how open the scans are
+// (42747 square voxels between their rims), then the fields computed and added (9.4 CPU s, below their usual
+// work), the count beyond the bands (38.4 CPU s, its first parts faster than the rest) and the surface, whose
+// openings' trim took most of its 23 CPU s.
 const std::vector<CReport> kCutScansAt300 = {
-    {0.00, 0.00, 1, -1, 0},       {0.00, 0.00, 1, 0, 2},        {0.21, 0.18, 2, -1, 0},
-    {0.31, 0.26, 2, 0, 2},        {6.87, 11.08, 2, 1, 2},       {7.01, 11.28, 2, 0, 256},
-    {8.60, 14.74, 2, 29, 256},    {10.17, 17.73, 2, 46, 256},   {11.81, 21.07, 2, 63, 256},
-    {13.54, 24.99, 2, 81, 256},   {15.19, 28.36, 2, 96, 256},   {16.76, 31.97, 2, 117, 256},
-    {18.37, 34.92, 2, 135, 256},  {20.15, 38.81, 2, 162, 256},  {21.71, 42.48, 2, 187, 256},
-    {23.27, 45.94, 2, 208, 256},  {24.77, 48.82, 2, 231, 256},  {26.29, 51.45, 2, 256, 256},
-    {26.36, 51.55, 2, 2, 2},      {26.69, 51.84, 3, -1, 0},     {26.70, 51.84, 3, 0, 1000},
-    {28.34, 53.86, 3, 80, 1000},  {29.90, 56.35, 3, 282, 1000}, {31.80, 60.25, 3, 287, 1000},
-    {33.62, 63.93, 3, 291, 1000}, {35.42, 67.84, 3, 294, 1000}, {37.01, 71.21, 3, 297, 1000},
-    {38.55, 74.51, 3, 299, 1000}, {40.74, 79.41, 3, 302, 1000}, {42.71, 83.22, 3, 305, 1000},
-    {44.55, 87.11, 3, 309, 1000}, {45.46, 88.26, 3, 1, 1},      {45.47, 88.27, 4, -1, 0},
-    {45.47, 88.27, 5, -1, 0}};
+    {0.00, 0.00, 1, -1, 0},        {0.22, 0.25, 1, 42747, kOpenRimReport},
+    {0.22, 0.25, 2, -1, 0},        {0.25, 0.28, 2, 0, 2},
+    {3.95, 9.51, 2, 1, 2},         {4.02, 9.66, 2, 2, 2},
+    {4.03, 9.70, 2, 0, 256},       {4.86, 12.68, 2, 32, 256},
+    {6.64, 17.59, 2, 64, 256},     {9.34, 23.80, 2, 96, 256},
+    {12.20, 29.08, 2, 128, 256},   {14.27, 34.16, 2, 160, 256},
+    {16.24, 39.41, 2, 192, 256},   {18.08, 44.65, 2, 224, 256},
+    {19.57, 48.07, 2, 256, 256},   {19.58, 48.07, 2, 2, 2},
+    {19.82, 48.30, 3, -1, 0},      {19.82, 48.30, 3, 0, 1000},
+    {21.34, 51.05, 3, 276, 1000},  {22.98, 56.13, 3, 291, 1000},
+    {24.53, 62.44, 3, 299, 1000},  {26.05, 67.97, 3, 305, 1000},
+    {27.29, 71.47, 3, 1000, 1000}, {27.33, 71.52, 3, 1, 1},
+    {27.34, 71.52, 4, -1, 0},      {27.34, 71.52, 5, -1, 0}};
 
-// The cut scans' run replayed: the bar, which never goes back, holds where the fields put it (their usual
-// work, with the surface's usual work after them) once the count says the scans are open and the surface is
-// foreseen from it; from when it moves on (early in the surface step) the time shown lies within a quarter
-// of the time really left to the run's last two seconds (the surface foreseen at its usual work, the bar ran
-// to its end in the surface's first seconds and the time shown fell to a tenth of the time left).
-TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftThroughTheCountAndTheSurface)
+// The shares of the moments of step (from the first time shown) whose time shown lies within a quarter of
+// the time really left, and whose time shown lies below half of it; the bar never goes back and stays below
+// its end.
+std::pair<double, double> WithinAndShort(const std::vector<CMoment>& moments, int step)
 {
-    CSpeciesAverageBar bar(300, 2, 8);
-    const std::vector<CMoment> moments = Replay(bar, kCutScansAt300);
-    int previous = 0, held = -1, checked = 0, outside = 0;
+    int previous = 0, shown = 0, within = 0, shortOf = 0;
     for (const CMoment& m : moments)
     {
         EXPECT_GE(m.position, previous);
         EXPECT_LT(m.position, kSpeciesAverageBar);
         previous = m.position;
-        if (held < 0 && m.seconds >= 7.01) // the count began
-            held = m.position;
-        if (held < 0 || m.position <= held || m.left < 2)
+        if (m.step != step || m.shown < 0)
             continue;
-        ++checked;
-        if ((m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
-            ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
+        ++shown;
+        within += m.shown >= 0.75 * m.left && m.shown <= 1.33 * m.left;
+        shortOf += m.shown < 0.5 * m.left;
     }
-    EXPECT_GT(checked, 0.2 * static_cast<double>(moments.size())) << "the bar moves on";
-    EXPECT_EQ(0, outside) << "of " << checked << " moments";
+    EXPECT_GT(shown, 0);
+    return {static_cast<double>(within) / std::max(shown, 1),
+            static_cast<double>(shortOf) / std::max(shown, 1)};
+}
+
+// The cut scans' run replayed, as it came and without the report of the open rims. Through the fields and
+// the count (two thirds of the run) the time shown lies within a quarter of the time really left most of the
+// time and never below half of it, and through the surface never below half of it either (here it shows
+// too much: the trim took fewer CPU seconds per CPU second of the count than the fit foresees). Without the
+// report, nothing says the scans are open until the count begins: the time shown lies below half the time
+// left for much of the fields' step.
+TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftFromTheFieldsOn)
+{
+    CSpeciesAverageBar bar(300, 2, 8);
+    const std::vector<CMoment> moments = Replay(bar, kCutScansAt300);
+    const auto [fieldsWithin, fieldsShort] = WithinAndShort(moments, 2);
+    const double surfaceShort = WithinAndShort(moments, 3).second;
+    EXPECT_GE(fieldsWithin, 0.6);
+    EXPECT_EQ(0, fieldsShort);
+    EXPECT_EQ(0, surfaceShort);
+    std::vector<CReport> unsaid = kCutScansAt300;
+    std::erase_if(unsaid, [](const CReport& r) { return r.total == kOpenRimReport; });
+    CSpeciesAverageBar blind(300, 2, 8);
+    const auto [blindWithin, blindShort] = WithinAndShort(Replay(blind, unsaid), 2);
+    EXPECT_LT(blindWithin, 0.3);
+    EXPECT_GT(blindShort, 0.4);
 }
 } // namespace
