@@ -15,6 +15,6 @@ struct CRimEdge
     Toolbox::CVector<float> out;
 };
 
-// The open rim of mesh: every edge that one set triangle holds, in no set order. Empty for a closed mesh.
-// Cost: one pass over the triangles, a hash of their edges.
+// The open rim of mesh: every edge that one set triangle holds (OpenRimEdgesOfTriangles), in increasing order
+// of its corners. Empty for a closed mesh. Cost: one pass over the triangles, a sort of their edges.
 std::vector<CRimEdge> RimEdges(const CMesh& mesh);
