@@ -64,6 +64,22 @@ void Arrays(const CMesh& mesh, std::vector<float>& vertices, std::vector<int>& t
             triangles.push_back(mesh.GetTriangle(t).GetVertex(k));
 }
 
+// The cube less its triangles {4, 5, 6} (on z = 1) and {3, 7, 5} (on x = 1): two holes whose rims meet at
+// corner 5 only, so that the rim passes that corner twice.
+CMesh CubeWithHolesMeetingAtACorner()
+{
+    CMesh cube = Cube();
+    std::vector<std::array<float, 3>> p;
+    for (int v = 0; v < cube.GetVertexCount(); ++v)
+        p.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
+    std::vector<Corners> t;
+    for (int j = 0; j < cube.GetTriangleCount(); ++j)
+        if (j != 2 && j != 11)
+            t.push_back({cube.GetTriangle(j).GetVertex(0), cube.GetTriangle(j).GetVertex(1),
+                         cube.GetTriangle(j).GetVertex(2)});
+    return MakeMesh(p, t);
+}
+
 } // namespace
 
 // Each open rim of a closed surface with holes gets a cap over its own corners that makes the mesh closed
@@ -75,14 +91,15 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
         const char* name;
         CMesh mesh;
         int capped;           // triangles added (-1: some)
-        float normal[3];      // the cap's facing
+        float normal[3];      // the cap's facing (NaN: not checked)
         float offset;         // its plane's (NaN: not checked)
     };
     Case cases[] = {{"closed cube", Cube(), 0, {}, 0},
                     {"square sheet", Square(), 0, {}, 0},
                     {"cube open at the top", OpenCube(), 2, {0, 0, 1}, 1},
                     {"hemisphere", Hemisphere(4), -1, {0, 0, -1}, NAN},
-                    {"crown", Crown(), 6, {0, 0, 1}, 0.8f}};
+                    {"crown", Crown(), 6, {0, 0, 1}, 0.8f},
+                    {"holes meeting at a corner", CubeWithHolesMeetingAtACorner(), 2, {NAN}, NAN}};
     for (Case& c : cases)
     {
         std::vector<float> vertices;
@@ -111,6 +128,8 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
         }
         for (const CapPlane& plane : planes)
         {
+            if (std::isnan(c.normal[0]))
+                continue;
             EXPECT_NEAR(c.normal[0], plane.normal.x, 1e-5) << c.name;
             EXPECT_NEAR(c.normal[1], plane.normal.y, 1e-5) << c.name;
             EXPECT_NEAR(c.normal[2], plane.normal.z, 1e-5) << c.name;
