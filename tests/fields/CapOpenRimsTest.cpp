@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -38,7 +39,8 @@ CMesh Crown()
     return MakeMesh(p, t);
 }
 
-CMesh OpenCube()
+// The cube less the triangles for which dropped(triangle index, cube) holds.
+CMesh CubeLess(const std::function<bool(int, const CMesh&)>& dropped)
 {
     CMesh cube = Cube();
     std::vector<std::array<float, 3>> p;
@@ -46,12 +48,29 @@ CMesh OpenCube()
         p.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
     std::vector<Corners> t;
     for (int j = 0; j < cube.GetTriangleCount(); ++j)
-    {
-        const TRI& tri = cube.GetTriangle(j);
-        if (!(p[tri.GetVertex(0)][2] > 0 && p[tri.GetVertex(1)][2] > 0 && p[tri.GetVertex(2)][2] > 0))
-            t.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
-    }
-    return MakeMesh(p, t); // less its top face at z = 1
+        if (!dropped(j, cube))
+            t.push_back({cube.GetTriangle(j).GetVertex(0), cube.GetTriangle(j).GetVertex(1),
+                         cube.GetTriangle(j).GetVertex(2)});
+    return MakeMesh(p, t);
+}
+
+// The cube less its top face at z = 1.
+CMesh OpenCube()
+{
+    return CubeLess(
+        [](int j, const CMesh& cube)
+        {
+            const TRI& tri = cube.GetTriangle(j);
+            return cube.GetVertex(tri.GetVertex(0)).z > 0 && cube.GetVertex(tri.GetVertex(1)).z > 0 &&
+                   cube.GetVertex(tri.GetVertex(2)).z > 0;
+        });
+}
+
+// The cube less its triangles {4, 5, 6} (on z = 1) and {3, 7, 5} (on x = 1): two holes whose rims meet at
+// corner 5 only, so that the rim passes that corner twice.
+CMesh CubeWithHolesMeetingAtACorner()
+{
+    return CubeLess([](int j, const CMesh&) { return j == 2 || j == 11; });
 }
 
 void Arrays(const CMesh& mesh, std::vector<float>& vertices, std::vector<int>& triangles)
@@ -62,22 +81,6 @@ void Arrays(const CMesh& mesh, std::vector<float>& vertices, std::vector<int>& t
     for (int t = 0; t < mesh.GetTriangleCount(); ++t)
         for (int k = 0; k < 3; ++k)
             triangles.push_back(mesh.GetTriangle(t).GetVertex(k));
-}
-
-// The cube less its triangles {4, 5, 6} (on z = 1) and {3, 7, 5} (on x = 1): two holes whose rims meet at
-// corner 5 only, so that the rim passes that corner twice.
-CMesh CubeWithHolesMeetingAtACorner()
-{
-    CMesh cube = Cube();
-    std::vector<std::array<float, 3>> p;
-    for (int v = 0; v < cube.GetVertexCount(); ++v)
-        p.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
-    std::vector<Corners> t;
-    for (int j = 0; j < cube.GetTriangleCount(); ++j)
-        if (j != 2 && j != 11)
-            t.push_back({cube.GetTriangle(j).GetVertex(0), cube.GetTriangle(j).GetVertex(1),
-                         cube.GetTriangle(j).GetVertex(2)});
-    return MakeMesh(p, t);
 }
 
 } // namespace
