@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -27,26 +27,53 @@ Vector Cross(const Vector& a, const Vector& b)
     return Vector(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
 }
 
-std::uint64_t Key(int a, int b)
+// The cap's edges: each open half-edge of the mesh (one whose reverse no triangle runs) reversed, from each
+// vertex to the next ones, in the order of (from, to). Each vertex's half-edges are listed in one array
+// (no table of all of them), so the cost is linear in the triangles.
+std::multimap<int, int> CapEdges(const std::vector<int>& triangles, std::size_t vertexCount)
 {
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(a)) << 32) | static_cast<std::uint32_t>(b);
+    // Each vertex's half-edges out, by their ends: ends[first[a] .. first[a + 1]), sorted, each once.
+    std::vector<int> first(vertexCount + 1, 0);
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+            if (triangles[t + k] != triangles[t + (k + 1) % 3])
+                ++first[static_cast<std::size_t>(triangles[t + k]) + 1];
+    for (std::size_t v = 1; v < first.size(); ++v)
+        first[v] += first[v - 1];
+    std::vector<int> ends(static_cast<std::size_t>(first.back()));
+    std::vector<int> fill(first.begin(), first.end() - 1);
+    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
+        for (int k = 0; k < 3; ++k)
+        {
+            const int a = triangles[t + k], b = triangles[t + (k + 1) % 3];
+            if (a != b)
+                ends[static_cast<std::size_t>(fill[static_cast<std::size_t>(a)]++)] = b;
+        }
+    std::vector<int> count(vertexCount, 0); // per vertex, its distinct ends
+    for (std::size_t v = 0; v < vertexCount; ++v)
+    {
+        const auto from = ends.begin() + first[v], to = ends.begin() + first[v + 1];
+        std::sort(from, to);
+        count[v] = static_cast<int>(std::unique(from, to) - from);
+    }
+    const auto runs = [&](int a, int b)
+    {
+        const auto from = ends.begin() + first[static_cast<std::size_t>(a)];
+        return std::binary_search(from, from + count[static_cast<std::size_t>(a)], b);
+    };
+    std::vector<std::pair<int, int>> open;
+    for (std::size_t a = 0; a < vertexCount; ++a)
+        for (int i = first[a]; i < first[a] + count[a]; ++i)
+            if (!runs(ends[static_cast<std::size_t>(i)], static_cast<int>(a)))
+                open.emplace_back(ends[static_cast<std::size_t>(i)], static_cast<int>(a));
+    std::sort(open.begin(), open.end());
+    return std::multimap<int, int>(open.begin(), open.end());
 }
 
 // The rim loops as the cap runs them (against the mesh's boundary edges), each passing a vertex once.
-std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles)
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
 {
-    std::unordered_set<std::uint64_t> halfEdges;
-    for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-        for (int k = 0; k < 3; ++k)
-            halfEdges.insert(Key(triangles[t + k], triangles[t + (k + 1) % 3]));
-    // Open half-edges reversed: the cap's edges, from each vertex to the next ones.
-    std::multimap<int, int> next;
-    for (const std::uint64_t key : halfEdges)
-    {
-        const int a = static_cast<int>(key >> 32), b = static_cast<int>(key & 0xffffffffu);
-        if (a != b && !halfEdges.count(Key(b, a)))
-            next.emplace(b, a);
-    }
+    std::multimap<int, int> next = CapEdges(triangles, vertexCount);
     std::vector<std::vector<int>> loops;
     while (!next.empty())
     {
@@ -166,7 +193,7 @@ bool CapPlane::Over(const Toolbox::CVector<double>& p) const
 int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes)
 {
     const std::size_t before = triangles.size();
-    const std::vector<std::vector<int>> loops = CapLoops(triangles);
+    const std::vector<std::vector<int>> loops = CapLoops(triangles, vertices.size() / 3);
     if (loops.empty())
         return 0;
     const double area = SurfaceArea(vertices, triangles);

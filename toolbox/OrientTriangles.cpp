@@ -1,6 +1,7 @@
 #include "toolbox/OrientTriangles.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/ForEachSlice.h"
 #include "toolbox/LiesInsideSurface.h"
 #include "toolbox/TriangleLineSearch.h"
 #include "toolbox/VoteOutsideByRays.h"
@@ -24,13 +25,16 @@ constexpr double kLooseShare = 0.01;
 // A part whose triangles facing against the rest are at most this share of it has the facing of the rest
 // as its file's facing: the few others are strays (as decimation and scanner software leave them).
 constexpr double kStrayShare = 0.1;
+// Triangles whose edges one thread looks up at least: fewer are not worth a thread.
+constexpr std::size_t kTrianglesPerSlice = 16384;
 
-// How the triangles around one triangle's edge use it: how many there are (the triangle's own included)
-// and, of one other, which it is and whether it runs the edge the same way as the triangle.
+// How the triangles around one triangle's edge use it: how many there are (the triangle's own included; 3
+// for three or more) and, of one other, which it is and whether it runs the edge the same way as the
+// triangle. Eight bytes: one is kept for every edge of every triangle.
 struct EdgeUse
 {
-    int count = 0;
     int other = -1;
+    std::uint8_t count = 0;
     bool sameWay = false;
 };
 
@@ -120,6 +124,16 @@ public:
             for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
                 m_around[static_cast<std::size_t>(next[static_cast<std::size_t>(Corners(t)[k])]++)] =
                     static_cast<int>(t);
+        // How each edge of each triangle is used, looked up once: each triangle's entries are its own, so
+        // the slices write apart and the table does not depend on how many threads fill it.
+        m_edges.resize(3 * m_turn.size());
+        ForEachSlice(m_turn.size(), kTrianglesPerSlice,
+                     [&](std::size_t first, std::size_t last)
+                     {
+                         for (std::size_t t = first; t < last; ++t)
+                             for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
+                                 m_edges[3 * t + static_cast<std::size_t>(k)] = UseOf(t, k);
+                     });
     }
 
     CTriangleOrientation Run()
@@ -127,7 +141,7 @@ public:
         CTriangleOrientation outcome;
         for (std::size_t t = 0; t < m_turn.size(); ++t)
             for (int k = 0; k < 3 && !HasRepeatedCorner(Corners(t)); ++k)
-                outcome.rimEdges += UseOf(t, k).count == 1 ? 1 : 0;
+                outcome.rimEdges += Edge(t, k).count == 1 ? 1 : 0;
         for (std::size_t t = 0; t < m_turn.size(); ++t)
             if (m_partOf[t] < 0 && !HasRepeatedCorner(Corners(t)))
                 Grow(static_cast<int>(t));
@@ -142,14 +156,15 @@ public:
                 if (m_parts[p].closed == closed && m_parts[p].orientable)
                     sides[p] = Side(p);
         FollowTheSurfaceAround(sides);
+        std::vector<double> areas(m_parts.size());
         double area = 0;
-        for (const Part& part : m_parts)
-            area += Area(part);
+        for (std::size_t p = 0; p < m_parts.size(); ++p)
+            area += areas[p] = Area(m_parts[p]);
         for (std::size_t p = 0; p < m_parts.size(); ++p)
         {
             const int turned = outcome.turned;
             Apply(m_parts[p], sides[p], outcome);
-            if (IsLooseFlake(p, area))
+            if (IsLooseFlake(p, areas[p], area))
             {
                 outcome.turnedLoose += outcome.turned - turned;
                 outcome.loose += static_cast<int>(m_parts[p].triangles.size());
@@ -272,12 +287,16 @@ private:
             const int at = d[0] == b ? 0 : d[1] == b ? 1 : d[2] == b ? 2 : -1;
             if (at < 0)
                 continue;
-            ++use.count;
+            if (use.count < 3)
+                ++use.count;
             if (u != t)
                 use.other = static_cast<int>(u), use.sameWay = d[(at + 2) % 3] == a; // u runs a to b
         }
         return use;
     }
+
+    // How the triangles around triangle t's edge from corner k to corner k + 1 use it, as looked up once.
+    const EdgeUse& Edge(std::size_t t, int k) const { return m_edges[3 * t + static_cast<std::size_t>(k)]; }
 
     // Collects the part of seed across edges of two triangles, each neighbour marked to be turned when it
     // runs the shared edge the same way as the triangle that reached it (after that one's own turn).
@@ -301,7 +320,7 @@ private:
                 for (int axis = 0; axis < 3; ++axis)
                     part.lower[axis] = std::min(part.lower[axis], p[axis]),
                     part.upper[axis] = std::max(part.upper[axis], p[axis]);
-                const EdgeUse edge = UseOf(static_cast<std::size_t>(f), k);
+                const EdgeUse& edge = Edge(static_cast<std::size_t>(f), k);
                 if (edge.count != 2)
                 {
                     part.closed = false;
@@ -337,11 +356,12 @@ private:
     }
 
     // Whether part p is a loose flake: open, sharing no corner with another part, and holding under a
-    // hundredth of the whole area (twice the area of every part, as Area gives it).
-    bool IsLooseFlake(std::size_t p, double area) const
+    // hundredth of the whole area (own and area: twice the area of the part and of every part, as Area
+    // gives them).
+    bool IsLooseFlake(std::size_t p, double own, double area) const
     {
         const Part& part = m_parts[p];
-        if (part.closed || !(Area(part) < kLooseShare * area))
+        if (part.closed || !(own < kLooseShare * area))
             return false;
         for (const int t : part.triangles)
             for (int k = 0; k < 3; ++k)
@@ -533,6 +553,7 @@ private:
     std::vector<char> m_turn;
     std::vector<int> m_partOf;
     std::vector<int> m_first, m_around; // each vertex's triangles: m_around[m_first[v] .. m_first[v + 1])
+    std::vector<EdgeUse> m_edges;       // per triangle, its edges' uses (UseOf), corner k's edge at 3 t + k
     std::vector<Part> m_parts;
     std::vector<Body> m_bodies;
     std::vector<int> m_bodyOf; // per part

@@ -39,8 +39,8 @@ struct CTriangleOrientation
 // triangles face both ways.
 // Triangles with a repeated corner are left alone and join nothing.
 // vertices: x, y, z per vertex; triangles: three corners each, all in range. Cost: near-linear in the
-// triangles: an edge table, and for parts that need it a tree of boxes over the triangles and a few
-// hundred lines cast per part.
+// triangles: an edge table (filled on the shared worker pool; the outcome does not depend on its threads),
+// and for parts that need it a tree of boxes over the triangles and a few hundred lines cast per part.
 CTriangleOrientation OrientClosedParts(const std::vector<float>& vertices, std::vector<int>& triangles);
 
 // The same on a mesh's set triangles (a turned triangle's corners 1 and 2 swap places). Normals that

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -38,7 +39,8 @@ CMesh Crown()
     return MakeMesh(p, t);
 }
 
-CMesh OpenCube()
+// The cube less the triangles for which dropped(triangle index, cube) holds.
+CMesh CubeLess(const std::function<bool(int, const CMesh&)>& dropped)
 {
     CMesh cube = Cube();
     std::vector<std::array<float, 3>> p;
@@ -46,12 +48,29 @@ CMesh OpenCube()
         p.push_back({cube.GetVertex(v).x, cube.GetVertex(v).y, cube.GetVertex(v).z});
     std::vector<Corners> t;
     for (int j = 0; j < cube.GetTriangleCount(); ++j)
-    {
-        const TRI& tri = cube.GetTriangle(j);
-        if (!(p[tri.GetVertex(0)][2] > 0 && p[tri.GetVertex(1)][2] > 0 && p[tri.GetVertex(2)][2] > 0))
-            t.push_back({tri.GetVertex(0), tri.GetVertex(1), tri.GetVertex(2)});
-    }
-    return MakeMesh(p, t); // less its top face at z = 1
+        if (!dropped(j, cube))
+            t.push_back({cube.GetTriangle(j).GetVertex(0), cube.GetTriangle(j).GetVertex(1),
+                         cube.GetTriangle(j).GetVertex(2)});
+    return MakeMesh(p, t);
+}
+
+// The cube less its top face at z = 1.
+CMesh OpenCube()
+{
+    return CubeLess(
+        [](int j, const CMesh& cube)
+        {
+            const TRI& tri = cube.GetTriangle(j);
+            return cube.GetVertex(tri.GetVertex(0)).z > 0 && cube.GetVertex(tri.GetVertex(1)).z > 0 &&
+                   cube.GetVertex(tri.GetVertex(2)).z > 0;
+        });
+}
+
+// The cube less its triangles {4, 5, 6} (on z = 1) and {3, 7, 5} (on x = 1): two holes whose rims meet at
+// corner 5 only, so that the rim passes that corner twice.
+CMesh CubeWithHolesMeetingAtACorner()
+{
+    return CubeLess([](int j, const CMesh&) { return j == 2 || j == 11; });
 }
 
 void Arrays(const CMesh& mesh, std::vector<float>& vertices, std::vector<int>& triangles)
@@ -75,14 +94,15 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
         const char* name;
         CMesh mesh;
         int capped;           // triangles added (-1: some)
-        float normal[3];      // the cap's facing
+        float normal[3];      // the cap's facing (NaN: not checked)
         float offset;         // its plane's (NaN: not checked)
     };
     Case cases[] = {{"closed cube", Cube(), 0, {}, 0},
                     {"square sheet", Square(), 0, {}, 0},
                     {"cube open at the top", OpenCube(), 2, {0, 0, 1}, 1},
                     {"hemisphere", Hemisphere(4), -1, {0, 0, -1}, NAN},
-                    {"crown", Crown(), 6, {0, 0, 1}, 0.8f}};
+                    {"crown", Crown(), 6, {0, 0, 1}, 0.8f},
+                    {"holes meeting at a corner", CubeWithHolesMeetingAtACorner(), 2, {NAN}, NAN}};
     for (Case& c : cases)
     {
         std::vector<float> vertices;
@@ -111,6 +131,8 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
         }
         for (const CapPlane& plane : planes)
         {
+            if (std::isnan(c.normal[0]))
+                continue;
             EXPECT_NEAR(c.normal[0], plane.normal.x, 1e-5) << c.name;
             EXPECT_NEAR(c.normal[1], plane.normal.y, 1e-5) << c.name;
             EXPECT_NEAR(c.normal[2], plane.normal.z, 1e-5) << c.name;
