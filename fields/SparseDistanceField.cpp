@@ -209,8 +209,8 @@ bool SparseDistanceField::Compute3D(const CMesh& mesh, std::ostream& log)
     // For blending, inside and outside must not depend on which way a scan's triangles face: its parts are
     // turned to face outward first, and a scan with a part facing both ways whose outside no rule tells is
     // refused.
-    // Each phase before the transform takes a good part of a second at a hundred thousand triangles on a
-    // busy core: the poll is asked between them.
+    // The poll is asked between the phases before the transform (a tenth of a second or more each at a
+    // hundred thousand triangles on a busy core).
     m_orientation = CTriangleOrientation();
     const Clock::time_point orientStart = Clock::now();
     if (Stopped() || (m_capOpenRims && !OrientForBlending(vertices, triangles, log)) || Stopped())

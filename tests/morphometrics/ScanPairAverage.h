@@ -219,7 +219,9 @@ inline Figures AverageScans(const std::string& folder, int resolution, CMesh& av
         EXPECT_TRUE(database.ImportModelFile(folder + kAtlas, 0, questions, ids[2 + k]));
     // Copies of the atlas are named apart from it: each is paired with it, every primitive with its own.
     if (copies > 0)
+    {
         EXPECT_TRUE(PairWithTheFirst(database, ids, kEveryPrimitive));
+    }
     std::vector<int> offered;
     const int chosen = FindSpeciesAverageAtlases(database, ids, offered);
     EXPECT_EQ(ids[0], offered.at(static_cast<std::size_t>(chosen)));

@@ -426,10 +426,14 @@ TEST(SpeciesAverageCavityTest, ABallInsideBothScansStaysWhatItsFileMakesIt)
                   << figures.farFromAverage << " voxels\n";
         EXPECT_EQ(!c.inward, CRayParity(average).Inside(centre.x, centre.y, centre.z));
         if (c.radius > 0.01f) // the small ball's volume is within the outer surface's error
+        {
             EXPECT_NEAR(expected, volume, 0.25 * ball);
+        }
         EXPECT_LE(figures.farFromInputs, 2.0);
         if (c.inward) // a solid held inside is no surface of the union
+        {
             EXPECT_LE(figures.farFromAverage, 2.0);
+        }
     }
 }
 
