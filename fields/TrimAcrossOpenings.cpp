@@ -2,6 +2,7 @@
 
 #include "fields/CapOpenRims.h"
 #include "fields/CloseHolesBesideRims.h"
+#include "fields/MeasureAgainstScans.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/PointSegmentDistance.h"
@@ -88,6 +89,12 @@ public:
 
     // Whether the scan's own surface lies within kOffTheScanVoxels of p.
     bool Holds(const Toolbox::CPoint<float>& p) const { return NearTheScan(p); }
+
+    // Whether the scan's own surface lies within voxels of p.
+    bool Within(const Toolbox::CPoint<float>& p, float voxels, float voxel) const
+    {
+        return m_near.Distance(p, voxels * voxel) <= voxels * voxel;
+    }
 
 private:
     // Leaves out the caps that lie on the scan's own triangles: the rim of a single-layer part (a crest, a
@@ -307,12 +314,16 @@ CParts JoinedParts(const CMesh& surface, const std::vector<std::vector<int>>& ar
 
 // Takes out of lid the parts that would punch a hole of their own in surface the scans hold: on each piece
 // of surface, across each opening (the outlines one part lies across are one opening), every part of the
-// lid but the largest (the first of equal ones). Beside the lid the blend's surface passes a hair farther
-// than kOffTheScanVoxels from the scans where its neighbours pass nearer: a vertex or a few ringed by
-// surface the scans hold, no opening of theirs. A piece of its own (a speck of the blend across the
-// opening) keeps its part of the lid.
+// lid but the largest (the first of equal ones), unless it reaches farther than kOnTheScansVoxels from
+// every scan (beyond answers true for one of its vertices). Beside the lid the blend's surface passes a
+// hair farther than kOffTheScanVoxels from the scans where its neighbours pass nearer: a vertex or a few
+// ringed by surface the scans hold, no opening of theirs. A part reaching farther is no such dent of their
+// surface but a flap of the blend alone (one hanging into the body beside the rim, its root on the wall):
+// it goes with the lid. A piece of its own (a speck of the blend across the opening) keeps its part of the
+// lid.
 void FillPinholes(const CMesh& surface, const std::vector<std::vector<int>>& around,
-                  const std::vector<const Outline*>& across, std::size_t scans, std::vector<char>& lid)
+                  const std::vector<const Outline*>& across, std::size_t scans,
+                  const std::function<bool(int)>& beyond, std::vector<char>& lid)
 {
     const CParts parts = JoinedParts(surface, around, [&](std::size_t v) { return lid[v] != 0; });
     if (parts.first.size() < 2)
@@ -348,8 +359,16 @@ void FillPinholes(const CMesh& surface, const std::vector<std::vector<int>>& aro
         if (const auto [it, fresh] = largest.try_emplace(opening(p), static_cast<int>(p));
             !fresh && parts.sizes[p] > parts.sizes[static_cast<std::size_t>(it->second)])
             it->second = static_cast<int>(p);
+    // Each smaller part's vertices are asked until one lies beyond.
+    std::vector<char> flap(parts.first.size(), 0);
     for (std::size_t v = 0; v < lid.size(); ++v)
-        if (const int p = parts.part[v]; p >= 0 && largest[opening(static_cast<std::size_t>(p))] != p)
+        if (const int p = parts.part[v]; p >= 0 && !flap[static_cast<std::size_t>(p)] &&
+                                         largest[opening(static_cast<std::size_t>(p))] != p &&
+                                         beyond(static_cast<int>(v)))
+            flap[static_cast<std::size_t>(p)] = 1;
+    for (std::size_t v = 0; v < lid.size(); ++v)
+        if (const int p = parts.part[v]; p >= 0 && !flap[static_cast<std::size_t>(p)] &&
+                                         largest[opening(static_cast<std::size_t>(p))] != p)
             lid[v] = 0;
 }
 
@@ -456,7 +475,15 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
     if (std::find(lid.begin(), lid.end(), 1) == lid.end())
         return trimmed;
     const std::vector<std::vector<int>> around = TrianglesAround(surface);
-    FillPinholes(surface, around, across, scans, lid);
+    FillPinholes(
+        surface, around, across, scans,
+        [&](int v)
+        {
+            return std::none_of(openings.begin(), openings.end(),
+                                [&](const auto& o)
+                                { return o->Within(surface.GetVertex(v), kOnTheScansVoxels, voxel); });
+        },
+        lid);
     if (unheld)
         GrowLid(surface, around, lid, 2, [&](int v) { return unheld(surface.GetVertex(v)); });
     // Each triangle's part: 0 kept, 1 the lid, 2 what hung from it.

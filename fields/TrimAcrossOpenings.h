@@ -45,7 +45,8 @@ struct CTrimmedOpenings
 // a few voxels off it by the weights, and no opening lies there. On each piece of surface, the lid across
 // an opening is its largest part (its vertices joined through triangles; the openings one part lies across
 // are one): a smaller part beside it, a vertex or a few ringed by surface the scans hold, would punch a hole
-// of its own and stays. A triangle with a corner in the lid is removed (what stays reaches at most about two
+// of its own and stays, unless it reaches farther than kOnTheScansVoxels from every scan (a flap of the
+// blend alone hanging beside the rim, which goes). A triangle with a corner in the lid is removed (what stays reaches at most about two
 // voxels past the scans' rims). So are the vertices unheld answers true for (when given: no scan holds them,
 // as none holds the lid), where they join the lid: a flap of the lid the blend bent beside a rim's outline
 // lies past no cap. unheld is asked only of vertices next to the lid as it grows. A hole so made in kept

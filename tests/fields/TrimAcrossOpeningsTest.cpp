@@ -165,6 +165,86 @@ TEST(TrimAcrossOpeningsTest, ADentBesideTheLidPunchesNoHoleInTheWall)
 namespace
 {
 
+// The mesh with a tongue hanging into the cube from its wall strip's row above the lid's edge (x = 1,
+// z = -1 + kStep, y in [-0.2, 0.2]): level, its rows 1.5 voxels deep and then kStep apart inward, the last
+// reachVoxels deep. Returns how many of its triangles have a corner deeper than two voxels.
+int AddTongue(CMesh& mesh, float reachVoxels)
+{
+    std::vector<Position> positions;
+    std::vector<FieldTestMeshes::Corners> triangles;
+    std::vector<std::vector<int>> rows(1);
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+    {
+        const auto& p = mesh.GetVertex(v);
+        positions.push_back({p.x, p.y, p.z});
+        if (p.x == 1 && std::abs(p.z - (-1 + kStep)) < 1e-5f && std::abs(p.y) < 0.2f + 1e-5f)
+            rows[0].push_back(v);
+    }
+    std::sort(rows[0].begin(), rows[0].end(),
+              [&](int a, int b) { return positions[a][1] < positions[b][1]; });
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        triangles.push_back({mesh.GetTriangle(t).GetVertex(0), mesh.GetTriangle(t).GetVertex(1),
+                             mesh.GetTriangle(t).GetVertex(2)});
+    for (float depth = 1.5f * kVoxel - kStep; depth < reachVoxels * kVoxel - 1e-5f;)
+    {
+        depth = std::min(depth + kStep, reachVoxels * kVoxel);
+        rows.emplace_back();
+        for (const int v : rows[0])
+        {
+            rows.back().push_back(static_cast<int>(positions.size()));
+            positions.push_back({1 - depth, positions[static_cast<std::size_t>(v)][1], -1 + kStep});
+        }
+    }
+    const std::size_t before = triangles.size();
+    AddStrip(rows, triangles);
+    mesh = FieldTestMeshes::MakeMesh(positions, triangles);
+    int deep = 0;
+    for (std::size_t t = before; t < triangles.size(); ++t)
+        deep +=
+            std::any_of(triangles[t].begin(), triangles[t].end(),
+                        [&](int v) { return positions[static_cast<std::size_t>(v)][0] < 1 - 2 * kVoxel; });
+    return deep;
+}
+
+} // namespace
+
+// A tongue of the blend hanging into the body from the wall beside the rim, a row above the lid's edge: its
+// root lies on the wall, so it is a part of the lid apart from the lid's largest part. One within three
+// voxels of the wall is a dent of the scan's surface the blend drew and stays whole; one reaching farther
+// is surface no scan holds, a flap of the blend alone, and goes as far as it lies off the scan (it once
+// stayed, a smaller part of the lid taken for a pinhole); the wall keeps every triangle either way.
+TEST(TrimAcrossOpeningsTest, ATongueHangingFromTheWallBesideTheRimGoesWhenItReachesPastTheScansReach)
+{
+    const CScanArrays scan = OpenCube();
+    const auto onlyScan = [&](int) { return &scan; };
+    int wall = 0, flap = 0;
+    CMesh plain = LidWithWallAndFlap(wall, flap);
+    const CTrimmedOpenings byTheLid = TrimAcrossOpenings(plain, 1, onlyScan, kVoxel);
+    const auto onTheWall = [](const Toolbox::CPoint<float>& p) { return p.x == 1; };
+    // The tongue's triangles, with the wall's, less the wall's.
+    const auto tongueTriangles = [&](const CMesh& mesh)
+    {
+        return TrianglesWhere(mesh, [](const Toolbox::CPoint<float>& p)
+                              { return p.x == 1 || std::abs(p.z - (-1 + kStep)) < 1e-5f; }) -
+               wall;
+    };
+    for (const auto& [reach, goes] : {std::pair{2.5f, false}, std::pair{3.5f, true}, std::pair{8.0f, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "a tongue " << reach << " voxels deep");
+        CMesh tongued = LidWithWallAndFlap(wall, flap);
+        const int deep = AddTongue(tongued, reach);
+        const int tongue = tongueTriangles(tongued);
+        ASSERT_GT(deep, 0);
+        const CTrimmedOpenings trimmed = TrimAcrossOpenings(tongued, 1, onlyScan, kVoxel);
+        EXPECT_EQ(byTheLid.lid + (goes ? deep : 0), trimmed.lid);
+        EXPECT_EQ(goes ? tongue - deep : tongue, tongueTriangles(tongued));
+        EXPECT_EQ(wall, TrianglesWhere(tongued, onTheWall));
+    }
+}
+
+namespace
+{
+
 // Beside the open cube's rim (x = 1, z = -1), in squares of one voxel (two triangles each), its vertices
 // named by their steps (i, j, k) from (1, 0, -1) along x, y, z: the lid (z = -1, i from -8 to 0) and the
 // wall (x = 1, k from 0 to 5), j from -4 to 5. The lid folds back a voxel off the wall: a tube, its sides
