@@ -38,6 +38,12 @@ constexpr int kMaxResolution = 2048;
 // The meshes' fields computed at a time in a step (BlendStep), memory allowing.
 constexpr int kFieldsRunning = 2;
 
+// The part of the meshes' box's extent the fields pass pads it by at each end, for the band bandScale.
+float BandMargin(float bandScale)
+{
+    return 2 * bandScale;
+}
+
 // Extra info of a step: landmarks, centroid, scale and frame, carried from each pass's input to its output.
 struct StepInfo
 {
@@ -765,6 +771,11 @@ std::string BlendOutputPath(const std::string& path, const std::string& prefix)
     return (p.parent_path() / (prefix + p.filename().string())).string();
 }
 
+float LatticeSpacing(float extentAlongX, int resolution, float bandScale)
+{
+    return (1 + 2 * BandMargin(bandScale)) * extentAlongX / static_cast<float>(std::max(1, resolution - 1));
+}
+
 int ProcessBlobFile(int resolution, float bandScale, const std::string& path, std::ostream* log,
                     const CProgressManager* progress, std::string* clampNotice, std::string* failure,
                     std::string* leftOut, int threadCount, std::vector<CLackingPart>* lacking,
@@ -787,7 +798,7 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
             Say(log, "Exiting...\n");
             return -1;
         }
-        const float margin = 2 * bandScale;
+        const float margin = BandMargin(bandScale);
         if (auto* meshes = dynamic_cast<CMeshBlob*>(blob.get()))
             return CalculateFields(resolution, margin, bandScale, *meshes, log, progress, clampNotice,
                                    failure, leftOut, threadCount, place);

@@ -32,10 +32,11 @@
 // mesh's surface), one line each, and is left alone when nothing.
 // threadCount: the threads the passes work on (0, the default: one per core the process may use). Pass 1
 // computes the meshes' fields on them and adds each to the sums in the order of the meshes, so that the
-// result does not depend on the thread count; each field computed ahead of its turn holds its memory until
-// then (at most one per thread, and no more at once than the memory left holds, FieldsAtOnce). Pass 2 reads
-// the blended fields, forms and cuts the surface on them and measures it against the meshes on them
-// (CScanDistances::ForEach), with the same surface and the same words on any count.
+// result does not depend on the thread count; two fields are computed at a time, each on half the threads,
+// and one computed ahead of its turn holds its memory until then (at most three at once, and no more than
+// the memory left holds, FieldsAtOnce). Pass 2 reads the blended fields, forms and cuts the surface on them
+// and measures it against the meshes on them (CScanDistances::ForEach), with the same surface and the same
+// words on any count.
 // Pass 2 measures each surface against the meshes of its step both ways: pieces apart from its largest that
 // the meshes hold are kept, pieces no mesh holds are left out (and said in leftOut), and the parts of the
 // meshes that the surface lacks though every mesh holds them (FindLackingParts) are appended to lacking,
@@ -48,6 +49,10 @@ int ProcessBlobFile(int resolution, float bandScale, const std::string& path, st
                     std::string* failure = nullptr, std::string* leftOut = nullptr, int threadCount = 0,
                     std::vector<CLackingPart>* lacking = nullptr, const CPlaceInFrame& place = {},
                     float* voxel = nullptr);
+
+// The lattice spacing ProcessBlobFile's fields pass uses at resolution and bandScale for meshes whose box
+// spans extentAlongX along x (the box padded at each end by a part of its extent: see BlendStep).
+float LatticeSpacing(float extentAlongX, int resolution, float bandScale);
 
 // Reads the meshes of step of the mesh blob at path into meshes (resized to the step's item count).
 // Returns 0, or -1 with a message to log (and its reason to failure, when given and empty) when the blob

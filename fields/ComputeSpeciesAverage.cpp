@@ -137,7 +137,8 @@ void FitAtlasFrame(const CSpeciesAverageInput& input, const std::vector<CMesh>& 
 bool ReportOpenRims(const CSpeciesAverageInput& input, const std::vector<CMesh>& aligned,
                     const CProgressManager& work, std::ostream* log)
 {
-    const float area = std::min(OpenRimArea(aligned, input.resolution), static_cast<float>(kOpenRimReport));
+    const float area =
+        std::min(OpenRimArea(aligned, input.resolution, kBandScale), static_cast<float>(kOpenRimReport));
     if (log)
         *log << "The specimens' open rims span " << area << " square voxels between them.\n";
     return work.SetProgress(static_cast<int>(area), kOpenRimReport);

@@ -1,5 +1,7 @@
 #include "fields/OpenRimArea.h"
 
+#include "fields/BlendBlobDriver.h"
+
 #include "morphometrics/RimEdges.h"
 #include "toolbox/CMesh.h"
 
@@ -41,9 +43,9 @@ float ExtentAlongX(const std::vector<CMesh>& meshes)
 }
 } // namespace
 
-float OpenRimArea(const std::vector<CMesh>& aligned, int resolution)
+float OpenRimArea(const std::vector<CMesh>& aligned, int resolution, float bandScale)
 {
-    const float voxel = 1.4f * ExtentAlongX(aligned) / static_cast<float>(std::max(1, resolution - 1));
+    const float voxel = LatticeSpacing(ExtentAlongX(aligned), resolution, bandScale);
     if (!(voxel > 0))
         return 0;
     std::vector<CRimSamples> rims;

@@ -13,6 +13,9 @@
 
 namespace
 {
+// The species average's band, which sets the lattice's padding.
+constexpr float kBandScale = 0.1f;
+
 // The length of mesh's open rim.
 double RimLength(const CMesh& mesh)
 {
@@ -42,12 +45,12 @@ TEST(OpenRimAreaTest, TheStripBetweenScansCutApartGrowsWithTheGap)
         SCOPED_TRACE(std::to_string(apart) + " voxels apart");
         const CMesh copy = ScanAverage::OpenBelow(bunny, cut + apart * voxel);
         const double rims = (RimLength(atlas) + RimLength(copy)) / voxel;
-        const float area = OpenRimArea({atlas, copy}, 150);
+        const float area = OpenRimArea({atlas, copy}, 150, kBandScale);
         EXPECT_GE(area, 0.9 * rims * apart);
         EXPECT_LE(area, 1.5 * rims * apart);
-        EXPECT_NEAR(4 * area, OpenRimArea({atlas, copy}, 299), 0.01 * area);
+        EXPECT_NEAR(4 * area, OpenRimArea({atlas, copy}, 299, kBandScale), 0.01 * area);
     }
-    EXPECT_EQ(0, OpenRimArea({bunny, bunny}, 150));
-    EXPECT_EQ(0, OpenRimArea({atlas, bunny}, 150));
+    EXPECT_EQ(0, OpenRimArea({bunny, bunny}, 150, kBandScale));
+    EXPECT_EQ(0, OpenRimArea({atlas, bunny}, 150, kBandScale));
 }
 } // namespace
