@@ -1,6 +1,7 @@
 #include "editor/CPaneStoreReport.h"
 
 #include "project/CModelDatabase.h"
+#include "toolbox/ListedInWords.h"
 
 namespace
 {
@@ -23,10 +24,7 @@ std::string NamePanes(const std::vector<CPaneStoreReport::CFailure>& failures)
             panes.push_back(failure.pane);
     if (panes.empty())
         return {};
-    std::string text = panes.size() == 1 ? "pane " : "panes ";
-    for (std::size_t i = 0; i < panes.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == panes.size() ? " and " : ", ") + panes[i];
-    return text;
+    return (panes.size() == 1 ? "pane " : "panes ") + ListedInWords(panes);
 }
 
 // "The export" -> "the export".

@@ -4,6 +4,7 @@
 #include "editor/CHighlightRecord.h"
 #include "landmarks/CLandmarkData.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/ListedInWords.h"
 
 #include <algorithm>
 
@@ -237,12 +238,10 @@ std::string DescribeCurveKeptAsPoints(const std::vector<int>& singlePoints, cons
     if (singlePoints.empty())
         return {};
     const int count = static_cast<int>(singlePoints.size());
-    std::string names;
-    for (int i = 0; i < count; ++i)
-        names += (i == 0           ? ""
-                  : i + 1 == count ? " and "
-                                   : ", ") +
-                 std::string("s") + std::to_string(singlePoints[i] + 1);
+    std::vector<std::string> points;
+    for (int point : singlePoints)
+        points.push_back("s" + std::to_string(point + 1));
+    const std::string names = ListedInWords(points);
     // What was kept comes first: the strip cuts a long text at its end.
     return std::string(count == 1 ? "Kept as single point " : "Kept as single points ") + names + ": " +
            (count == 1 ? "the one point" : "the " + std::to_string(count) + " points") +

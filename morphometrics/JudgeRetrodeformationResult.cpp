@@ -5,6 +5,7 @@
 #include "morphometrics/MeasurePairAsymmetry.h"
 #include "morphometrics/RequestWithoutPairs.h"
 #include "morphometrics/RetrodeformClosedForm.h"
+#include "toolbox/ListedInWords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,15 +29,6 @@ std::string PairName(const CRetrodeformationRequest& request, int pair)
     return "pair " + std::to_string(pair + 1);
 }
 
-// "A, B and C".
-std::string List(const std::vector<std::string>& names)
-{
-    std::string text;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return text;
-}
-
 // The words on the pairs that stand out after the correction m; empty when none does.
 std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const MathMatrixBase<float>& m)
 {
@@ -53,11 +45,11 @@ std::string DescribeSlippedPairs(const CRetrodeformationRequest& request, const 
     }
     const bool one = slipped.size() == 1;
     // What matters comes first, in a sentence of its own that a shortened message keeps whole.
-    return List(names) + (one ? " is" : " are") +
+    return ListedInWords(names) + (one ? " is" : " are") +
            " likely mislabelled (a landmark slipped onto another's place, or two swapped), and the "
            "correction leans on " +
            (one ? "it. It stays" : "them. They stay") +
-           " far less symmetric than the other chosen pairs after the correction: " + List(figures) +
+           " far less symmetric than the other chosen pairs after the correction: " + ListedInWords(figures) +
            (one ? " of its" : " of their") + " reach from the pairs' centre, against " +
            FormatFigure(Median(each)) + " for the median pair. Check the labels of " +
            (one ? "that dimension" : "those dimensions") + ", or leave " + (one ? "it" : "them") +
@@ -169,7 +161,7 @@ std::string DescribePairsSingledOut(const CRetrodeformationRequest& request, con
     for (const int k : pairs)
         names.push_back(PairName(request, k));
     const bool one = pairs.size() == 1;
-    return List(names) + (one ? " is" : " are") +
+    return ListedInWords(names) + (one ? " is" : " are") +
            " likely mislabelled (a landmark slipped onto another's place, or two swapped): with " +
            (one ? "it" : "them") + " left out, the " + RetrodeformationMethodName(request.method) +
            " undoes the distortion, and " + (one ? "it stays" : "they stay") +

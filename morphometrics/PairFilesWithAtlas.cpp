@@ -13,6 +13,7 @@
 #include "landmarks/PrimitiveSlots.h"
 #include "landmarks/ResolveOldPatchTurns.h"
 #include "landmarks/TurnPatchPairingRound.h"
+#include "toolbox/ListedInWords.h"
 
 namespace
 {
@@ -101,9 +102,7 @@ std::vector<std::string> TakeBack(CLandmarkData& set, const std::string& other, 
 std::string OneSidedPairs(const std::string& holder, const std::string& other,
                           const std::vector<std::string>& pairs)
 {
-    std::string list;
-    for (std::size_t i = 0; i < pairs.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == pairs.size() ? " and " : ", ") + pairs[i];
+    const std::string list = ListedInWords(pairs);
     const bool one = pairs.size() == 1;
     return "Only the landmark file of \"" + holder + "\" (" + holder + ".corr) pairs " + list + " of \"" +
            other + "\" (the first named of \"" + holder + "\"); the landmark file of \"" + other +

@@ -2,6 +2,7 @@
 
 #include "platform/FollowFileLinks.h"
 #include "toolbox/CFile.h"
+#include "toolbox/ListedInWords.h"
 #include "toolbox/OpenProjectFiles.h"
 #include "toolbox/CMemoryFile.h"
 #include "toolbox/CMesh.h"
@@ -311,10 +312,8 @@ namespace
 
 std::string NameProperties(const char* element, const std::vector<std::string>& names)
 {
-    std::string list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return std::string("the ") + element + (names.size() == 1 ? " property " : " properties ") + list;
+    return std::string("the ") + element + (names.size() == 1 ? " property " : " properties ") +
+           ListedInWords(names);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "trees/TreesUsingSpecimens.h"
 
+#include "toolbox/ListedInWords.h"
 #include "trees/CEvolutionaryTree.h"
 #include "trees/ReadStoredTree.h"
 
@@ -84,12 +85,10 @@ std::string DescribeUses(const std::vector<CTreeUse>& uses, const std::string& c
     std::string words;
     for (const CTreeUse& use : uses)
     {
-        std::string nodes;
-        for (std::size_t k = 0; k < use.nodes.size(); ++k)
-            nodes += std::string(k == 0                      ? ""
-                                 : k + 1 == use.nodes.size() ? " and "
-                                                             : ", ") +
-                     Quoted(use.nodes[k].second) + " for the node " + Quoted(use.nodes[k].first);
+        std::vector<std::string> named;
+        for (const auto& [node, specimen] : use.nodes)
+            named.push_back(Quoted(specimen) + " for the node " + Quoted(node));
+        const std::string nodes = ListedInWords(named);
         words += (words.empty() ? "" : "\n") + std::string("The tree ") + Quoted(use.tree) + " uses " +
                  nodes + ": once " + (use.nodes.size() == 1 ? "it is " : "they are ") + change +
                  ", the tree's computed shapes are dropped, " + next;
