@@ -49,8 +49,8 @@ public:
     static constexpr double kFirstMeasure = 0.5;
     // The run's rate is its CPU seconds a second over the last kWindowShare of the time since the fields
     // began, or the last kWindow seconds if longer: a change of the machine's load shows within it.
-    static constexpr double kWindow = 3;
-    static constexpr double kWindowShare = 0.1;
+    static constexpr double kWindow = 8;
+    static constexpr double kWindowShare = 0.25;
     // The clocks are kept at most this often (seconds).
     static constexpr double kSampleEvery = 0.1;
     // The least part of a step's usual work taken as left in it, while it runs longer than usual (of the
