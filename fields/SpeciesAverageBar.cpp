@@ -111,8 +111,8 @@ int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
             m_surfaceWork = SurfaceWork(m_scale);
         }
         if (step >= 2 && m_step < 2)
-            m_passesAt = seconds, m_passesCpu = cpuSeconds;
-        m_step = step, m_stepCpu = cpuSeconds;
+            m_passesAt = seconds, m_clocks.assign(1, {seconds, cpuSeconds});
+        m_step = step, m_stepAt = seconds, m_stepCpu = cpuSeconds;
     }
     return Show(seconds, cpuSeconds);
 }
@@ -201,6 +201,22 @@ double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
     return next > 0 && next < 1 ? cpu * (1 - next) / next : 0;
 }
 
+double CSpeciesAverageBar::Rate(double seconds, double cpuSeconds)
+{
+    // The window reaches back a share of the time since the fields began, at least kWindow, and once the
+    // step in hand has run kWindow not before its start (its own threads); never shorter than the gap since
+    // the clocks were last read (the sample at or before its start, else the first).
+    const double window = std::max(kWindow, kWindowShare * (seconds - m_passesAt));
+    const double from =
+        m_stepAt > seconds - kWindow ? seconds - window : std::max(seconds - window, m_stepAt);
+    while (m_clocks.size() > 1 && m_clocks[1][0] <= from)
+        m_clocks.pop_front();
+    const std::array<double, 2> start = m_clocks.front();
+    if (seconds >= m_clocks.back()[0] + kSampleEvery)
+        m_clocks.push_back({seconds, cpuSeconds});
+    return seconds > start[0] ? (cpuSeconds - start[1]) / (seconds - start[0]) : 0;
+}
+
 int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
 {
     if (m_step > 5)
@@ -210,7 +226,7 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     const double passes = seconds - m_passesAt, cpu = cpuSeconds - m_stepCpu;
     if (passes < kFirstMeasure || seconds <= 0)
         return m_shown; // no rate known yet
-    const double rate = (cpuSeconds - m_passesCpu) / passes;
+    const double rate = Rate(seconds, cpuSeconds);
     // While the fields run, the steps after them follow the fields' work as their inner reports measure it,
     // or grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <mutex>
 
 // The strip's bar of a species average runs to kSpeciesAverageBar.
@@ -22,8 +23,9 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // the time left as the time spent so far times the bar's part still to go over its part done, so the bar
 // stands at spent / (spent + left). The time left is the work left (the step's usual work less the CPU
 // seconds spent in it, at least a sliver of it, and the steps after it) over the CPU seconds the run got a
-// second since the fields began (their passes run on every thread, the alignment on one): so it follows the
-// threads the machine gives the run, whatever its load. The steps after the fields take their usual work
+// second in its last seconds (Rate: a window of kWindow seconds or more, within the step in hand once it has
+// run that long; the alignment, on one thread, is not counted): so it follows the threads the machine gives
+// the run as its load changes, and a step on fewer threads than the fields shows its own pace. The steps after the fields take their usual work
 // times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
 // the fields are done, as they took before the count beyond the bands; while they run, as the fields added
 // measure it (one thread), or as they took so far once they run past their usual work. On open scans (a count
@@ -45,6 +47,12 @@ class CSpeciesAverageBar
 public:
     // Seconds of the fields before their CPU seconds a second are taken as the run's rate.
     static constexpr double kFirstMeasure = 0.5;
+    // The run's rate is its CPU seconds a second over the last kWindowShare of the time since the fields
+    // began, or the last kWindow seconds if longer: a change of the machine's load shows within it.
+    static constexpr double kWindow = 8;
+    static constexpr double kWindowShare = 0.25;
+    // The clocks are kept at most this often (seconds).
+    static constexpr double kSampleEvery = 0.1;
     // The least part of a step's usual work taken as left in it, while it runs longer than usual (of the
     // fields' work left at their last inner report, once their reports measure it).
     static constexpr double kLeastLeft = 0.05;
@@ -91,6 +99,8 @@ private:
     // The surface step's work: its usual work times scale, or on open scans (a count beyond the bands
     // measured) what the count's work implies, whichever is more; once it runs, as foreseen when it began.
     double SurfaceWork(double scale) const;
+    // The CPU seconds a second over the window ending at seconds (kWindow), reading the clocks then.
+    double Rate(double seconds, double cpuSeconds);
     // The seconds and CPU seconds since the first report.
     std::array<double, 2> Now();
 
@@ -104,7 +114,9 @@ private:
     int m_shown = 0;        // guarded by m_mutex
     double m_stepCpu = 0;   // the CPU seconds when the step began; guarded by m_mutex
     double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
-    double m_passesCpu = 0; // the CPU seconds then; guarded by m_mutex
+    double m_stepAt = 0;    // when the step began, in seconds; guarded by m_mutex
+    // The clocks (seconds, CPU seconds) as read since the window's start, kSampleEvery apart; guarded by m_mutex
+    std::deque<std::array<double, 2>> m_clocks;
     double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
     int m_added = 0;        // the fields' last inner report; guarded by m_mutex
     double m_fields = 0;    // the fields' work as their reports measure it (0: none); guarded by m_mutex

@@ -385,4 +385,48 @@ TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftFromTheFieldsOn)
     EXPECT_LT(blindWithin, 0.3);
     EXPECT_GT(blindShort, 0.4);
 }
+
+// The cut scans' run on a machine whose load changes at the count's start or in its middle: its reports
+// come at one rate of CPU seconds a second until then and at half or twice that after it, with the same CPU
+// seconds. A window after the change (the rate the bar divides by is that of the last kWindow seconds, or of
+// kWindowShare of the run if longer), the time shown lies within a quarter of the time really left through
+// the rest of the count and the surface. A rate taken since the fields began would still be most of the one
+// before the change: where the load eases, it shows twice the time left to the end.
+TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheRateOfTheLastSecondsWhenTheLoadChanges)
+{
+    struct CCase
+    {
+        double before, after, changeCpu; // 9.70: the count's start; 29.08: its report of 128 of 256
+    };
+    for (const CCase& c : {CCase{2.5, 1.25, 29.08}, CCase{1.25, 2.5, 29.08}, CCase{2.5, 1.25, 9.70},
+                           CCase{1.25, 2.5, 9.70}})
+    {
+        SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after) + " CPU s/s at " +
+                     std::to_string(c.changeCpu) + " CPU s");
+        std::vector<CReport> run = kCutScansAt300;
+        for (CReport& r : run)
+            r.seconds =
+                std::min(r.cpu, c.changeCpu) / c.before + std::max(0.0, r.cpu - c.changeCpu) / c.after;
+        CSpeciesAverageBar bar(300, 2, 8);
+        const std::vector<CMoment> moments = Replay(bar, run);
+        const double change = c.changeCpu / c.before;
+        const double settled =
+            change + std::max(CSpeciesAverageBar::kWindow, CSpeciesAverageBar::kWindowShare * change) + 1;
+        int checked = 0, within = 0;
+        std::string first; // the first moment outside
+        for (const CMoment& m : moments)
+        {
+            if (m.seconds < settled || m.step > 3 || m.left < 1)
+                continue;
+            ++checked;
+            if (m.shown >= 0.75 * m.left && m.shown <= 1.33 * m.left)
+                ++within;
+            else if (first.empty())
+                first = std::to_string(m.shown) + " s shown with " + std::to_string(m.left) + " s left at " +
+                        std::to_string(m.seconds) + " s";
+        }
+        ASSERT_GT(checked, 0);
+        EXPECT_GE(within, 0.85 * checked) << "of " << checked << " moments, first outside: " << first;
+    }
+}
 } // namespace
