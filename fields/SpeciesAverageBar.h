@@ -25,23 +25,23 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // seconds spent in it, at least a sliver of it, and the steps after it) over the CPU seconds the run got a
 // second in its last seconds (Rate: a window of kWindow seconds or more, within the step in hand once it has
 // run that long; the alignment, on one thread, is not counted): so it follows the threads the machine gives
-// the run as its load changes, and a step on fewer threads than the fields shows its own pace. The steps after the fields take their usual work
-// times the fields' work over its usual (a machine that does less in a CPU second, larger specimens): once
-// the fields are done, as they took before the count beyond the bands; while they run, as the fields added
-// measure it (one thread), or as they took so far once they run past their usual work. On open scans (a count
-// beyond the bands reported) the surface step takes at least what the count's work implies: its trim across
-// the openings and its measures grow with the count, far past the surface's usual work. A report of
-// kOpenRimReport at the alignment's end says how open the specimens are: until the count begins, its work is
-// foreseen from that (the strip of wall between their rims, times the band), and the surface's with it. The
-// fields' inner reports give the share of their work done (Progress): the work left in them is what that
-// share implies at the pace so far, and never less than the share of the next report, not done yet, implies
-// (so fields that run far past their usual work show the time their own progress says). Reports of
-// kFarScanParts parts give the share done of the fields' last stretch (the count beyond the bands), measured
-// from its own start: the fields' work left is what is left of it at its pace so far (on open specimens, that
-// pace weighed by its share done against the count the open rims foresee). Before a rate is known (the
-// alignment, and the first kFirstMeasure seconds of the fields) the bar stays at 0 and the strip shows no
-// time. Never goes back, and stays below the end until step 5 (past it, the end). Thread-safe: the inner work
-// reports from several threads.
+// the run as its load changes, and a step on fewer threads than the fields shows its own pace. The steps
+// after the fields take their usual work times the fields' work over its usual (a machine that does less in a
+// CPU second, larger specimens): once the fields are done, as they took before the count beyond the bands;
+// while they run, as the fields added measure it (one thread), or as they took so far once they run past
+// their usual work. On open scans (a count beyond the bands reported) the surface step takes at least what
+// the count's work implies: its trim across the openings and its measures grow with the count, far past the
+// surface's usual work. A report of kOpenRimReport at the alignment's end says how open the specimens are:
+// until the count begins, its work is foreseen from that (the strip of wall between their rims, times the
+// band), and the surface's with it. The fields' inner reports give the share of their work done (Progress):
+// the work left in them is what that share implies at the pace so far, and never less than the share of the
+// next report, not done yet, implies (so fields that run far past their usual work show the time their own
+// progress says). Reports of kFarScanParts parts give the share done of the fields' last stretch (the count
+// beyond the bands), measured from its own start: the fields' work left is what is left of it at its pace so
+// far (on open specimens, that pace weighed by its share done against the count the open rims foresee).
+// Before a rate is known (the alignment, and the first kFirstMeasure seconds of the fields) the bar stays at
+// 0 and the strip shows no time. Never goes back, and stays below the end until step 5 (past it, the end).
+// Thread-safe: the inner work reports from several threads.
 class CSpeciesAverageBar
 {
 public:
@@ -110,12 +110,13 @@ private:
     const bool m_fieldsInTurn;       // one thread: the fields are computed one after another
     const int m_threads;
     std::mutex m_mutex;
-    int m_step = 0;         // guarded by m_mutex
-    int m_shown = 0;        // guarded by m_mutex
-    double m_stepCpu = 0;   // the CPU seconds when the step began; guarded by m_mutex
-    double m_passesAt = 0;  // when the fields began, in seconds; guarded by m_mutex
-    double m_stepAt = 0;    // when the step began, in seconds; guarded by m_mutex
-    // The clocks (seconds, CPU seconds) as read since the window's start, kSampleEvery apart; guarded by m_mutex
+    int m_step = 0;        // guarded by m_mutex
+    int m_shown = 0;       // guarded by m_mutex
+    double m_stepCpu = 0;  // the CPU seconds when the step began; guarded by m_mutex
+    double m_passesAt = 0; // when the fields began, in seconds; guarded by m_mutex
+    double m_stepAt = 0;   // when the step began, in seconds; guarded by m_mutex
+    // The clocks (seconds, CPU seconds) as read since the window's start, kSampleEvery apart; guarded by
+    // m_mutex
     std::deque<std::array<double, 2>> m_clocks;
     double m_scale = 1;     // the fields' CPU seconds over their usual work; guarded by m_mutex
     int m_added = 0;        // the fields' last inner report; guarded by m_mutex
