@@ -92,14 +92,15 @@ std::string DescribePlace(const CPiecePlace& piece, double voxel, const CPlaceIn
     words << "around (" << p.x << ", " << p.y << ", " << p.z << "), ";
     const double size = voxel > 0 ? piece.across / voxel : piece.across;
     // A size that rounds to nothing is said as below the least it is given in.
+    std::ostringstream figure;
     if (size < 0.05)
-        words << "less than 0.1";
+        figure << "less than 0.1";
     else
     {
-        words.precision(size < 10 ? 2 : 3);
-        words << size;
+        figure.precision(size < 10 ? 2 : 3);
+        figure << size;
     }
-    words << (voxel > 0 ? " voxels" : "") << " across";
+    words << figure.str() << (voxel > 0 ? figure.str() == "1" ? " voxel" : " voxels" : "") << " across";
     return words.str();
 }
 

@@ -36,10 +36,10 @@ std::string DescribeUnequalScans(const std::vector<CTreeScan>& scans)
     int holders = 0;
     const int common = CommonCount(scans, holders);
     const int others = static_cast<int>(scans.size()) - 1;
-    const std::string theirs = holders == others
-                                   ? "the other scans of the tree have " + std::to_string(common)
-                                   : std::to_string(holders) + " of the tree's " +
-                                         std::to_string(others + 1) + " scans have " + std::to_string(common);
+    const std::string theirs =
+        holders == others ? "the other scans of the tree have " + std::to_string(common)
+                          : std::to_string(holders) + " of the tree's " + std::to_string(others + 1) +
+                                (holders == 1 ? " scans has " : " scans have ") + std::to_string(common);
     std::string words;
     for (const CTreeScan& scan : scans)
     {

@@ -462,6 +462,10 @@ TEST(DescribeUnequalScansTest, TheOddScansAgainstTheCountMostShare)
          {{"A", "a.ply", 5}, {"B", "b.ply", 6}, {"C", "c.ply", 5}, {"D", "d.ply", 7}},
          {"\"B\"", "\"D\""},
          "2 of the tree's 4 scans have 5"},
+        {"every count apart",
+         {{"A", "a.ply", 5}, {"B", "b.ply", 6}, {"C", "c.ply", 7}},
+         {"\"B\"", "\"C\""},
+         "1 of the tree's 3 scans has 5"},
     };
     for (const Case& c : cases)
     {

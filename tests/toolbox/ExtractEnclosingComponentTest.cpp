@@ -69,6 +69,10 @@ TEST(ExtractEnclosingComponentTest, CavitiesAreKeptAndWhatIsLeftOutIsSaid)
               " voxels across) that, under 48 triangles, was taken for a speck of the blend rather than "
               "a cavity.")})
         EXPECT_NE(std::string::npos, words.find(part)) << part << "\n" << words;
+    // A size of one voxel is said in the singular.
+    const std::string coarse = DescribeLeftOutParts(left, "The blended surface", 0.1);
+    EXPECT_NE(std::string::npos, coarse.find("), 1 voxel across")) << coarse;
+    EXPECT_EQ(std::string::npos, coarse.find(" 1 voxels")) << coarse;
     EXPECT_EQ(2u, left.outsidePlaces.size());
     ASSERT_EQ(1u, left.insidePlaces.size());
     EXPECT_NEAR(-0.5, left.insidePlaces[0].where.x, 1e-6);
