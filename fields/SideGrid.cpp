@@ -543,12 +543,36 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
     // The side of one node, written into the range's own grids.
-    const auto sideOf = [&](int x, int y, int z, int face, SparseGridHash<Toolbox::CVector<float>>& outSides,
-                            SparseGridHash<bool>* outCapped)
+    using SidesBlock = SparseGridHash<Toolbox::CVector<float>>::Block;
+    using CappedBlock = SparseGridHash<bool>::Block;
+    // A block's cells are written through its block, made at its first side.
+    struct Out
+    {
+        long long index;
+        SparseGridHash<Toolbox::CVector<float>>& sides;
+        SparseGridHash<bool>* capped;
+        SidesBlock* sidesBlock = nullptr;
+        CappedBlock* cappedBlock = nullptr;
+
+        Toolbox::CVector<float>& Side(int cell)
+        {
+            if (!sidesBlock)
+                sides.MakeBlockOfIndex(index), sidesBlock = sides.FindBlockOfIndex(index);
+            sidesBlock->flags[cell] |= SparseGridHash<float>::kSetFlag;
+            return sidesBlock->values[cell];
+        }
+        void Capped(int cell)
+        {
+            if (!cappedBlock)
+                capped->MakeBlockOfIndex(index), cappedBlock = capped->FindBlockOfIndex(index);
+            cappedBlock->flags[cell] |= SparseGridHash<float>::kSetFlag;
+            cappedBlock->values[cell] = true;
+        }
+    };
+    const auto sideOf = [&](int x, int y, int z, int cell, int face, const ads::FixedArray<3, float>& v, Out& out)
     {
         if (face < 0 || face >= faceCount)
             return;
-        const auto& v = closestOffset.Get(x, y, z);
         const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
         const int* c = &triangles[3 * static_cast<std::size_t>(face)];
         const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
@@ -579,12 +603,12 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             outside = byCap = true;
         if (!byCap && mesh.AcrossFromARim(vertices, q - offset, std::sqrt(offset.Dot(offset))))
             byCap = true;
-        if (byCap && outCapped)
-            outCapped->GetRef(x, y, z) = true;
+        if (byCap && out.capped)
+            out.Capped(cell);
         // The node's side, as a unit vector whose dot product with the closest-point vector is negative
         // outside and positive inside.
         const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(
+        out.Side(cell) = Toolbox::CVector<float>(
             static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
     };
     // Each node's side depends on that node alone: ranges of blocks go on the threads, each into grids of
@@ -606,14 +630,42 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
         if (capped)
             fit(rangeCapped[r]);
     }
+    // A block's cells are walked through the blocks of the closest faces and offsets, not looked up one by one.
     const bool going =
         CProgressPoll::GoOn(poll) &&
-        ForEachSetInRanges(closestFace, bounds, threadCount, poll,
-                           [&](int range, int x, int y, int z, int face)
+        RunInParts(static_cast<int>(ranges), threadCount, poll,
+                   [&](int range, const CPartsGoOn& goOn)
+                   {
+                       const auto r = static_cast<std::size_t>(range);
+                       bool on = true;
+                       closestFace.ForEachBlockIn(
+                           bounds[r], bounds[r + 1],
+                           [&](long long index, const SparseGridHash<int>::Block& faces)
                            {
-                               const auto r = static_cast<std::size_t>(range);
-                               sideOf(x, y, z, face, rangeSides[r], capped ? &rangeCapped[r] : nullptr);
+                               if (!on || !(on = goOn()))
+                                   return;
+                               const auto* offsets = closestOffset.FindBlockOfIndex(index);
+                               Out out{index, rangeSides[r], capped ? &rangeCapped[r] : nullptr};
+                               const int bx = static_cast<int>(index % closestFace.GetBlocks(0));
+                               const int by = static_cast<int>((index / closestFace.GetBlocks(0)) %
+                                                               closestFace.GetBlocks(1));
+                               const int bz = static_cast<int>(
+                                   index / (static_cast<long long>(closestFace.GetBlocks(0)) * closestFace.GetBlocks(1)));
+                               for (int cell = 0; cell < 64; ++cell)
+                               {
+                                   if (!(faces.flags[cell] & SparseGridHash<int>::kSetFlag))
+                                       continue;
+                                   const int x = bx * 4 + (cell & 3), y = by * 4 + ((cell >> 2) & 3),
+                                             z = bz * 4 + (cell >> 4);
+                                   if (x >= size[0] || y >= size[1] || z >= size[2])
+                                       continue;
+                                   const bool set =
+                                       offsets && (offsets->flags[cell] & SparseGridHash<float>::kSetFlag);
+                                   sideOf(x, y, z, cell, faces.values[cell],
+                                          set ? offsets->values[cell] : closestOffset.Get(x, y, z), out);
+                               }
                            });
+                   });
     for (std::size_t r = 0; r < ranges; ++r)
     {
         sides.AdoptBlocks(rangeSides[r]);
