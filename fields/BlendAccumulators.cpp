@@ -412,20 +412,28 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
     // B's default is the largest weighted wall half-height: a far mesh adds its weight's share of it.
     const float separation = largest > 0 ? sums.weightedSeparationGrid.GetDefault() / largest : 0.0f;
     const auto blocks = BlocksOf(lattice);
-    // Whether mesh i is measured at node (x, y, z).
-    const auto measured = [&](std::size_t i, int x, int y, int z)
-    { return far[i] && weights[i] > 0 && !far[i]->Reached(x, y, z); };
+    // Per mesh, the cells of block index it reached (all where it is not measured): mesh i is measured at
+    // cell c when bit c is clear.
+    const std::size_t meshes = std::min(far.size(), weights.size());
+    const auto reachedIn = [&](long long index, std::vector<std::uint64_t>& cells)
+    {
+        cells.resize(meshes);
+        for (std::size_t i = 0; i < meshes; ++i)
+            cells[i] = far[i] && weights[i] > 0 ? far[i]->ReachedCells(index) : ~std::uint64_t{0};
+    };
     // The parts hold about as many measures each, so that the share of parts done is the share of the work.
     std::vector<long long> work(blocks.size(), 0);
     if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                             [&](std::size_t b)
                             {
+                                thread_local std::vector<std::uint64_t> cells; // one allocation a thread
+                                reachedIn(blocks[b], cells);
                                 ForSetCells(lattice, blocks[b],
                                             [&](int x, int y, int z, float reached)
                                             {
-                                                for (std::size_t i = 0; i < far.size() && i < weights.size();
-                                                     ++i)
-                                                    work[b] += reached > 0 && measured(i, x, y, z) ? 1 : 0;
+                                                const int cell = (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+                                                for (std::size_t i = 0; i < meshes; ++i)
+                                                    work[b] += reached > 0 && !(cells[i] >> cell & 1) ? 1 : 0;
                                             });
                             }))
         return -1;
@@ -435,15 +443,18 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
         [&](std::size_t b)
         {
             long long here = 0;
+            thread_local std::vector<std::uint64_t> cells;
+            reachedIn(blocks[b], cells);
             ForSetCells(lattice, blocks[b],
                         [&](int x, int y, int z, float reached)
                         {
                             if (!(reached > 0))
                                 return; // reached by meshes of no weight alone: dropped by the rescaling
                             bool any = false;
-                            for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
+                            const int cell = (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+                            for (std::size_t i = 0; i < meshes; ++i)
                             {
-                                if (!measured(i, x, y, z))
+                                if (cells[i] >> cell & 1)
                                     continue;
                                 const Toolbox::CPoint<float> p(lower[0] + x * step[0], lower[1] + y * step[1],
                                                                lower[2] + z * step[2]);

@@ -41,7 +41,7 @@ CFarScan::CFarScan(SparseDistanceField& field, int threadCount)
                                             bounds[static_cast<std::size_t>(range) + 1],
                                             [&](long long index, const auto&)
                                             {
-                                                if (const std::uint64_t cells = ReachedCells(field, index))
+                                                if (const std::uint64_t cells = ::ReachedCells(field, index))
                                                     reached.emplace_back(index, cells);
                                             });
                });
@@ -66,11 +66,14 @@ long long CFarScan::BlockOf(int x, int y, int z) const
 
 bool CFarScan::Reached(int x, int y, int z) const
 {
-    const long long index = BlockOf(x, y, z);
+    return (ReachedCells(BlockOf(x, y, z)) >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
+}
+
+std::uint64_t CFarScan::ReachedCells(long long index) const
+{
     const auto found = std::lower_bound(m_reached.begin(), m_reached.end(), index,
                                         [](const auto& entry, long long i) { return entry.first < i; });
-    return found != m_reached.end() && found->first == index &&
-           (found->second >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
+    return found != m_reached.end() && found->first == index ? found->second : 0;
 }
 
 void CFarScan::Build() const
