@@ -386,6 +386,10 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     Scratch<std::uint32_t> first(nodes + 1, 0);
     Uninitialised<std::uint32_t> nearer(nodes * 6);
     std::vector<std::size_t> listed(static_cast<std::size_t>(ranges), 0); // each range's entries
+    // Whether some node's nearer neighbours, at their sides as listed, outvote its own listed side. When none
+    // does, no node flips: the nearest nodes keep their sides, and a node whose nearer neighbours all keep
+    // theirs is outvoted only as their listed sides outvote it. The walk is then left out.
+    std::atomic<bool> outvoted{false};
     constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const bool going = RunInParts(
         ranges, threadCount, poll,
@@ -398,6 +402,7 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                     [&](int x, int y, int z, const Toolbox::CVector<float>&)
                     {
                         const float distance = std::abs(signedDistance[node]);
+                        const std::size_t start = count;
                         if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
                             for (const auto& f : kFaces)
                             {
@@ -409,6 +414,12 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                                 if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
                                     list[count++] = other - 1;
                             }
+                        // The listed sides of this node's nearer neighbours: inside count minus outside.
+                        int vote = 0;
+                        for (std::size_t k = start; k < count; ++k)
+                            vote += signedDistance[list[k]] > 0 ? 1 : -1;
+                        if ((signedDistance[node] > 0 && vote < 0) || (signedDistance[node] <= 0 && vote > 0))
+                            outvoted.store(true, std::memory_order_relaxed);
                         first[++node] = static_cast<std::uint32_t>(count);
                     });
             listed[r] = count;
@@ -416,6 +427,8 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     index.Free();
     if (!going)
         return false;
+    if (!outvoted.load())
+        return true;
     // A range's lists start at or below its six places per node, and end below the next range's.
     std::size_t at = listed.empty() ? 0 : listed[0];
     for (std::size_t r = 1; r < listed.size(); ++r)
