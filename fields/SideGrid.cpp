@@ -379,6 +379,53 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                                 });
                     }))
         return false;
+    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    // Calls visit(list) for each node of the range in node order (node: its number) with its strictly nearer
+    // face neighbours (none for a node near the surface or decided by a cap, which does not vote).
+    const auto withNearer = [&](int range, const CPartsGoOn& goOn, auto&& visit)
+    {
+        std::size_t node = begins[static_cast<std::size_t>(range)];
+        inRange(range, goOn,
+                [&](int x, int y, int z, const Toolbox::CVector<float>&)
+                {
+                    std::uint32_t list[6];
+                    int count = 0;
+                    const float distance = std::abs(signedDistance[node]);
+                    if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                        for (const auto& f : kFaces)
+                        {
+                            const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
+                            if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() || ny >= sides.GetSizeY() ||
+                                nz >= sides.GetSizeZ())
+                                continue;
+                            const std::uint32_t other = index.Get(nx, ny, nz);
+                            if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
+                                list[count++] = other - 1;
+                        }
+                    visit(node++, list, count);
+                });
+    };
+    // Whether some node's nearer neighbours, at their sides as listed, outvote its own listed side. When none
+    // does, no node flips (the nearest nodes keep their sides, and a node whose nearer neighbours all keep
+    // theirs is outvoted only as their listed sides outvote it): the lists and the walk are left out, as they
+    // mostly are.
+    std::atomic<bool> outvoted{false};
+    if (!RunInParts(ranges, threadCount, poll,
+                    [&](int range, const CPartsGoOn& goOn)
+                    {
+                        withNearer(range, goOn,
+                                   [&](std::size_t node, const std::uint32_t* list, int count)
+                                   {
+                                       int vote = 0; // inside minus outside
+                                       for (int k = 0; k < count; ++k)
+                                           vote += signedDistance[list[k]] > 0 ? 1 : -1;
+                                       if (signedDistance[node] > 0 ? vote < 0 : vote > 0)
+                                           outvoted.store(true, std::memory_order_relaxed);
+                                   });
+                    }))
+        return false;
+    if (!outvoted.load())
+        return true;
     // Per node, its strictly nearer face neighbours: none for a node near the surface or decided by a cap,
     // which does not vote. Each range writes its nodes' lists from six places per node before its first
     // node, counted from there; the ranges' lists then move down to follow each other. The array is not
@@ -386,49 +433,25 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     Scratch<std::uint32_t> first(nodes + 1, 0);
     Uninitialised<std::uint32_t> nearer(nodes * 6);
     std::vector<std::size_t> listed(static_cast<std::size_t>(ranges), 0); // each range's entries
-    // Whether some node's nearer neighbours, at their sides as listed, outvote its own listed side. When none
-    // does, no node flips: the nearest nodes keep their sides, and a node whose nearer neighbours all keep
-    // theirs is outvoted only as their listed sides outvote it. The walk is then left out.
-    std::atomic<bool> outvoted{false};
-    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const bool going = RunInParts(
         ranges, threadCount, poll,
         [&](int range, const CPartsGoOn& goOn)
         {
             const auto r = static_cast<std::size_t>(range);
             std::uint32_t* list = &nearer[begins[r] * 6];
-            std::size_t node = begins[r], count = 0;
-            inRange(range, goOn,
-                    [&](int x, int y, int z, const Toolbox::CVector<float>&)
-                    {
-                        const float distance = std::abs(signedDistance[node]);
-                        const std::size_t start = count;
-                        if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-                            for (const auto& f : kFaces)
-                            {
-                                const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
-                                if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() ||
-                                    ny >= sides.GetSizeY() || nz >= sides.GetSizeZ())
-                                    continue;
-                                const std::uint32_t other = index.Get(nx, ny, nz);
-                                if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
-                                    list[count++] = other - 1;
-                            }
-                        // The listed sides of this node's nearer neighbours: inside count minus outside.
-                        int vote = 0;
-                        for (std::size_t k = start; k < count; ++k)
-                            vote += signedDistance[list[k]] > 0 ? 1 : -1;
-                        if ((signedDistance[node] > 0 && vote < 0) || (signedDistance[node] <= 0 && vote > 0))
-                            outvoted.store(true, std::memory_order_relaxed);
-                        first[++node] = static_cast<std::uint32_t>(count);
-                    });
+            std::size_t count = 0;
+            withNearer(range, goOn,
+                       [&](std::size_t node, const std::uint32_t* nearest, int n)
+                       {
+                           for (int k = 0; k < n; ++k)
+                               list[count++] = nearest[k];
+                           first[node + 1] = static_cast<std::uint32_t>(count);
+                       });
             listed[r] = count;
         });
     index.Free();
     if (!going)
         return false;
-    if (!outvoted.load())
-        return true;
     // A range's lists start at or below its six places per node, and end below the next range's.
     std::size_t at = listed.empty() ? 0 : listed[0];
     for (std::size_t r = 1; r < listed.size(); ++r)
