@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <new>
@@ -42,21 +43,9 @@ Color WeightedColor(const SparseDistanceField::Color& byteColor, double w)
 bool HasSides(const SparseDistanceField& field)
 {
     const auto& sides = field.GetSideGrid();
-    const auto& squared = field.GetSquaredDistanceGrid();
-    return sides.GetSizeX() == squared.GetSizeX() && sides.GetSizeY() == squared.GetSizeY() &&
-           sides.GetSizeZ() == squared.GetSizeZ() && sides.GetSizeX() > 0;
-}
-
-// The weighted offset v turned to point out of the mesh (away from the closest point outside, towards it
-// inside), as the mesh's normal at the closest point says; where the field has no normal, turned to agree
-// with sum instead.
-Toolbox::CVector<float> OutwardOffset(const SparseDistanceField& field, const Toolbox::CVector<float>& v,
-                                      int x, int y, int z, const Toolbox::CVector<float>& sum)
-{
-    const auto& sides = field.GetSideGrid();
-    const Toolbox::CVector<float> reference =
-        HasSides(field) && sides.IsSet(x, y, z) ? sides.Get(x, y, z) : sum;
-    return reference.Dot(v) >= 0 ? v : -v;
+    const auto& distances = field.GetDistanceGrid();
+    return sides.GetSizeX() == distances.GetSizeX() && sides.GetSizeY() == distances.GetSizeY() &&
+           sides.GetSizeZ() == distances.GetSizeZ() && sides.GetSizeX() > 0;
 }
 
 // The share of a mesh's weight at the nodes nearest to a cap across its open rim: there the meshes whose
@@ -73,55 +62,149 @@ float CappedWeight(float meshWeight, bool capped, bool inside)
     return capped ? meshWeight * (inside ? kCapShare : kBeyondCapShare) : meshWeight;
 }
 
-// Adds the node's contribution; the first one sets every sum.
-void AddNode(CBlendAccumulators& sums, const SparseDistanceField& field, float meshWeight, bool skipColor,
-             int x, int y, int z)
+template <typename T> using BlockOf = typename SparseGridHash<T>::Block;
+constexpr std::uint8_t kSet = SparseGridHash<float>::kSetFlag;
+
+// A cell of a block that may be absent: whether it is set, and its value or the grid's default.
+template <typename Block> bool IsSetIn(const Block* block, int cell)
 {
-    const auto& caps = field.GetCapGrid();
-    const bool capped = caps.GetSizeX() > 0 && caps.IsSet(x, y, z);
-    const auto& sides = field.GetSideGrid();
-    const bool inside = capped && HasSides(field) && sides.IsSet(x, y, z) &&
-                        sides.Get(x, y, z).Dot(field.GetClosestOffsetGrid().Get(x, y, z)) > 0;
+    return block && (block->flags[cell] & kSet);
+}
+template <typename Block, typename T> const T& ValueIn(const Block* block, int cell, const T& otherwise)
+{
+    return IsSetIn(block, cell) ? block->values[cell] : otherwise;
+}
+
+// The field's grids at one block of its lattice (null where the block is absent), read cell by cell as
+// AddNode needs them.
+struct FieldBlock
+{
+    const BlockOf<float>* distance;
+    const BlockOf<float>* separation;
+    const BlockOf<ads::FixedArray<3, float>>* offset;
+    const BlockOf<SparseDistanceField::Color>* color;
+    const BlockOf<Toolbox::CVector<float>>* sides; // null also for a field without sides
+    const BlockOf<bool>* caps;                     // null also for a field without a cap grid
+
+    FieldBlock(const SparseDistanceField& field, bool sided, long long index)
+        : distance(field.GetDistanceGrid().FindBlockOfIndex(index)),
+          separation(field.GetSeparationGrid().FindBlockOfIndex(index)),
+          offset(field.GetClosestPointGrid().FindBlockOfIndex(index)),
+          color(field.GetColorGrid().FindBlockOfIndex(index)),
+          sides(sided ? field.GetSideGrid().FindBlockOfIndex(index) : nullptr),
+          caps(field.GetCapGrid().GetSizeX() > 0 ? field.GetCapGrid().FindBlockOfIndex(index) : nullptr)
+    {
+    }
+
+    // Whether the cell adds to the sums: set in the band and the closest offsets and, for a field that
+    // knows the mesh's sides, given a side.
+    bool Reached(int cell, bool sided) const
+    {
+        return IsSetIn(distance, cell) && IsSetIn(offset, cell) &&
+               (!sided || IsSetIn(sides, cell));
+    }
+};
+
+// The sums' blocks of one index (all made beforehand).
+struct SumsBlock
+{
+    BlockOf<float>* weight;
+    BlockOf<float>* squared;
+    BlockOf<float>* separation;
+    BlockOf<Toolbox::CVector<float>>* offset;
+    BlockOf<Toolbox::CVector<float>>* aligned;
+    BlockOf<Color>* color;
+    BlockOf<float>* colored;
+
+    SumsBlock(CBlendAccumulators& sums, long long index)
+        : weight(sums.weightSumGrid.FindBlockOfIndex(index)),
+          squared(sums.weightedSquaredDistanceGrid.FindBlockOfIndex(index)),
+          separation(sums.weightedSeparationGrid.FindBlockOfIndex(index)),
+          offset(sums.weightedOffsetGrid.FindBlockOfIndex(index)),
+          aligned(sums.alignedOffsetGrid.FindBlockOfIndex(index)),
+          color(sums.weightedColorGrid.FindBlockOfIndex(index)),
+          colored(sums.coloredWeightSumGrid.FindBlockOfIndex(index))
+    {
+    }
+};
+
+// A block's cell set, as GetRef sets it: its value.
+template <typename Block> auto& SetIn(Block* block, int cell)
+{
+    block->flags[cell] |= kSet;
+    return block->values[cell];
+}
+
+// The weighted offset v turned to point out of the mesh (away from the closest point outside, towards it
+// inside), as the mesh's side at the node says; where the field has no side there, turned to agree with sum
+// instead.
+Toolbox::CVector<float> OutwardOffset(const FieldBlock& field, int cell, const Toolbox::CVector<float>& v,
+                                      const Toolbox::CVector<float>& sum)
+{
+    const Toolbox::CVector<float> reference =
+        IsSetIn(field.sides, cell) ? field.sides->values[cell] : sum;
+    return reference.Dot(v) >= 0 ? v : -v;
+}
+
+// Adds the contribution of a reached cell; the first one sets every sum. defaults: the field's separation
+// and colour where unset.
+void AddNode(SumsBlock& sums, const FieldBlock& field, float meshWeight, bool skipColor, int cell,
+             float separationDefault, const SparseDistanceField::Color& colorDefault)
+{
+    const bool capped = IsSetIn(field.caps, cell);
+    const auto& p = field.offset->values[cell];
+    const Toolbox::CVector<float> offset(p[0], p[1], p[2]);
+    const bool inside = capped && IsSetIn(field.sides, cell) &&
+                        field.sides->values[cell].Dot(offset) > 0;
     const float w = CappedWeight(meshWeight, capped, inside);
-    const float q = w * field.GetSquaredDistanceGrid().Get(x, y, z);
-    const float s = w * field.GetBlendSeparationGrid().Get(x, y, z);
-    const Toolbox::CVector<float> v = w * field.GetClosestOffsetGrid().Get(x, y, z);
-    const Color k = skipColor ? Color() : WeightedColor(field.GetColorGrid().Get(x, y, z), w);
-    const bool first = !sums.weightSumGrid.IsSet(x, y, z);
+    const float d = field.distance->values[cell];
+    const float squared = d * d;
+    const float q = w * squared;
+    const float s = w * ValueIn(field.separation, cell, separationDefault);
+    const Toolbox::CVector<float> v = w * offset;
+    const Color k = skipColor ? Color() : WeightedColor(ValueIn(field.color, cell, colorDefault), w);
+    const bool first = !IsSetIn(sums.weight, cell);
     if (first)
     {
-        sums.weightSumGrid.GetRef(x, y, z) = w;
-        sums.weightedSquaredDistanceGrid.GetRef(x, y, z) = q;
-        sums.weightedSeparationGrid.GetRef(x, y, z) = s;
-        sums.weightedOffsetGrid.GetRef(x, y, z) = v;
-        sums.alignedOffsetGrid.GetRef(x, y, z) = OutwardOffset(field, v, x, y, z, v);
-        sums.weightedColorGrid.GetRef(x, y, z) = k;
-        sums.coloredWeightSumGrid.GetRef(x, y, z) = skipColor ? 0.0f : w;
+        SetIn(sums.weight, cell) = w;
+        SetIn(sums.squared, cell) = q;
+        SetIn(sums.separation, cell) = s;
+        SetIn(sums.offset, cell) = v;
+        SetIn(sums.aligned, cell) = OutwardOffset(field, cell, v, v);
+        SetIn(sums.color, cell) = k;
+        SetIn(sums.colored, cell) = skipColor ? 0.0f : w;
         return;
     }
-    sums.weightSumGrid.GetRef(x, y, z) += w;
-    sums.weightedSquaredDistanceGrid.GetRef(x, y, z) += q;
-    sums.weightedSeparationGrid.GetRef(x, y, z) += s;
-    sums.weightedOffsetGrid.GetRef(x, y, z) += v;
-    Toolbox::CVector<float>& d = sums.alignedOffsetGrid.GetRef(x, y, z);
-    d += OutwardOffset(field, v, x, y, z, d);
+    SetIn(sums.weight, cell) += w;
+    SetIn(sums.squared, cell) += q;
+    SetIn(sums.separation, cell) += s;
+    SetIn(sums.offset, cell) += v;
+    Toolbox::CVector<float>& aligned = SetIn(sums.aligned, cell);
+    aligned += OutwardOffset(field, cell, v, aligned);
     if (!skipColor)
     {
-        sums.weightedColorGrid.GetRef(x, y, z) += k;
-        sums.coloredWeightSumGrid.GetRef(x, y, z) += w;
+        SetIn(sums.color, cell) += k;
+        SetIn(sums.colored, cell) += w;
     }
+}
+
+// The cells of the block of the given index that lie inside a lattice of size nodes (an edge block holds
+// cells beyond it), as a mask over the cell order.
+std::uint64_t CellsInside(const int size[3], const int blocks[3], long long index)
+{
+    const int bx = static_cast<int>(index % blocks[0]);
+    const int by = static_cast<int>((index / blocks[0]) % blocks[1]);
+    const int bz = static_cast<int>(index / (static_cast<long long>(blocks[0]) * blocks[1]));
+    std::uint64_t mask = 0;
+    for (int cell = 0; cell < 64; ++cell)
+        if (bx * 4 + (cell & 3) < size[0] && by * 4 + ((cell >> 2) & 3) < size[1] && bz * 4 + (cell >> 4) < size[2])
+            mask |= std::uint64_t{1} << cell;
+    return mask;
 }
 } // namespace
 
 namespace
 {
-// Whether the node adds to the sums: set in the field's band and its closest offsets and, for a field that
-// knows the mesh's sides, given a side.
-bool Reached(const SparseDistanceField& field, bool sided, int x, int y, int z)
-{
-    return field.GetClosestOffsetGrid().IsSet(x, y, z) && (!sided || field.GetSideGrid().IsSet(x, y, z));
-}
-
 // How far beyond its band a mesh's distance is measured, in bands at most: beyond, the weighted distance of
 // a mesh of a small share would outweigh every other mesh's there anyway.
 constexpr float kFarReach = 8;
@@ -216,37 +299,32 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
 {
     if (log)
         *log << (skipColor ? "Skipping color on this mesh\r\n" : "Using color from this mesh\r\n");
-    const SparseGridHashWithDefault<float>& squared = field.GetSquaredDistanceGrid();
-    const bool sided = HasSides(field);
-    // The band's blocks, and per block whether it holds a node reached.
+    const auto& distances = field.GetDistanceGrid();
+    // The band's blocks, and per block its cells reached.
     std::vector<long long> blocks;
-    std::vector<std::uint8_t> reached;
+    std::vector<std::uint64_t> reached;
     // Each node's sums take the meshes in the caller's order; the order of the nodes within one mesh changes
     // nothing. So the blocks that the mesh reaches are made in every sum first (a sum to a thread), and the
-    // nodes then added by block ranges on several threads, each writing only into blocks that exist.
+    // nodes then added by block ranges on several threads, each writing only into blocks that exist. A
+    // block's cells are walked through the blocks of every grid at once, not looked up cell by cell.
     try
     {
-        if (sums.weightedSquaredDistanceGrid.GetSizeX() != squared.GetSizeX())
+        if (sums.weightedSquaredDistanceGrid.GetSizeX() != distances.GetSizeX())
         {
             if (log)
                 *log << "***** Initializing the blended surfaceDef.\n";
-            AllocateLike(sums, squared);
+            AllocateLike(sums, distances);
         }
-        blocks = BlocksOf(squared);
+        blocks = BlocksOf(distances);
         reached.assign(blocks.size(), 0);
         if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
-                                [&](std::size_t b)
-                                {
-                                    ForSetCells(squared, blocks[b],
-                                                [&](int x, int y, int z, float)
-                                                { reached[b] = reached[b] || Reached(field, sided, x, y, z); });
-                                }))
+                                [&](std::size_t b) { reached[b] = ReachedCells(field, blocks[b]); }))
             return false;
         // Making a band's blocks takes a while at the finest lattices: goOn is asked every few hundred.
         const auto make = [&](auto& grid, const CPartsGoOn& goOn)
         {
             for (std::size_t b = 0; b < blocks.size() && ((b & 255) != 0 || goOn()); ++b)
-                if (reached[b])
+                if (reached[b] != 0)
                     grid.MakeBlockOfIndex(blocks[b]);
         };
         const auto makeIn = [&](int sum, const CPartsGoOn& goOn)
@@ -270,26 +348,50 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
     {
         return false;
     }
+    const bool sided = HasSides(field);
+    const float separationDefault = field.GetSeparationGrid().GetDefault();
+    const SparseDistanceField::Color colorDefault = field.GetColorGrid().GetDefault();
     if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                             [&](std::size_t b)
                             {
-                                if (reached[b])
-                                    ForSetCells(squared, blocks[b],
-                                                [&](int x, int y, int z, float)
-                                                {
-                                                    if (Reached(field, sided, x, y, z))
-                                                        AddNode(sums, field, w, skipColor, x, y, z);
-                                                });
+                                if (reached[b] == 0)
+                                    return;
+                                const FieldBlock in(field, sided, blocks[b]);
+                                SumsBlock out(sums, blocks[b]);
+                                for (std::uint64_t cells = reached[b]; cells != 0; cells &= cells - 1)
+                                    AddNode(out, in, w, skipColor, std::countr_zero(cells), separationDefault,
+                                            colorDefault);
                             }))
         return false;
     auto& separation = sums.weightedSeparationGrid;
-    separation.SetDefault(std::max(separation.GetDefault(), w * field.GetBlendSeparationGrid().GetDefault()));
+    separation.SetDefault(std::max(separation.GetDefault(), w * separationDefault));
     return true;
 }
 
 bool ReachesNode(const SparseDistanceField& field, int x, int y, int z)
 {
-    return field.GetSquaredDistanceGrid().IsSet(x, y, z) && Reached(field, HasSides(field), x, y, z);
+    const auto& grid = field.GetDistanceGrid();
+    const long long index =
+        (static_cast<long long>(z >> 2) * grid.GetBlocks(1) + (y >> 2)) * grid.GetBlocks(0) + (x >> 2);
+    const int cell = (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+    return (ReachedCells(field, index) >> cell & 1) != 0;
+}
+
+std::uint64_t ReachedCells(const SparseDistanceField& field, long long index)
+{
+    const bool sided = HasSides(field);
+    const FieldBlock in(field, sided, index);
+    if (!in.distance)
+        return 0;
+    const auto& grid = field.GetDistanceGrid();
+    const int size[3] = {grid.GetSizeX(), grid.GetSizeY(), grid.GetSizeZ()};
+    const int counts[3] = {grid.GetBlocks(0), grid.GetBlocks(1), grid.GetBlocks(2)};
+    std::uint64_t cells = 0;
+    for (int cell = 0; cell < 64; ++cell)
+        if (in.Reached(cell, sided))
+            cells |= std::uint64_t{1} << cell;
+    // Cells beyond the lattice's upper faces are never set; masked all the same.
+    return cells == 0 ? 0 : cells & CellsInside(size, counts, index);
 }
 
 long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan*>& far,
@@ -310,20 +412,28 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
     // B's default is the largest weighted wall half-height: a far mesh adds its weight's share of it.
     const float separation = largest > 0 ? sums.weightedSeparationGrid.GetDefault() / largest : 0.0f;
     const auto blocks = BlocksOf(lattice);
-    // Whether mesh i is measured at node (x, y, z).
-    const auto measured = [&](std::size_t i, int x, int y, int z)
-    { return far[i] && weights[i] > 0 && !far[i]->Reached(x, y, z); };
+    // Per mesh, the cells of block index it reached (all where it is not measured): mesh i is measured at
+    // cell c when bit c is clear.
+    const std::size_t meshes = std::min(far.size(), weights.size());
+    const auto reachedIn = [&](long long index, std::vector<std::uint64_t>& cells)
+    {
+        cells.resize(meshes);
+        for (std::size_t i = 0; i < meshes; ++i)
+            cells[i] = far[i] && weights[i] > 0 ? far[i]->ReachedCells(index) : ~std::uint64_t{0};
+    };
     // The parts hold about as many measures each, so that the share of parts done is the share of the work.
     std::vector<long long> work(blocks.size(), 0);
     if (!ForBlocksOnThreads(blocks.size(), threadCount, poll,
                             [&](std::size_t b)
                             {
+                                thread_local std::vector<std::uint64_t> cells; // one allocation a thread
+                                reachedIn(blocks[b], cells);
                                 ForSetCells(lattice, blocks[b],
                                             [&](int x, int y, int z, float reached)
                                             {
-                                                for (std::size_t i = 0; i < far.size() && i < weights.size();
-                                                     ++i)
-                                                    work[b] += reached > 0 && measured(i, x, y, z) ? 1 : 0;
+                                                const int cell = (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+                                                for (std::size_t i = 0; i < meshes; ++i)
+                                                    work[b] += reached > 0 && !(cells[i] >> cell & 1) ? 1 : 0;
                                             });
                             }))
         return -1;
@@ -333,15 +443,18 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
         [&](std::size_t b)
         {
             long long here = 0;
+            thread_local std::vector<std::uint64_t> cells;
+            reachedIn(blocks[b], cells);
             ForSetCells(lattice, blocks[b],
                         [&](int x, int y, int z, float reached)
                         {
                             if (!(reached > 0))
                                 return; // reached by meshes of no weight alone: dropped by the rescaling
                             bool any = false;
-                            for (std::size_t i = 0; i < far.size() && i < weights.size(); ++i)
+                            const int cell = (x & 3) | (y & 3) << 2 | (z & 3) << 4;
+                            for (std::size_t i = 0; i < meshes; ++i)
                             {
-                                if (!measured(i, x, y, z))
+                                if (cells[i] >> cell & 1)
                                     continue;
                                 const Toolbox::CPoint<float> p(lower[0] + x * step[0], lower[1] + y * step[1],
                                                                lower[2] + z * step[2]);
@@ -362,40 +475,86 @@ long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan
     return done ? added.load() : -1;
 }
 
+namespace
+{
+// Rescales the sums at one node of weight f (see NormalizeBlendFields), through the grids' lookups.
+void NormalizeNode(CBlendAccumulators& sums, float totalWeight, int x, int y, int z, float f)
+{
+    if (f <= 0)
+    {
+        sums.weightSumGrid.ClearSet(x, y, z);
+        sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
+        sums.weightedSeparationGrid.ClearSet(x, y, z);
+        sums.weightedOffsetGrid.ClearSet(x, y, z);
+        sums.alignedOffsetGrid.ClearSet(x, y, z);
+        sums.weightedColorGrid.ClearSet(x, y, z);
+        sums.coloredWeightSumGrid.ClearSet(x, y, z);
+        return;
+    }
+    const float r = totalWeight / f;
+    const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
+    sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
+    sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
+    sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
+    sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
+    // A node no coloured mesh reached carries no colour: left unset.
+    if (colored > 0)
+        sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
+    else
+        sums.weightedColorGrid.ClearSet(x, y, z);
+}
+} // namespace
+
 bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgressPoll* poll, int threadCount)
 {
     // Every node set in the weights is set in every sum but the colours, so only flags and values of blocks
-    // that exist change: the blocks go on several threads.
+    // that exist change: the blocks go on several threads, each walked through the blocks of every sum.
     const auto blocks = BlocksOf(sums.weightSumGrid);
+    const float coloredDefault = sums.coloredWeightSumGrid.GetDefault();
+    const int size[3] = {sums.weightSumGrid.GetSizeX(), sums.weightSumGrid.GetSizeY(),
+                         sums.weightSumGrid.GetSizeZ()};
+    const int counts[3] = {sums.weightSumGrid.GetBlocks(0), sums.weightSumGrid.GetBlocks(1),
+                           sums.weightSumGrid.GetBlocks(2)};
     return ForBlocksOnThreads(
         blocks.size(), threadCount, poll,
         [&](std::size_t b)
         {
-            ForSetCells(sums.weightSumGrid, blocks[b],
-                        [&](int x, int y, int z, float f)
-                        {
-                            if (f <= 0)
-                            {
-                                sums.weightSumGrid.ClearSet(x, y, z);
-                                sums.weightedSquaredDistanceGrid.ClearSet(x, y, z);
-                                sums.weightedSeparationGrid.ClearSet(x, y, z);
-                                sums.weightedOffsetGrid.ClearSet(x, y, z);
-                                sums.alignedOffsetGrid.ClearSet(x, y, z);
-                                sums.weightedColorGrid.ClearSet(x, y, z);
-                                sums.coloredWeightSumGrid.ClearSet(x, y, z);
-                                return;
-                            }
-                            const float r = totalWeight / f;
-                            const float colored = sums.coloredWeightSumGrid.Get(x, y, z);
-                            sums.weightedSquaredDistanceGrid.GetRef(x, y, z) *= r;
-                            sums.weightedSeparationGrid.GetRef(x, y, z) *= r;
-                            sums.weightedOffsetGrid.GetRef(x, y, z) *= r;
-                            sums.alignedOffsetGrid.GetRef(x, y, z) *= r;
-                            // A node no coloured mesh reached carries no colour: left unset.
-                            if (colored > 0)
-                                sums.weightedColorGrid.GetRef(x, y, z) *= totalWeight / double(colored);
-                            else
-                                sums.weightedColorGrid.ClearSet(x, y, z);
-                        });
+            SumsBlock in(sums, blocks[b]);
+            if (!(in.squared && in.separation && in.offset && in.aligned && in.color && in.colored))
+            {
+                // A sum without the weights' block (not one of AccumulateBlendField's): node by node.
+                ForSetCells(sums.weightSumGrid, blocks[b],
+                            [&](int x, int y, int z, float f) { NormalizeNode(sums, totalWeight, x, y, z, f); });
+                return;
+            }
+            const std::uint64_t inside = CellsInside(size, counts, blocks[b]);
+            for (int cell = 0; cell < 64; ++cell)
+            {
+                if (!IsSetIn(in.weight, cell) || !(inside >> cell & 1))
+                    continue;
+                const float f = in.weight->values[cell];
+                const auto clear = [cell](auto* block)
+                {
+                    if (block)
+                        block->flags[cell] &= static_cast<std::uint8_t>(~kSet);
+                };
+                if (f <= 0)
+                {
+                    clear(in.weight), clear(in.squared), clear(in.separation), clear(in.offset);
+                    clear(in.aligned), clear(in.color), clear(in.colored);
+                    continue;
+                }
+                const float r = totalWeight / f;
+                const float colored = ValueIn(in.colored, cell, coloredDefault);
+                SetIn(in.squared, cell) *= r;
+                SetIn(in.separation, cell) *= r;
+                SetIn(in.offset, cell) *= r;
+                SetIn(in.aligned, cell) *= r;
+                // A node no coloured mesh reached carries no colour: left unset.
+                if (colored > 0)
+                    SetIn(in.color, cell) *= totalWeight / double(colored);
+                else
+                    clear(in.color);
+            }
         });
 }

@@ -4,6 +4,7 @@
 #include "fields/SparseGridHash.h"
 #include "toolbox/CVector.h"
 
+#include <cstdint>
 #include <ostream>
 
 #include <vector>
@@ -26,8 +27,9 @@ struct CBlendAccumulators
 };
 
 // Adds one mesh's blend fields (after SparseDistanceField::ComputeForBlending) with weight w at every node
-// the mesh reached (set in its squared-distance and closest-offset grids and, for a field that knows the
-// mesh's sides, not nearest to an open boundary of it). The aligned offsets D add each vector turned to
+// the mesh reached (set in its distance and closest-point grids and, for a field that knows the
+// mesh's sides, not nearest to an open boundary of it): its squared distance, separation and offset to the
+// closest point. The aligned offsets D add each vector turned to
 // point out of its mesh, as the field's side grid says (so D needs no orientation afterwards); a field
 // without sides (2-D) adds it turned to agree with the running sum. Where a cap across the mesh's open rim
 // decided the node's side (GetCapGrid), the mesh adds a thousandth of w inside and a millionth beyond the cap,
@@ -44,6 +46,9 @@ bool AccumulateBlendField(CBlendAccumulators& sums, const SparseDistanceField& f
 // Whether the field reaches node (x, y, z), so that AccumulateBlendField adds it there: set in its band and
 // its closest offsets and, for a field that knows the mesh's sides, given a side.
 bool ReachesNode(const SparseDistanceField& field, int x, int y, int z);
+// The cells of the block of the given index (of the field's lattice, in the grids' cell order) that the
+// field reaches, as ReachesNode tells them, as a mask (bit c: cell c).
+std::uint64_t ReachedCells(const SparseDistanceField& field, long long index);
 
 // Counts every mesh at every node any mesh reached (set in F), after the last AccumulateBlendField of the
 // step: where mesh i did not reach (far[i] says so, and gives its side and distance there),

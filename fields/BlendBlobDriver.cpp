@@ -347,9 +347,13 @@ bool BlendStep(CMeshBlob& input, int step, int n, float margin, float bandScale,
     float box[6];
     bool anyColored = false;
     LooseApart loose;
+    const auto boxStart = std::chrono::steady_clock::now();
     if (!StepBox(input, step, box, anyColored, log, failure, loose,
                  [&] { return !progress || progress->SetProgress(done, total); }))
         return false;
+    Say(log, "The meshes' box took " +
+                 std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - boxStart).count()) +
+                 " seconds.\n");
     float extent[3];
     for (int k = 0; k < 3; ++k)
     {

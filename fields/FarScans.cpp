@@ -25,38 +25,25 @@ int CellOf(int x, int y, int z)
 
 CFarScan::CFarScan(SparseDistanceField& field, int threadCount)
 {
-    const auto& squared = field.GetSquaredDistanceGrid();
+    const auto& distances = field.GetDistanceGrid();
     for (int k = 0; k < 3; ++k)
-        m_blocks[k] = squared.GetBlocks(k);
+        m_blocks[k] = distances.GetBlocks(k);
     m_band = static_cast<float>(field.GetMaximumDistance());
     // Ranges of blocks on the threads, each listing its reached blocks in increasing index; joined in range
     // order, the list is the same on any thread count.
-    const std::vector<long long> bounds = SplitPresentBlocks(squared, 4 * ResolveThreadCount(threadCount));
+    const std::vector<long long> bounds = SplitPresentBlocks(distances, 4 * ResolveThreadCount(threadCount));
     std::vector<std::vector<std::pair<long long, std::uint64_t>>> ranges(bounds.size() - 1);
     RunInParts(static_cast<int>(ranges.size()), threadCount, nullptr,
                [&](int range, const CPartsGoOn&)
                {
                    auto& reached = ranges[static_cast<std::size_t>(range)];
-                   long long current = -1;
-                   std::uint64_t cells = 0;
-                   const auto close = [&]
-                   {
-                       if (cells != 0)
-                           reached.emplace_back(current, cells);
-                       cells = 0;
-                   };
-                   squared.ForEachSetInBlocksWhile(
-                       bounds[static_cast<std::size_t>(range)], bounds[static_cast<std::size_t>(range) + 1],
-                       [] { return true; },
-                       [&](int x, int y, int z, float)
-                       {
-                           const long long index = BlockOf(x, y, z);
-                           if (index != current)
-                               close(), current = index;
-                           if (ReachesNode(field, x, y, z))
-                               cells |= std::uint64_t{1} << CellOf(x, y, z);
-                       });
-                   close();
+                   distances.ForEachBlockIn(bounds[static_cast<std::size_t>(range)],
+                                            bounds[static_cast<std::size_t>(range) + 1],
+                                            [&](long long index, const auto&)
+                                            {
+                                                if (const std::uint64_t cells = ::ReachedCells(field, index))
+                                                    reached.emplace_back(index, cells);
+                                            });
                });
     for (auto& range : ranges)
         m_reached.insert(m_reached.end(), range.begin(), range.end());
@@ -79,11 +66,14 @@ long long CFarScan::BlockOf(int x, int y, int z) const
 
 bool CFarScan::Reached(int x, int y, int z) const
 {
-    const long long index = BlockOf(x, y, z);
+    return (ReachedCells(BlockOf(x, y, z)) >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
+}
+
+std::uint64_t CFarScan::ReachedCells(long long index) const
+{
     const auto found = std::lower_bound(m_reached.begin(), m_reached.end(), index,
                                         [](const auto& entry, long long i) { return entry.first < i; });
-    return found != m_reached.end() && found->first == index &&
-           (found->second >> CellOf(x, y, z) & std::uint64_t{1}) != 0;
+    return found != m_reached.end() && found->first == index ? found->second : 0;
 }
 
 void CFarScan::Build() const

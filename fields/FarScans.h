@@ -29,6 +29,9 @@ public:
 
     // Whether the scan's field reached node (x, y, z) (and so added to the sums there).
     bool Reached(int x, int y, int z) const;
+    // The cells of the block of the given index (of the field's lattice, in the grids' cell order) that it
+    // reached, as a mask (bit c: cell c).
+    std::uint64_t ReachedCells(long long index) const;
     // The nodes it reached.
     long long ReachedCount() const { return m_reachedCount; }
 

@@ -379,6 +379,53 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
                                 });
                     }))
         return false;
+    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+    // Calls visit(list) for each node of the range in node order (node: its number) with its strictly nearer
+    // face neighbours (none for a node near the surface or decided by a cap, which does not vote).
+    const auto withNearer = [&](int range, const CPartsGoOn& goOn, auto&& visit)
+    {
+        std::size_t node = begins[static_cast<std::size_t>(range)];
+        inRange(range, goOn,
+                [&](int x, int y, int z, const Toolbox::CVector<float>&)
+                {
+                    std::uint32_t list[6];
+                    int count = 0;
+                    const float distance = std::abs(signedDistance[node]);
+                    if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
+                        for (const auto& f : kFaces)
+                        {
+                            const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
+                            if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() || ny >= sides.GetSizeY() ||
+                                nz >= sides.GetSizeZ())
+                                continue;
+                            const std::uint32_t other = index.Get(nx, ny, nz);
+                            if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
+                                list[count++] = other - 1;
+                        }
+                    visit(node++, list, count);
+                });
+    };
+    // Whether some node's nearer neighbours, at their sides as listed, outvote its own listed side. When none
+    // does, no node flips (the nearest nodes keep their sides, and a node whose nearer neighbours all keep
+    // theirs is outvoted only as their listed sides outvote it): the lists and the walk are left out, as they
+    // mostly are.
+    std::atomic<bool> outvoted{false};
+    if (!RunInParts(ranges, threadCount, poll,
+                    [&](int range, const CPartsGoOn& goOn)
+                    {
+                        withNearer(range, goOn,
+                                   [&](std::size_t node, const std::uint32_t* list, int count)
+                                   {
+                                       int vote = 0; // inside minus outside
+                                       for (int k = 0; k < count; ++k)
+                                           vote += signedDistance[list[k]] > 0 ? 1 : -1;
+                                       if (signedDistance[node] > 0 ? vote < 0 : vote > 0)
+                                           outvoted.store(true, std::memory_order_relaxed);
+                                   });
+                    }))
+        return false;
+    if (!outvoted.load())
+        return true;
     // Per node, its strictly nearer face neighbours: none for a node near the surface or decided by a cap,
     // which does not vote. Each range writes its nodes' lists from six places per node before its first
     // node, counted from there; the ranges' lists then move down to follow each other. The array is not
@@ -386,31 +433,20 @@ bool CarrySidesOutward(const SparseGridHash<ads::FixedArray<3, float>>& closestO
     Scratch<std::uint32_t> first(nodes + 1, 0);
     Uninitialised<std::uint32_t> nearer(nodes * 6);
     std::vector<std::size_t> listed(static_cast<std::size_t>(ranges), 0); // each range's entries
-    constexpr int kFaces[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
     const bool going = RunInParts(
         ranges, threadCount, poll,
         [&](int range, const CPartsGoOn& goOn)
         {
             const auto r = static_cast<std::size_t>(range);
             std::uint32_t* list = &nearer[begins[r] * 6];
-            std::size_t node = begins[r], count = 0;
-            inRange(range, goOn,
-                    [&](int x, int y, int z, const Toolbox::CVector<float>&)
-                    {
-                        const float distance = std::abs(signedDistance[node]);
-                        if (distance > 2 * spacing && !(capped && capped->IsSet(x, y, z)))
-                            for (const auto& f : kFaces)
-                            {
-                                const int nx = x + f[0], ny = y + f[1], nz = z + f[2];
-                                if (nx < 0 || ny < 0 || nz < 0 || nx >= sides.GetSizeX() ||
-                                    ny >= sides.GetSizeY() || nz >= sides.GetSizeZ())
-                                    continue;
-                                const std::uint32_t other = index.Get(nx, ny, nz);
-                                if (other > 0 && std::abs(signedDistance[other - 1]) < distance)
-                                    list[count++] = other - 1;
-                            }
-                        first[++node] = static_cast<std::uint32_t>(count);
-                    });
+            std::size_t count = 0;
+            withNearer(range, goOn,
+                       [&](std::size_t node, const std::uint32_t* nearest, int n)
+                       {
+                           for (int k = 0; k < n; ++k)
+                               list[count++] = nearest[k];
+                           first[node + 1] = static_cast<std::uint32_t>(count);
+                       });
             listed[r] = count;
         });
     index.Free();
@@ -543,12 +579,36 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
     }
     const int faceCount = static_cast<int>(triangles.size() / 3);
     // The side of one node, written into the range's own grids.
-    const auto sideOf = [&](int x, int y, int z, int face, SparseGridHash<Toolbox::CVector<float>>& outSides,
-                            SparseGridHash<bool>* outCapped)
+    using SidesBlock = SparseGridHash<Toolbox::CVector<float>>::Block;
+    using CappedBlock = SparseGridHash<bool>::Block;
+    // A block's cells are written through its block, made at its first side.
+    struct Out
+    {
+        long long index;
+        SparseGridHash<Toolbox::CVector<float>>& sides;
+        SparseGridHash<bool>* capped;
+        SidesBlock* sidesBlock = nullptr;
+        CappedBlock* cappedBlock = nullptr;
+
+        Toolbox::CVector<float>& Side(int cell)
+        {
+            if (!sidesBlock)
+                sides.MakeBlockOfIndex(index), sidesBlock = sides.FindBlockOfIndex(index);
+            sidesBlock->flags[cell] |= SparseGridHash<float>::kSetFlag;
+            return sidesBlock->values[cell];
+        }
+        void Capped(int cell)
+        {
+            if (!cappedBlock)
+                capped->MakeBlockOfIndex(index), cappedBlock = capped->FindBlockOfIndex(index);
+            cappedBlock->flags[cell] |= SparseGridHash<float>::kSetFlag;
+            cappedBlock->values[cell] = true;
+        }
+    };
+    const auto sideOf = [&](int x, int y, int z, int cell, int face, const ads::FixedArray<3, float>& v, Out& out)
     {
         if (face < 0 || face >= faceCount)
             return;
-        const auto& v = closestOffset.Get(x, y, z);
         const Vector q(coordinate(0, x) + v[0], coordinate(1, y) + v[1], coordinate(2, z) + v[2]);
         const int* c = &triangles[3 * static_cast<std::size_t>(face)];
         const Vector p[3] = {VertexAt(vertices, c[0]), VertexAt(vertices, c[1]), VertexAt(vertices, c[2])};
@@ -579,12 +639,12 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
             outside = byCap = true;
         if (!byCap && mesh.AcrossFromARim(vertices, q - offset, std::sqrt(offset.Dot(offset))))
             byCap = true;
-        if (byCap && outCapped)
-            outCapped->GetRef(x, y, z) = true;
+        if (byCap && out.capped)
+            out.Capped(cell);
         // The node's side, as a unit vector whose dot product with the closest-point vector is negative
         // outside and positive inside.
         const Vector side = Unit(offset.Dot(offset) > 0 ? offset : n * -1.0) * (outside ? -1.0 : 1.0);
-        outSides.GetRef(x, y, z) = Toolbox::CVector<float>(
+        out.Side(cell) = Toolbox::CVector<float>(
             static_cast<float>(side.x), static_cast<float>(side.y), static_cast<float>(side.z));
     };
     // Each node's side depends on that node alone: ranges of blocks go on the threads, each into grids of
@@ -606,14 +666,42 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
         if (capped)
             fit(rangeCapped[r]);
     }
+    // A block's cells are walked through the blocks of the closest faces and offsets, not looked up one by one.
     const bool going =
         CProgressPoll::GoOn(poll) &&
-        ForEachSetInRanges(closestFace, bounds, threadCount, poll,
-                           [&](int range, int x, int y, int z, int face)
+        RunInParts(static_cast<int>(ranges), threadCount, poll,
+                   [&](int range, const CPartsGoOn& goOn)
+                   {
+                       const auto r = static_cast<std::size_t>(range);
+                       bool on = true;
+                       closestFace.ForEachBlockIn(
+                           bounds[r], bounds[r + 1],
+                           [&](long long index, const SparseGridHash<int>::Block& faces)
                            {
-                               const auto r = static_cast<std::size_t>(range);
-                               sideOf(x, y, z, face, rangeSides[r], capped ? &rangeCapped[r] : nullptr);
+                               if (!on || !(on = goOn()))
+                                   return;
+                               const auto* offsets = closestOffset.FindBlockOfIndex(index);
+                               Out out{index, rangeSides[r], capped ? &rangeCapped[r] : nullptr};
+                               const int bx = static_cast<int>(index % closestFace.GetBlocks(0));
+                               const int by = static_cast<int>((index / closestFace.GetBlocks(0)) %
+                                                               closestFace.GetBlocks(1));
+                               const int bz = static_cast<int>(
+                                   index / (static_cast<long long>(closestFace.GetBlocks(0)) * closestFace.GetBlocks(1)));
+                               for (int cell = 0; cell < 64; ++cell)
+                               {
+                                   if (!(faces.flags[cell] & SparseGridHash<int>::kSetFlag))
+                                       continue;
+                                   const int x = bx * 4 + (cell & 3), y = by * 4 + ((cell >> 2) & 3),
+                                             z = bz * 4 + (cell >> 4);
+                                   if (x >= size[0] || y >= size[1] || z >= size[2])
+                                       continue;
+                                   const bool set =
+                                       offsets && (offsets->flags[cell] & SparseGridHash<float>::kSetFlag);
+                                   sideOf(x, y, z, cell, faces.values[cell],
+                                          set ? offsets->values[cell] : closestOffset.Get(x, y, z), out);
+                               }
                            });
+                   });
     for (std::size_t r = 0; r < ranges; ++r)
     {
         sides.AdoptBlocks(rangeSides[r]);

@@ -402,61 +402,11 @@ bool SparseDistanceField::Compute2D(const CMesh& mesh, std::ostream& log)
     return true;
 }
 
-bool SparseDistanceField::PrepareBlendFields()
-{
-    // Each blend grid's node depends on the same node of a transform grid alone: ranges of blocks go on the
-    // field's threads (MapSetCellsInParts), so the grids are the same on any thread count.
-    const auto sized = [](auto& destination, const auto& source)
-    {
-        if (!destination.Allocate(source.GetSizeX(), source.GetSizeY(), source.GetSizeZ()))
-            throw std::bad_alloc();
-        destination.SetCorners(source.GetLower(), source.GetUpper());
-    };
-    try
-    {
-        if (Stopped())
-            return false;
-        sized(m_squaredDistanceGrid, m_distanceGrid);
-        sized(m_closestOffsetGrid, m_closestPointGrid);
-        sized(m_closestDirectionGrid, m_closestPointGrid);
-        if (!MapSetCellsInParts(m_squaredDistanceGrid, m_distanceGrid, m_threadCount, m_poll,
-                                [](int x, int y, int z, float d, SparseGridHash<float>& out)
-                                { out.GetRef(x, y, z) = d * d; }) ||
-            !MapSetCellsInParts(m_closestOffsetGrid, m_closestPointGrid, m_threadCount, m_poll,
-                                [](int x, int y, int z, const ads::FixedArray<3, float>& v,
-                                   SparseGridHash<Toolbox::CVector<float>>& out)
-                                { out.GetRef(x, y, z) = Toolbox::CVector<float>(v[0], v[1], v[2]); }) ||
-            !MapSetCellsInParts(m_closestDirectionGrid, m_closestPointGrid, m_threadCount, m_poll,
-                                [](int x, int y, int z, const ads::FixedArray<3, float>& v,
-                                   SparseGridHash<Toolbox::CVector<float>>& out)
-                                {
-                                    Toolbox::CVector<float> unit(v[0], v[1], v[2]);
-                                    unit.Normalize();
-                                    out.GetRef(x, y, z) = unit;
-                                }))
-            return StopAnswered();
-        m_blendSeparationGrid.SetDefault(m_separationGrid.GetDefault());
-        if (!m_blendSeparationGrid.CopyFromWhile(m_separationGrid, [this] { return CProgressPoll::GoOn(m_poll); }))
-            return StopAnswered();
-        return !Stopped();
-    }
-    catch (const std::bad_alloc&)
-    {
-        m_outOfMemory = true;
-        m_error = "ERROR: SparseDistanceField: Couldn't allocate enough memory - the blend fields";
-        return false;
-    }
-}
-
 bool SparseDistanceField::ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3],
                                              float maximumDistance, float wallHalfHeight)
 {
     m_capOpenRims = true;
     const bool computed = Compute(mesh, box, size, maximumDistance, wallHalfHeight);
     m_capOpenRims = false;
-    const Clock::time_point start = Clock::now();
-    const bool prepared = computed && PrepareBlendFields();
-    if (prepared && m_log)
-        *m_log << "Blend fields took " << SecondsSince(start) << " seconds.\n";
-    return prepared;
+    return computed && !Stopped();
 }

@@ -35,7 +35,7 @@ public:
     SparseDistanceField& operator=(const SparseDistanceField&) = delete;
 
     void SetLog(std::ostream* log) { m_log = log; }
-    // Asked all along Compute and PrepareBlendFields whether to go on (null, the default: always); a stop
+    // Asked all along Compute whether to go on (null, the default: always); a stop
     // answer ends them with false and the error "Stopped.". The poll must outlive those calls.
     void SetPoll(CProgressPoll* poll) { m_poll = poll; }
 
@@ -60,14 +60,12 @@ public:
     // asked to stop.
     bool Compute(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                  float wallHalfHeight);
-    // Derives the four blend grids from the transform grids; false when memory runs out or the poll asked to
-    // stop.
-    bool PrepareBlendFields();
     // Compute of the mesh with its parts turned to face outward (OrientClosedParts, said in
     // GetOrientation) and its open rims capped (CapOpenRims: a scan open at its base is read as closed
-    // across the opening, in the plane of its rim), then PrepareBlendFields. GetCapGrid marks the nodes whose
-    // side the cap decided. False, with GetError() saying why, also when a part of the mesh faces both
-    // ways and no rule tells its outside.
+    // across the opening, in the plane of its rim), with the sides (GetSideGrid). The blend reads the
+    // transform grids themselves: the squared distance, the separation and the offset to the closest point
+    // at each node of the band. GetCapGrid marks the nodes whose side the cap decided. False, with
+    // GetError() saying why, also when a part of the mesh faces both ways and no rule tells its outside.
     bool ComputeForBlending(const CMesh& mesh, const float box[6], const int size[3], float maximumDistance,
                             float wallHalfHeight);
 
@@ -111,18 +109,6 @@ public:
     const BlendGeometry& GetBlendGeometry() const { return m_blendGeometry; }
     // Moves the blend geometry out (it is then empty here).
     BlendGeometry TakeBlendGeometry() { return std::move(m_blendGeometry); }
-    // Blend grids.
-    const SparseGridHashWithDefault<float>& GetSquaredDistanceGrid() const { return m_squaredDistanceGrid; }
-    const SparseGridHashWithDefault<float>& GetBlendSeparationGrid() const { return m_blendSeparationGrid; }
-    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetClosestOffsetGrid() const
-    {
-        return m_closestOffsetGrid;
-    }
-    const SparseGridHashWithDefault<Toolbox::CVector<float>>& GetClosestDirectionGrid() const
-    {
-        return m_closestDirectionGrid;
-    }
-
 private:
     bool Compute3D(const CMesh& mesh, std::ostream& log);
     bool Compute2D(const CMesh& mesh, std::ostream& log);
@@ -151,10 +137,6 @@ private:
     bool m_capOpenRims = false;
     CTriangleOrientation m_orientation;
     BlendGeometry m_blendGeometry;
-    SparseGridHashWithDefault<float> m_squaredDistanceGrid;
-    SparseGridHashWithDefault<float> m_blendSeparationGrid;
-    SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestOffsetGrid;
-    SparseGridHashWithDefault<Toolbox::CVector<float>> m_closestDirectionGrid;
     bool Stopped();
     // Says "Stopped." as the error; false.
     bool StopAnswered();

@@ -73,6 +73,30 @@ public:
     // thread per block.
     void MakeBlockOfIndex(long long index) { MakeBlock(index); }
 
+    // The index of the block holding node (x, y, z) and the node's cell in it; GetRefAt(BlockIndexOf(x, y, z),
+    // CellOf(x, y, z)) is GetRef(x, y, z): grids of one lattice find a node's block and cell once for all.
+    long long BlockIndexOf(int x, int y, int z) const { return BlockIndex(x, y, z); }
+    static int CellOf(int x, int y, int z) { return CellIndex(x, y, z); }
+    T& GetRefAt(long long index, int cell)
+    {
+        Block* block = MakeBlock(index);
+        block->flags[cell] |= kSetFlag;
+        return block->values[cell];
+    }
+
+    // The block of the given index (as ForEachBlock gives it), or null when absent: a walk over the cells of
+    // a block reads and writes several grids of one lattice without a lookup per cell. Writing a cell's value
+    // through it leaves its flag alone.
+    const Block* FindBlockOfIndex(long long index) const
+    {
+        Block* const* page = m_pages[static_cast<std::size_t>(index >> kPageShift)];
+        return page ? page[index & (kPageBlocks - 1)] : nullptr;
+    }
+    Block* FindBlockOfIndex(long long index)
+    {
+        return const_cast<Block*>(std::as_const(*this).FindBlockOfIndex(index));
+    }
+
     // Reads a grid stream (size, corners, block count, blocks). Sizes above kMaxSize or below 0, block
     // indexes outside the table, more blocks than the table or than the bytes left in the stream fail.
     // On failure the grid is left as it was.

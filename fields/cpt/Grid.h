@@ -53,36 +53,45 @@ public:
         const float magnitude = std::fabs(d);
         if (!(magnitude <= maximumDistance))
             return;
-        const float stored = m_distance->Get(i, j, k);
+        // The grids share the lattice: the node's block and cell are found once for all of them.
+        const long long index = m_distance->BlockIndexOf(i, j, k);
+        const int cell = FloatGrid::CellOf(i, j, k);
+        const float stored = ValueAt(*m_distance, index, cell);
         if (std::fabs(stored) > magnitude)
         {
             if (m_hasClosestPoint)
             {
-                const Point& old = m_closestPoint->Get(i, j, k);
+                const Point old = ValueAt(*m_closestPoint, index, cell);
                 if (old != m_closestPoint->GetDefault())
-                    m_separation->GetRef(i, j, k) = ads::magnitude(old + p - c);
-                m_closestPoint->GetRef(i, j, k) = c - p;
+                    m_separation->GetRefAt(index, cell) = ads::magnitude(old + p - c);
+                m_closestPoint->GetRefAt(index, cell) = c - p;
             }
-            m_second->GetRef(i, j, k) = stored;
-            m_distance->GetRef(i, j, k) = mode == 0 ? d : magnitude;
+            m_second->GetRefAt(index, cell) = stored;
+            m_distance->GetRefAt(index, cell) = mode == 0 ? d : magnitude;
             if (m_hasClosestFace)
-                m_closestFace->GetRef(i, j, k) = element.faceIndex();
+                m_closestFace->GetRefAt(index, cell) = element.faceIndex();
             return;
         }
-        if (std::fabs(m_second->Get(i, j, k)) > magnitude)
-            m_second->GetRef(i, j, k) = d;
+        if (std::fabs(ValueAt(*m_second, index, cell)) > magnitude)
+            m_second->GetRefAt(index, cell) = d;
         if (m_hasClosestPoint)
         {
-            const Point& old = m_closestPoint->Get(i, j, k);
+            const Point& old = ValueAt(*m_closestPoint, index, cell);
             if (old != m_closestPoint->GetDefault())
-                m_separation->GetRef(i, j, k) = ads::magnitude(old + p - c);
+                m_separation->GetRefAt(index, cell) = ads::magnitude(old + p - c);
         }
     }
-
     // The grid report: extents and which optional grids are computed.
     void printInformation(std::ostream& out) const;
 
 private:
+    // The grid's value at a cell of the block of the given index: Get's.
+    template <typename T> static const T& ValueAt(const CPTSparseGrid<T>& grid, long long index, int cell)
+    {
+        const auto* block = grid.FindBlockOfIndex(index);
+        return block && (block->flags[cell] & CPTSparseGrid<T>::kSetFlag) ? block->values[cell] : grid.GetDefault();
+    }
+
     geom::RegularGrid<3, float> m_lattice;
     FloatGrid* m_distance = nullptr;
     FloatGrid* m_second = nullptr;

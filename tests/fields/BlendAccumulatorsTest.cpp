@@ -41,6 +41,13 @@ std::unique_ptr<SparseDistanceField> FieldOf(const CMesh& mesh, float maximumDis
     return field;
 }
 
+// The field's squared distance at a node of its band.
+float SquaredDistance(const SparseDistanceField& field, int x, int y, int z)
+{
+    const float d = field.GetDistanceGrid().Get(x, y, z);
+    return d * d;
+}
+
 CBlendAccumulators Blend(const std::vector<std::pair<const CMesh*, float>>& meshes, float total,
                          int threads = 1)
 {
@@ -67,20 +74,20 @@ TEST(BlendAccumulatorsTest, OneMeshOrTwoCopiesAtHalfGiveItsOwnFields)
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x)
             {
-                const bool reached = field->GetSquaredDistanceGrid().IsSet(x, y, z) &&
-                                     field->GetClosestOffsetGrid().IsSet(x, y, z);
+                const bool reached = field->GetDistanceGrid().IsSet(x, y, z) &&
+                                     field->GetClosestPointGrid().IsSet(x, y, z);
                 for (const CBlendAccumulators* sums : {&one, &two})
                 {
                     ASSERT_EQ(sums->weightSumGrid.IsSet(x, y, z), reached);
                     if (!reached)
                         continue;
                     ++compared;
-                    EXPECT_FLOAT_EQ(sums->weightedSquaredDistanceGrid.Get(x, y, z),
-                                    field->GetSquaredDistanceGrid().Get(x, y, z));
+                    EXPECT_FLOAT_EQ(sums->weightedSquaredDistanceGrid.Get(x, y, z), SquaredDistance(*field, x, y, z));
                     EXPECT_FLOAT_EQ(sums->weightedSeparationGrid.Get(x, y, z),
-                                    field->GetBlendSeparationGrid().Get(x, y, z));
+                                    field->GetSeparationGrid().Get(x, y, z));
                     const auto c = sums->weightedOffsetGrid.Get(x, y, z);
-                    const auto expected = field->GetClosestOffsetGrid().Get(x, y, z);
+                    const auto& p = field->GetClosestPointGrid().Get(x, y, z);
+                    const Toolbox::CVector<float> expected(p[0], p[1], p[2]);
                     EXPECT_NEAR((c - expected).Length(), 0, 1e-6);
                     // D: the offset turned out of the cube.
                     const auto side = field->GetSideGrid().Get(x, y, z);
@@ -156,8 +163,7 @@ TEST(BlendAccumulatorsTest, PartlyReachedNodesScaleUpAndZeroWeightNodesAreUnset)
     // Node z index 8 is at 1.6, 0.4 above the top plane.
     ASSERT_TRUE(sums.weightSumGrid.IsSet(4, 4, 8));
     EXPECT_FLOAT_EQ(sums.weightSumGrid.Get(4, 4, 8), 0.5f);
-    EXPECT_FLOAT_EQ(sums.weightedSquaredDistanceGrid.Get(4, 4, 8),
-                    fieldAbove->GetSquaredDistanceGrid().Get(4, 4, 8));
+    EXPECT_FLOAT_EQ(sums.weightedSquaredDistanceGrid.Get(4, 4, 8), SquaredDistance(*fieldAbove, 4, 4, 8));
 
     const CBlendAccumulators zero = Blend({{&above, 0.0f}}, 1.0f);
     EXPECT_FALSE(zero.weightSumGrid.IsSet(4, 4, 8));

@@ -156,9 +156,10 @@ TEST(CapOpenRimsTest, AnOpenScansBlendFieldIsClosedAtItsRimsPlane)
     const auto& sides = field.GetSideGrid();
     const auto& caps = field.GetCapGrid();
     int unknown = 0, wrong = 0, checked = 0;
-    field.GetClosestOffsetGrid().ForEachSet(
-        [&](int i, int j, int k, const Toolbox::CVector<float>& v)
+    field.GetClosestPointGrid().ForEachSet(
+        [&](int i, int j, int k, const ads::FixedArray<3, float>& p)
         {
+            const Toolbox::CVector<float> v(p[0], p[1], p[2]);
             const float x = -2 + 0.1f * i, y = -2 + 0.1f * j, z = -2 + 0.1f * k;
             if (!sides.IsSet(i, j, k))
             {

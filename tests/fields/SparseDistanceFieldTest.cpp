@@ -293,11 +293,10 @@ TEST(SparseDistanceFieldTest, ColoursBlendFieldsAndDefaults)
     EXPECT_TRUE(color.r == (4 + 5 + 6) * 30 / 3 || color.r == (5 + 7 + 6) * 30 / 3) << int(color.r);
     EXPECT_EQ(color.b, 200);
     EXPECT_EQ(field.GetColorGrid().Get(4, 4, 4), (CByteColor{127, 127, 127}));
-    EXPECT_NEAR(field.GetSquaredDistanceGrid().Get(4, 4, 7), 0.2f * 0.2f, 1e-6);
-    const Toolbox::CVector<float> direction = field.GetClosestDirectionGrid().Get(4, 4, 7);
-    EXPECT_NEAR(direction.z, -1.0f, 1e-6);
-    EXPECT_EQ(field.GetSquaredDistanceGrid().Get(4, 4, 4), 0.0f);
-    EXPECT_EQ(field.GetBlendSeparationGrid().Get(4, 4, 4), 0.3f);
+    EXPECT_NEAR(field.GetDistanceGrid().Get(4, 4, 7), 0.2f, 1e-6);
+    EXPECT_NEAR(field.GetClosestPointGrid().Get(4, 4, 7)[2], -0.2f, 1e-6);
+    EXPECT_FALSE(field.GetDistanceGrid().IsSet(4, 4, 4));
+    EXPECT_EQ(field.GetSeparationGrid().Get(4, 4, 4), 0.3f);
     EXPECT_EQ(field.GetDistanceGrid().Get(4, 4, 4), 1e8f);
     // A maximum distance of 0 uses a tenth of the diagonal.
     ASSERT_TRUE(field.Compute(cube, lattice.box, lattice.size, 0.0f, 0.3f));
@@ -350,8 +349,7 @@ TEST(SparseDistanceFieldTest, OneLayerComputesCurveDistancesIn2D)
         EXPECT_EQ(field.GetErrorTolerances()[2], 0.0f); // no spacing along z
         EXPECT_FLOAT_EQ(field.GetErrorTolerances()[0], 0.1f * 1.001f);
         EXPECT_EQ(field.GetProportions()[2], 1.0f);
-        EXPECT_TRUE(field.PrepareBlendFields());
-        EXPECT_EQ(field.GetClosestOffsetGrid().GetPresentBlockCount(), 0);
+        EXPECT_EQ(field.GetClosestPointGrid().GetPresentBlockCount(), 0);
     }
 }
 
@@ -472,9 +470,10 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
     ASSERT_TRUE(field.ComputeForBlending(bunny, box, size, 0.8f, 0.16f));
     const auto& sides = field.GetSideGrid();
     int wrongNear = 0, wrongFar = 0, count = 0;
-    field.GetClosestOffsetGrid().ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>& v)
+    field.GetClosestPointGrid().ForEachSet(
+        [&](int x, int y, int z, const ads::FixedArray<3, float>& offset)
         {
+            const Toolbox::CVector<float> v(offset[0], offset[1], offset[2]);
             ++count;
             const Point p = {box[0] + 12.0f * x / 47, box[2] + 12.0f * y / 47, box[4] + 10.0f * z / 39};
             const bool known = sides.IsSet(x, y, z);
@@ -503,14 +502,13 @@ TEST(SparseDistanceFieldTest, SidesFollowTheMeshNormalsAndAreUnknownBeyondOpenRi
                                                          {node(-0.5f, 0.5f, 0.25f), 0},
                                                          {node(0.5f, 1.5f, 0), 0}})
     {
-        ASSERT_TRUE(square.GetClosestOffsetGrid().IsSet(at[0], at[1], at[2]));
+        ASSERT_TRUE(square.GetClosestPointGrid().IsSet(at[0], at[1], at[2]));
         const bool known = squareSides.IsSet(at[0], at[1], at[2]);
         EXPECT_EQ(expected != 0, known) << at[0] << " " << at[1] << " " << at[2];
         if (known)
         {
-            EXPECT_EQ(expected > 0, square.GetClosestOffsetGrid()
-                                            .Get(at[0], at[1], at[2])
-                                            .Dot(squareSides.Get(at[0], at[1], at[2])) > 0);
+            const auto& v = square.GetClosestPointGrid().Get(at[0], at[1], at[2]);
+            EXPECT_EQ(expected > 0, squareSides.Get(at[0], at[1], at[2]).Dot({v[0], v[1], v[2]}) > 0);
         }
     }
 }
@@ -644,9 +642,10 @@ TEST(SparseDistanceFieldTest, LooseTrianglesOnAFoldedClosedSurfaceLeaveItsSidesE
     ASSERT_TRUE(field.ComputeForBlending(scan, lattice.box, lattice.size, 0.5f, 0.1f));
     const auto& sides = field.GetSideGrid();
     int wrong = 0, count = 0;
-    field.GetClosestOffsetGrid().ForEachSet(
-        [&](int x, int y, int z, const Toolbox::CVector<float>& v)
+    field.GetClosestPointGrid().ForEachSet(
+        [&](int x, int y, int z, const ads::FixedArray<3, float>& p)
         {
+            const Toolbox::CVector<float> v(p[0], p[1], p[2]);
             if (!sides.IsSet(x, y, z) || v.Length() < 0.5f * lattice.h)
                 return;
             ++count;
@@ -683,10 +682,7 @@ TEST(SparseDistanceFieldTest, EveryThreadCountGivesTheSameGrids)
         put(field.GetSeparationGrid());
         put(field.GetClosestPointGrid());
         put(field.GetSideGrid());
-        put(field.GetSquaredDistanceGrid());
-        put(field.GetBlendSeparationGrid());
-        put(field.GetClosestOffsetGrid());
-        put(field.GetClosestDirectionGrid());
+        put(field.GetCapGrid());
         return out.str();
     };
     for (const bool closed : {true, false})

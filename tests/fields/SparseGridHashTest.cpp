@@ -82,6 +82,29 @@ TEST(SparseGridHashTest, NodeFiveSixSevenLiesInCellFiftySevenOfBlockOneOneOne)
     EXPECT_EQ(bytes[44 + 64 * 4 + 57], 1); // the flag
 }
 
+// A node's block and cell found once (as grids of one lattice share them) address what GetRef does, on a
+// lattice whose sizes are not multiples of the block's: the same value and flag, the same block.
+TEST(SparseGridHashTest, BlockIndexAndCellAddressTheNodeGetRefWrites)
+{
+    SparseGridHashWithDefault<int> grid(-1);
+    grid.Allocate(9, 6, 7);
+    const int nodes[][3] = {{0, 0, 0}, {5, 5, 6}, {8, 1, 4}, {3, 4, 2}};
+    for (const auto& n : nodes)
+        grid.GetRefAt(grid.BlockIndexOf(n[0], n[1], n[2]), SparseGridHash<int>::CellOf(n[0], n[1], n[2])) =
+            n[0] + 10 * n[1] + 100 * n[2];
+    EXPECT_EQ(grid.GetPresentBlockCount(), 4);
+    for (const auto& n : nodes)
+    {
+        ASSERT_TRUE(grid.IsSet(n[0], n[1], n[2]));
+        EXPECT_EQ(grid.Get(n[0], n[1], n[2]), n[0] + 10 * n[1] + 100 * n[2]);
+        const auto* block = grid.FindBlockOfIndex(grid.BlockIndexOf(n[0], n[1], n[2]));
+        ASSERT_NE(block, nullptr);
+        EXPECT_EQ(block->values[SparseGridHash<int>::CellOf(n[0], n[1], n[2])], grid.Get(n[0], n[1], n[2]));
+    }
+    EXPECT_EQ(grid.Get(1, 0, 0), -1); // a cell of a present block left unset
+    EXPECT_EQ(grid.FindBlockOfIndex(grid.BlockIndexOf(8, 5, 6)), nullptr);
+}
+
 // The walks of the set cells: blocks in increasing index, cells in cell order, the unset cells of a present
 // block passed over; a false answer before a block ends the walk there.
 TEST(SparseGridHashTest, SetCellsAreWalkedInBlockOrderUntilAStopAnswer)
