@@ -163,7 +163,27 @@ void Triangulate(const std::vector<float>& vertices, const std::vector<int>& loo
     triangles.insert(triangles.end(), {polygon[0].vertex, polygon[1].vertex, polygon[2].vertex});
 }
 
+// Newell's normal: twice the loop's area along the direction the cap faces.
+Vector LoopNormal(const std::vector<float>& vertices, const std::vector<int>& loop)
+{
+    Vector normal(0, 0, 0);
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        normal += Cross(At(vertices, loop[i]), At(vertices, loop[(i + 1) % loop.size()]));
+    return normal;
+}
+
 } // namespace
+
+int CapLoop(const std::vector<float>& vertices, const std::vector<int>& loop, std::vector<int>& triangles)
+{
+    const Vector normal = LoopNormal(vertices, loop);
+    const double length = std::sqrt(normal.Dot(normal));
+    if (loop.size() < 3 || !(length > 0) || !std::isfinite(length))
+        return 0;
+    const std::size_t before = triangles.size();
+    Triangulate(vertices, loop, normal * (1 / length), triangles);
+    return static_cast<int>((triangles.size() - before) / 3);
+}
 
 bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
 {
@@ -199,10 +219,7 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
     const double area = SurfaceArea(vertices, triangles);
     for (const std::vector<int>& loop : loops)
     {
-        // Newell's normal: twice the loop's area along the direction the cap faces.
-        Vector normal(0, 0, 0);
-        for (std::size_t i = 0; i < loop.size(); ++i)
-            normal += Cross(At(vertices, loop[i]), At(vertices, loop[(i + 1) % loop.size()]));
+        const Vector normal = LoopNormal(vertices, loop);
         const double length = std::sqrt(normal.Dot(normal));
         if (!(length > 0) || !std::isfinite(length) || 0.5 * length >= kLargestCapShare * area)
             continue;
