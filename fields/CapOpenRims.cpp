@@ -70,43 +70,6 @@ std::multimap<int, int> CapEdges(const std::vector<int>& triangles, std::size_t 
     return std::multimap<int, int>(open.begin(), open.end());
 }
 
-// The rim loops as the cap runs them (against the mesh's boundary edges), each passing a vertex once.
-std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
-{
-    std::multimap<int, int> next = CapEdges(triangles, vertexCount);
-    std::vector<std::vector<int>> loops;
-    while (!next.empty())
-    {
-        // Walks from any cap edge until the walk comes back to a vertex it passed; that stretch is a loop.
-        std::vector<int> path{next.begin()->first};
-        std::unordered_map<int, std::size_t> position{{path[0], 0}};
-        while (true)
-        {
-            const auto step = next.find(path.back());
-            if (step == next.end())
-                break; // an open chain (a mesh that is not oriented): not a loop
-            const int to = step->second;
-            next.erase(step);
-            const auto seen = position.find(to);
-            if (seen == position.end())
-            {
-                position.emplace(to, path.size());
-                path.push_back(to);
-                continue;
-            }
-            std::vector<int> loop(path.begin() + static_cast<std::ptrdiff_t>(seen->second), path.end());
-            for (const int v : loop)
-                position.erase(v);
-            path.resize(seen->second + 1);
-            position.emplace(to, seen->second);
-            if (loop.size() >= 3)
-                loops.push_back(std::move(loop));
-            if (path.size() == 1 && next.find(path[0]) == next.end())
-                break;
-        }
-    }
-    return loops;
-}
 
 // Ear clipping of a loop projected onto the plane across normal: triangles of the loop's vertices that
 // face along normal. An ear is a convex corner whose triangle holds no other corner; when none is left
@@ -173,6 +136,43 @@ Vector LoopNormal(const std::vector<float>& vertices, const std::vector<int>& lo
 }
 
 } // namespace
+
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
+{
+    std::multimap<int, int> next = CapEdges(triangles, vertexCount);
+    std::vector<std::vector<int>> loops;
+    while (!next.empty())
+    {
+        // Walks from any cap edge until the walk comes back to a vertex it passed; that stretch is a loop.
+        std::vector<int> path{next.begin()->first};
+        std::unordered_map<int, std::size_t> position{{path[0], 0}};
+        while (true)
+        {
+            const auto step = next.find(path.back());
+            if (step == next.end())
+                break; // an open chain (a mesh that is not oriented): not a loop
+            const int to = step->second;
+            next.erase(step);
+            const auto seen = position.find(to);
+            if (seen == position.end())
+            {
+                position.emplace(to, path.size());
+                path.push_back(to);
+                continue;
+            }
+            std::vector<int> loop(path.begin() + static_cast<std::ptrdiff_t>(seen->second), path.end());
+            for (const int v : loop)
+                position.erase(v);
+            path.resize(seen->second + 1);
+            position.emplace(to, seen->second);
+            if (loop.size() >= 3)
+                loops.push_back(std::move(loop));
+            if (path.size() == 1 && next.find(path[0]) == next.end())
+                break;
+        }
+    }
+    return loops;
+}
 
 int CapLoop(const std::vector<float>& vertices, const std::vector<int>& loop, std::vector<int>& triangles)
 {

@@ -1,5 +1,6 @@
 #include "fields/CloseHolesBesideRims.h"
 
+#include "fields/CapOpenRims.h"
 #include "fields/VertexForest.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/OpenRimEdges.h"
@@ -54,8 +55,8 @@ public:
     }
 
     // Tries every hole, in the order of their least vertex, and again those near a hole that closed.
-    // Returns the holes left beside a wide rim, each a loop as a cap runs it (CapLoop), in the order of
-    // their least vertex; a hole whose rim passes a vertex twice is left out.
+    // Returns the small holes left (at most kHoleVoxels across), each in loops as a cap runs them (CapLoop),
+    // in the order of their least vertex.
     std::vector<std::vector<int>> Run()
     {
         while (!m_queue.empty())
@@ -71,31 +72,30 @@ public:
         std::vector<std::vector<int>> left;
         for (const int least : m_passed)
             if (m_rim[static_cast<std::size_t>(least)] == least)
-                if (const std::vector<int> hole = SmallRim(least); !hole.empty() && Beside(hole))
-                    if (std::vector<int> loop = CapOrder(hole); !loop.empty())
+                if (const std::vector<int> hole = SmallRim(least); !hole.empty())
+                    for (std::vector<int>& loop : CapOrder(hole))
                         left.push_back(std::move(loop));
         return left;
     }
 
 private:
-    // The hole's vertices in the order a cap runs them, against its kept triangles' edges on the rim; empty
-    // when the rim passes a vertex twice.
-    std::vector<int> CapOrder(const std::vector<int>& hole) const
+    // The hole's rim in loops as a cap runs them (CapLoops of its kept triangles, a rim passing a vertex
+    // twice split there).
+    std::vector<std::vector<int>> CapOrder(const std::vector<int>& hole) const
     {
-        std::unordered_map<int, int> next; // along the cap, from each vertex
+        std::vector<int> triangles;
+        std::set<int> seen;
         for (const int v : hole)
             for (const int t : m_around[static_cast<std::size_t>(v)])
-                if (!m_remove[static_cast<std::size_t>(t)])
+                if (!m_remove[static_cast<std::size_t>(t)] && seen.insert(t).second)
                     for (int k = 0; k < 3; ++k)
-                        if (const auto& triangle = m_surface.GetTriangle(t);
-                            triangle.GetVertex(k) == v && OnARim(v, triangle.GetVertex((k + 1) % 3)) &&
-                            !next.emplace(triangle.GetVertex((k + 1) % 3), v).second)
-                            return {};
-        std::vector<int> loop{hole.front()};
-        for (auto it = next.find(loop.back()); it != next.end() && it->second != loop.front();
-             it = next.find(loop.back()))
-            loop.push_back(it->second);
-        return loop.size() == hole.size() && next.size() == hole.size() ? loop : std::vector<int>();
+                        triangles.push_back(m_surface.GetTriangle(t).GetVertex(k));
+        const std::set<int> onTheHole(hole.begin(), hole.end());
+        std::vector<std::vector<int>> loops = CapLoops(triangles, m_around.size());
+        std::erase_if(
+            loops, [&](const std::vector<int>& loop)
+            { return !std::all_of(loop.begin(), loop.end(), [&](int v) { return onTheHole.count(v); }); });
+        return loops;
     }
 
     // Whether the edge a-b is used by one kept triangle.

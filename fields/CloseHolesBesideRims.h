@@ -14,9 +14,10 @@ class CMesh;
 // the order of their rim's least vertex; after one closes, the rims it changed and the holes near them are
 // tried again.
 // remove: each triangle's part, 0 for kept (set to 0 for the triangles kept again); around: each vertex's
-// set triangles; voxel: the lattice spacing. Returns the holes beside a wide rim left open, each its rim's
-// vertices in the order a cap runs them (CapLoop), in the order of their least vertex (a rim passing a vertex
-// twice left out). Cost: the kept triangles' edges sorted once, then for each hole tried the rims it touches.
+// set triangles; voxel: the lattice spacing. Returns the rims of kept surface at most kHoleVoxels across left
+// open, in loops as a cap runs them (CapLoops: a rim passing a vertex twice split there), in the order of
+// their least vertex. Cost: the kept triangles' edges sorted once, then for each hole tried the
+// rims it touches.
 std::vector<std::vector<int>> CloseHolesBesideRims(const CMesh& surface,
                                                    const std::vector<std::vector<int>>& around,
                                                    std::vector<char>& remove, float voxel);
