@@ -455,8 +455,8 @@ CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
                        : PlaceOfPoints(rim, static_cast<int>(removed.size()));
 }
 
-// The triangles capping the holes left beside the openings' rims (CloseHolesBesideRims) where the scans hold
-// the surface across them: every corner of the hole's rim within kOnTheScansVoxels of a scan, and the middle
+// The triangles capping the small holes the closing left (CloseHolesBesideRims) where the scans hold the
+// surface across them: every corner of the hole's rim within kOnTheScansVoxels of a scan, and the middle
 // of each cap triangle in no lid (LiesAcrossTheOpenings) and within kOffTheScanVoxels of a scan. Such a
 // hole is the root of a flap of the blend that went with the lid, where the wall the scans hold goes on
 // across it; putting back the triangles removed there would put back the flap. holes: each a loop as a cap
