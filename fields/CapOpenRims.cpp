@@ -70,43 +70,6 @@ std::multimap<int, int> CapEdges(const std::vector<int>& triangles, std::size_t 
     return std::multimap<int, int>(open.begin(), open.end());
 }
 
-// The rim loops as the cap runs them (against the mesh's boundary edges), each passing a vertex once.
-std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
-{
-    std::multimap<int, int> next = CapEdges(triangles, vertexCount);
-    std::vector<std::vector<int>> loops;
-    while (!next.empty())
-    {
-        // Walks from any cap edge until the walk comes back to a vertex it passed; that stretch is a loop.
-        std::vector<int> path{next.begin()->first};
-        std::unordered_map<int, std::size_t> position{{path[0], 0}};
-        while (true)
-        {
-            const auto step = next.find(path.back());
-            if (step == next.end())
-                break; // an open chain (a mesh that is not oriented): not a loop
-            const int to = step->second;
-            next.erase(step);
-            const auto seen = position.find(to);
-            if (seen == position.end())
-            {
-                position.emplace(to, path.size());
-                path.push_back(to);
-                continue;
-            }
-            std::vector<int> loop(path.begin() + static_cast<std::ptrdiff_t>(seen->second), path.end());
-            for (const int v : loop)
-                position.erase(v);
-            path.resize(seen->second + 1);
-            position.emplace(to, seen->second);
-            if (loop.size() >= 3)
-                loops.push_back(std::move(loop));
-            if (path.size() == 1 && next.find(path[0]) == next.end())
-                break;
-        }
-    }
-    return loops;
-}
 
 // Ear clipping of a loop projected onto the plane across normal: triangles of the loop's vertices that
 // face along normal. An ear is a convex corner whose triangle holds no other corner; when none is left
@@ -163,7 +126,64 @@ void Triangulate(const std::vector<float>& vertices, const std::vector<int>& loo
     triangles.insert(triangles.end(), {polygon[0].vertex, polygon[1].vertex, polygon[2].vertex});
 }
 
+// Newell's normal: twice the loop's area along the direction the cap faces.
+Vector LoopNormal(const std::vector<float>& vertices, const std::vector<int>& loop)
+{
+    Vector normal(0, 0, 0);
+    for (std::size_t i = 0; i < loop.size(); ++i)
+        normal += Cross(At(vertices, loop[i]), At(vertices, loop[(i + 1) % loop.size()]));
+    return normal;
+}
+
 } // namespace
+
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
+{
+    std::multimap<int, int> next = CapEdges(triangles, vertexCount);
+    std::vector<std::vector<int>> loops;
+    while (!next.empty())
+    {
+        // Walks from any cap edge until the walk comes back to a vertex it passed; that stretch is a loop.
+        std::vector<int> path{next.begin()->first};
+        std::unordered_map<int, std::size_t> position{{path[0], 0}};
+        while (true)
+        {
+            const auto step = next.find(path.back());
+            if (step == next.end())
+                break; // an open chain (a mesh that is not oriented): not a loop
+            const int to = step->second;
+            next.erase(step);
+            const auto seen = position.find(to);
+            if (seen == position.end())
+            {
+                position.emplace(to, path.size());
+                path.push_back(to);
+                continue;
+            }
+            std::vector<int> loop(path.begin() + static_cast<std::ptrdiff_t>(seen->second), path.end());
+            for (const int v : loop)
+                position.erase(v);
+            path.resize(seen->second + 1);
+            position.emplace(to, seen->second);
+            if (loop.size() >= 3)
+                loops.push_back(std::move(loop));
+            if (path.size() == 1 && next.find(path[0]) == next.end())
+                break;
+        }
+    }
+    return loops;
+}
+
+int CapLoop(const std::vector<float>& vertices, const std::vector<int>& loop, std::vector<int>& triangles)
+{
+    const Vector normal = LoopNormal(vertices, loop);
+    const double length = std::sqrt(normal.Dot(normal));
+    if (loop.size() < 3 || !(length > 0) || !std::isfinite(length))
+        return 0;
+    const std::size_t before = triangles.size();
+    Triangulate(vertices, loop, normal * (1 / length), triangles);
+    return static_cast<int>((triangles.size() - before) / 3);
+}
 
 bool CapPlane::Beyond(const Toolbox::CVector<double>& p) const
 {
@@ -199,10 +219,7 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
     const double area = SurfaceArea(vertices, triangles);
     for (const std::vector<int>& loop : loops)
     {
-        // Newell's normal: twice the loop's area along the direction the cap faces.
-        Vector normal(0, 0, 0);
-        for (std::size_t i = 0; i < loop.size(); ++i)
-            normal += Cross(At(vertices, loop[i]), At(vertices, loop[(i + 1) % loop.size()]));
+        const Vector normal = LoopNormal(vertices, loop);
         const double length = std::sqrt(normal.Dot(normal));
         if (!(length > 0) || !std::isfinite(length) || 0.5 * length >= kLargestCapShare * area)
             continue;

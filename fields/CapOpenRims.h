@@ -43,3 +43,13 @@ inline constexpr float kRimTie = 1.05f;
 
 int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
                 std::vector<CapPlane>& planes);
+
+// The rim loops of the triangles (three corners each, below vertexCount) in the order a cap runs them
+// (against the boundary edges), each passing a vertex once: a rim passing a vertex twice is split there.
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount);
+
+// Closes one rim loop of a mesh with triangles of its own vertices as CapOpenRims caps a rim (ear clipping in
+// the plane across the loop's Newell normal). loop: the rim's vertices in the order the cap runs them
+// (against the mesh's boundary edges), each once; the triangles are added at the end of triangles. Returns
+// how many (none for a loop of no area).
+int CapLoop(const std::vector<float>& vertices, const std::vector<int>& loop, std::vector<int>& triangles);

@@ -1,5 +1,6 @@
 #include "fields/CloseHolesBesideRims.h"
 
+#include "fields/CapOpenRims.h"
 #include "fields/VertexForest.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/OpenRimEdges.h"
@@ -54,7 +55,9 @@ public:
     }
 
     // Tries every hole, in the order of their least vertex, and again those near a hole that closed.
-    void Run()
+    // Returns the small holes left (at most kHoleVoxels across), each in loops as a cap runs them (CapLoop),
+    // in the order of their least vertex.
+    std::vector<std::vector<int>> Run()
     {
         while (!m_queue.empty())
         {
@@ -66,9 +69,35 @@ public:
             if (hole.empty() || !Beside(hole) || !Close(hole))
                 m_passed.insert(least);
         }
+        std::vector<std::vector<int>> left;
+        for (const int least : m_passed)
+            if (m_rim[static_cast<std::size_t>(least)] == least)
+                if (const std::vector<int> hole = SmallRim(least); !hole.empty())
+                    for (std::vector<int>& loop : CapOrder(hole))
+                        left.push_back(std::move(loop));
+        return left;
     }
 
 private:
+    // The hole's rim in loops as a cap runs them (CapLoops of its kept triangles, a rim passing a vertex
+    // twice split there).
+    std::vector<std::vector<int>> CapOrder(const std::vector<int>& hole) const
+    {
+        std::vector<int> triangles;
+        std::set<int> seen;
+        for (const int v : hole)
+            for (const int t : m_around[static_cast<std::size_t>(v)])
+                if (!m_remove[static_cast<std::size_t>(t)] && seen.insert(t).second)
+                    for (int k = 0; k < 3; ++k)
+                        triangles.push_back(m_surface.GetTriangle(t).GetVertex(k));
+        const std::set<int> onTheHole(hole.begin(), hole.end());
+        std::vector<std::vector<int>> loops = CapLoops(triangles, m_around.size());
+        std::erase_if(
+            loops, [&](const std::vector<int>& loop)
+            { return !std::all_of(loop.begin(), loop.end(), [&](int v) { return onTheHole.count(v); }); });
+        return loops;
+    }
+
     // Whether the edge a-b is used by one kept triangle.
     bool OnARim(int a, int b) const
     {
@@ -123,27 +152,32 @@ private:
     // The rim whose least vertex is least when it reaches at most kHoleVoxels across, else nothing.
     std::vector<int> SmallRim(int least) { return RimThrough(least, kHoleVoxels * m_voxel); }
 
-    // Whether another, longer rim of the hole's piece lies within kBesideVoxels of it.
+    // Whether a wide rim (reaching farther than kHoleVoxels across, an opening's) of the hole's piece lies
+    // within kBesideVoxels of it; such rims are listed in m_wide. Another small hole beside it is none: a
+    // closing that joined the two would leave one larger hole where the scans hold surface.
     bool Beside(const std::vector<int>& hole)
     {
         const int piece = Root(m_pieces, hole.front()), own = m_rim[static_cast<std::size_t>(hole.front())];
-        bool found = false;
+        m_wide.clear();
+        std::set<int> small;
         for (const int v : hole)
             ForNear(m_surface.GetVertex(v), 1,
                     [&](int w)
                     {
                         const int rim = m_rim[static_cast<std::size_t>(w)];
-                        found =
-                            found || (rim >= 0 && rim != own &&
-                                      m_size[static_cast<std::size_t>(rim)] > static_cast<int>(hole.size()) &&
-                                      Root(m_pieces, w) == piece &&
-                                      (m_surface.GetVertex(w) - m_surface.GetVertex(v)).Length() <= m_cell);
+                        if (rim < 0 || rim == own || m_wide.count(rim) || small.count(rim) ||
+                            m_size[static_cast<std::size_t>(rim)] <= static_cast<int>(hole.size()) ||
+                            Root(m_pieces, w) != piece ||
+                            (m_surface.GetVertex(w) - m_surface.GetVertex(v)).Length() > m_cell)
+                            return;
+                        (SmallRim(rim).empty() ? m_wide : small).insert(rim);
                     });
-        return found;
+        return !m_wide.empty();
     }
 
     // Keeps again the removed triangles with a corner on the hole, then if need be those with a corner on
-    // them, until the rims are fewer; leaves them removed when they never are. Whether they stay.
+    // them, until the rims are fewer and the hole closed or joined a wide rim beside it (m_wide; JoinWide);
+    // leaves them removed when they never are. Whether they stay.
     bool Close(const std::vector<int>& hole)
     {
         std::vector<std::pair<int, char>> kept; // the triangles kept again, and what they were
@@ -173,7 +207,8 @@ private:
                     }
             front = std::move(next);
             after = RimsThrough(corners);
-            fewer = after.size() < RimsBefore(corners);
+            fewer = after.size() < RimsBefore(corners) &&
+                    JoinWide(after, m_rim[static_cast<std::size_t>(hole.front())]);
         }
         for (const int v : hole)
             m_mark[static_cast<std::size_t>(v)] &= ~(kReached | kCorner);
@@ -187,6 +222,22 @@ private:
         }
         Closed(kept, corners, after);
         return true;
+    }
+
+    // Whether each of the rims (as the kept triangles stand) that holds a vertex of the hole's rim own holds
+    // a vertex of a wide rim of m_wide too, as the rims were listed: the hole closed, or joined the opening.
+    bool JoinWide(const std::vector<std::vector<int>>& rims, int own) const
+    {
+        const auto on = [&](const std::vector<int>& rim, const auto& which)
+        {
+            return std::any_of(rim.begin(), rim.end(),
+                               [&](int v) { return which(m_rim[static_cast<std::size_t>(v)]); });
+        };
+        return std::all_of(rims.begin(), rims.end(),
+                           [&](const std::vector<int>& rim) {
+                               return !on(rim, [&](int r) { return r == own; }) ||
+                                      on(rim, [&](int r) { return m_wide.count(r) > 0; });
+                           });
     }
 
     // How many rims pass through the vertices, as the rims were listed.
@@ -311,12 +362,14 @@ private:
     std::vector<char> m_mark;
     std::set<int> m_queue;  // the rims to try, by least vertex
     std::set<int> m_passed; // the rims tried and passed
+    std::set<int> m_wide;   // the wide rims beside the hole tried
 };
 
 } // namespace
 
-void CloseHolesBesideRims(const CMesh& surface, const std::vector<std::vector<int>>& around,
-                          std::vector<char>& remove, float voxel)
+std::vector<std::vector<int>> CloseHolesBesideRims(const CMesh& surface,
+                                                   const std::vector<std::vector<int>>& around,
+                                                   std::vector<char>& remove, float voxel)
 {
-    CHoleCloser(surface, around, remove, voxel).Run();
+    return CHoleCloser(surface, around, remove, voxel).Run();
 }

@@ -3,6 +3,7 @@
 #include "fields/CapOpenRims.h"
 #include "fields/CloseHolesBesideRims.h"
 #include "fields/MeasureAgainstScans.h"
+#include "fields/VertexForest.h"
 #include "toolbox/CMesh.h"
 #include "toolbox/CTriangleCells.h"
 #include "toolbox/PointSegmentDistance.h"
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <numeric>
 
 namespace
 {
@@ -53,6 +55,7 @@ public:
         // Every triangle: how near the scan's own surface a point lies decides both whether it lies across
         // an opening and whether the scan holds it.
         m_near.AddAll();
+        FindPiecesApart();
         DropSheetRims(capped);
         KeepBentRims(voxel);
     }
@@ -90,6 +93,12 @@ public:
     // Whether the scan's own surface lies within kOffTheScanVoxels of p.
     bool Holds(const Toolbox::CPoint<float>& p) const { return NearTheScan(p); }
 
+    // Whether a piece of the scan apart from its largest (by triangles) lies within voxels of p.
+    bool HoldsApart(const Toolbox::CPoint<float>& p, float voxels, float voxel) const
+    {
+        return m_apart && m_apart->Distance(p, voxels * voxel) <= voxels * voxel;
+    }
+
     // Whether the scan's own surface lies within voxels of p.
     bool Within(const Toolbox::CPoint<float>& p, float voxels, float voxel) const
     {
@@ -97,6 +106,31 @@ public:
     }
 
 private:
+    // Buckets the triangles of the scan's pieces (joined through corners) apart from its largest, if any.
+    void FindPiecesApart()
+    {
+        std::vector<int> root(m_scan.vertices.size() / 3);
+        std::iota(root.begin(), root.end(), 0);
+        const std::size_t count = m_scan.triangles.size() / 3;
+        for (std::size_t t = 0; t < count; ++t)
+            for (int k = 1; k < 3; ++k)
+                Join(root, m_scan.triangles[3 * t], m_scan.triangles[3 * t + k]);
+        std::map<int, int> sizes;
+        for (std::size_t t = 0; t < count; ++t)
+            ++sizes[Root(root, m_scan.triangles[3 * t])];
+        if (sizes.size() < 2)
+            return;
+        const int largest = std::max_element(sizes.begin(), sizes.end(),
+                                             [](const auto& a, const auto& b) { return a.second < b.second; })
+                                ->first;
+        for (std::size_t t = 0; t < count; ++t)
+            if (Root(root, m_scan.triangles[3 * t]) != largest)
+                m_apartTriangles.insert(m_apartTriangles.end(), &m_scan.triangles[3 * t],
+                                        &m_scan.triangles[3 * t] + 3);
+        m_apart = std::make_unique<CTriangleCells>(m_scan.vertices, m_apartTriangles, m_cell);
+        m_apart->AddAll();
+    }
+
     // Leaves out the caps that lie on the scan's own triangles: the rim of a single-layer part (a crest, a
     // flap, a fan of triangles) bounds surface, not an opening, so the blend's surface over it is the
     // scan's. A rim is such when half of its cap's area at least lies on the scan (within kOnTheSheetVoxels:
@@ -198,7 +232,9 @@ private:
     float m_cell;
     float m_onTheSheet;
     std::vector<CapPlane> m_caps;
-    CTriangleCells m_near;            // the scan's triangles
+    CTriangleCells m_near;             // the scan's triangles
+    std::vector<int> m_apartTriangles; // those of its pieces apart from its largest
+    std::unique_ptr<CTriangleCells> m_apart;
     std::vector<BentEdge> m_bentRims; // their edges
     Toolbox::CPoint<float> m_bentLow{INFINITY, INFINITY, INFINITY},
         m_bentHigh{-INFINITY, -INFINITY, -INFINITY};
@@ -419,6 +455,137 @@ CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
                        : PlaceOfPoints(rim, static_cast<int>(removed.size()));
 }
 
+// The triangles capping the small holes the closing left (CloseHolesBesideRims) where the scans hold the
+// surface across them: every corner of the hole's rim within kOnTheScansVoxels of a scan, and the middle
+// of each cap triangle in no lid (LiesAcrossTheOpenings) and within kOffTheScanVoxels of a scan. Such a
+// hole is the root of a flap of the blend that went with the lid, where the wall the scans hold goes on
+// across it; putting back the triangles removed there would put back the flap. holes: each a loop as a cap
+// runs it, on kept triangles; a hole with a corner on no kept triangle of part is passed over.
+std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::vector<int>>& around,
+                                 const std::vector<char>& part, const std::vector<std::vector<int>>& holes,
+                                 const std::vector<std::unique_ptr<COpenings>>& openings, float voxel,
+                                 float planeVoxels, float bandVoxels)
+{
+    std::vector<int> caps;
+    if (holes.empty())
+        return caps;
+    std::vector<float> vertices;
+    for (int v = 0; v < surface.GetVertexCount(); ++v)
+        vertices.insert(vertices.end(),
+                        {surface.GetVertex(v).x, surface.GetVertex(v).y, surface.GetVertex(v).z});
+    const auto near = [&](const Toolbox::CPoint<float>& p, float voxels)
+    {
+        return std::any_of(openings.begin(), openings.end(),
+                           [&](const auto& o) { return o->Within(p, voxels, voxel); });
+    };
+    std::vector<const Outline*> across(openings.size());
+    for (const std::vector<int>& hole : holes)
+    {
+        const bool onTheScans = std::all_of(
+            hole.begin(), hole.end(),
+            [&](int v)
+            {
+                const auto& ts = around[static_cast<std::size_t>(v)];
+                return std::any_of(ts.begin(), ts.end(),
+                                   [&](int t) { return part[static_cast<std::size_t>(t)] == 0; }) &&
+                       near(surface.GetVertex(v), kOnTheScansVoxels);
+            });
+        if (!onTheScans)
+            continue;
+        std::vector<int> cap;
+        CapLoop(vertices, hole, cap);
+        bool held = !cap.empty();
+        for (std::size_t t = 0; t < cap.size() && held; t += 3)
+        {
+            const auto a = surface.GetVertex(cap[t]), b = surface.GetVertex(cap[t + 1]),
+                       c = surface.GetVertex(cap[t + 2]);
+            const Toolbox::CPoint<float> middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3,
+                                                (a.z + b.z + c.z) / 3);
+            held = near(middle, kOffTheScanVoxels) &&
+                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data());
+        }
+        if (held)
+            caps.insert(caps.end(), cap.begin(), cap.end());
+    }
+    return caps;
+}
+
+// Marks in part (1, the lid) the remnants the trim left that no scan holds apart: a piece of kept surface
+// (its triangles joined through corners) meeting a removed triangle, other than the largest kept piece of
+// the largest piece before the trim (the surface), unless half of its corners at least lie within
+// kOffTheScanVoxels of a scan's piece apart from that scan's largest. Such a remnant (a bubble or speck of
+// the blend beside the opening, cut open; a part the lid alone joined to the surface) goes on to the scans'
+// surface only across the opening; a part the scans hold apart is theirs.
+void DropPiecesCutLoose(const CMesh& surface, std::vector<char>& part,
+                        const std::vector<std::unique_ptr<COpenings>>& openings, float voxel)
+{
+    const auto count = static_cast<std::size_t>(surface.GetVertexCount());
+    std::vector<int> before(count), after(count);
+    std::iota(before.begin(), before.end(), 0);
+    std::iota(after.begin(), after.end(), 0);
+    std::vector<char> cut(count, 0); // a corner of a removed triangle
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+        {
+            const auto& triangle = surface.GetTriangle(t);
+            const bool kept = part[static_cast<std::size_t>(t)] == 0;
+            for (int k = 0; k < 3; ++k)
+            {
+                if (k > 0)
+                {
+                    Join(before, triangle.GetVertex(0), triangle.GetVertex(k));
+                    if (kept)
+                        Join(after, triangle.GetVertex(0), triangle.GetVertex(k));
+                }
+                cut[static_cast<std::size_t>(triangle.GetVertex(k))] |= kept ? 0 : 1;
+            }
+        }
+    // Each kept piece's triangles, corners and whether it meets a removed triangle, by its root.
+    struct Piece
+    {
+        std::vector<int> triangles, corners;
+        bool cut = false;
+    };
+    std::map<int, Piece> pieces;
+    std::vector<char> counted(count, 0);
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t) && part[static_cast<std::size_t>(t)] == 0)
+        {
+            Piece& piece = pieces[Root(after, surface.GetTriangle(t).GetVertex(0))];
+            piece.triangles.push_back(t);
+            for (int k = 0; k < 3; ++k)
+                if (const int v = surface.GetTriangle(t).GetVertex(k); !counted[static_cast<std::size_t>(v)])
+                    counted[static_cast<std::size_t>(v)] = 1, piece.corners.push_back(v),
+                    piece.cut = piece.cut || cut[static_cast<std::size_t>(v)];
+        }
+    // The largest kept piece of the largest piece before the trim (the first of equal ones): the surface.
+    std::map<int, std::size_t> sizes; // of the pieces before the trim, by their root
+    for (int t = 0; t < surface.GetTriangleCount(); ++t)
+        if (surface.IsTriangleSet(t))
+            ++sizes[Root(before, surface.GetTriangle(t).GetVertex(0))];
+    int body = -1;
+    for (const auto& [root, piece] : pieces)
+        if (body < 0 || std::pair(sizes[Root(before, root)], piece.triangles.size()) >
+                            std::pair(sizes[Root(before, body)], pieces[body].triangles.size()))
+            body = root;
+    for (const auto& [root, piece] : pieces)
+    {
+        if (!piece.cut || root == body)
+            continue;
+        const auto apart = std::count_if(
+            piece.corners.begin(), piece.corners.end(),
+            [&](int v)
+            {
+                return std::any_of(openings.begin(), openings.end(),
+                                   [&](const auto& o)
+                                   { return o->HoldsApart(surface.GetVertex(v), kOffTheScanVoxels, voxel); });
+            });
+        if (2 * static_cast<std::size_t>(apart) < piece.corners.size())
+            for (const int t : piece.triangles)
+                part[static_cast<std::size_t>(t)] = 1;
+    }
+}
+
 } // namespace
 
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
@@ -495,7 +662,10 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                 char& p = part[static_cast<std::size_t>(t)];
                 p = p == 0 ? c : std::min(p, c);
             }
-    CloseHolesBesideRims(surface, around, part, voxel);
+    const std::vector<std::vector<int>> holes = CloseHolesBesideRims(surface, around, part, voxel);
+    DropPiecesCutLoose(surface, part, openings, voxel);
+    const std::vector<int> caps =
+        CapsOfHeldHoles(surface, around, part, holes, openings, voxel, planeVoxels, bandVoxels);
     std::vector<int> kept, removed;
     for (int t = 0; t < surface.GetTriangleCount(); ++t)
     {
@@ -505,6 +675,13 @@ CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
             kept.push_back(t);
         else
             ++(p == 1 ? trimmed.lid : trimmed.unheld), removed.push_back(t);
+    }
+    for (std::size_t c = 0; c < caps.size(); c += 3)
+    {
+        TRI* triangle = surface.AddTriangle();
+        for (int k = 0; k < 3; ++k)
+            triangle->SetCorner(k, &surface.GetKnot(caps[c + static_cast<std::size_t>(k)]));
+        kept.push_back(surface.GetTriangleCount() - 1);
     }
     if (trimmed.lid + trimmed.unheld > 0)
     {

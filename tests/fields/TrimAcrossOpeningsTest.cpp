@@ -122,13 +122,13 @@ TEST(TrimAcrossOpeningsTest, AFlapHangingFromTheLidThatNoScanHoldsGoesWithItAndT
     int wall = 0, flap = 0;
     CMesh lidOnly = LidWithWallAndFlap(wall, flap);
     const CTrimmedOpenings byTheLid = TrimAcrossOpenings(lidOnly, 1, onlyScan, kVoxel);
-    // The lid alone leaves the flap standing, far from the scan.
-    EXPECT_GT(byTheLid.lid, 0);
+    // The lid alone cuts the flap loose, and it goes with the lid: the scan holds no piece of its own there.
+    EXPECT_GT(byTheLid.lid, flap);
     EXPECT_EQ(0, byTheLid.unheld);
-    EXPECT_EQ(flap, TrianglesWhere(lidOnly, inTheFlap));
+    EXPECT_EQ(0, TrianglesWhere(lidOnly, inTheFlap));
     CMesh withFlap = LidWithWallAndFlap(wall, flap);
     const CTrimmedOpenings trimmed = TrimAcrossOpenings(withFlap, 1, onlyScan, kVoxel, 0, unheld);
-    EXPECT_EQ(byTheLid.lid, trimmed.lid);
+    EXPECT_EQ(byTheLid.lid - flap, trimmed.lid);
     EXPECT_EQ(flap, trimmed.unheld);
     EXPECT_EQ(0, TrianglesWhere(withFlap, inTheFlap));
     EXPECT_EQ(wall, TrianglesWhere(withFlap, onTheWall));
@@ -245,39 +245,52 @@ TEST(TrimAcrossOpeningsTest, ATongueHangingFromTheWallBesideTheRimGoesWhenItReac
 namespace
 {
 
-// Beside the open cube's rim (x = 1, z = -1), in squares of one voxel (two triangles each), its vertices
-// named by their steps (i, j, k) from (1, 0, -1) along x, y, z: the lid (z = -1, i from -8 to 0) and the
-// wall (x = 1, k from 0 to 5), j from -4 to 5. The lid folds back a voxel off the wall: a tube, its sides
-// four strips of squares, leaves the wall's square j, k in [0, 1] x [1, 2] for the square a voxel inside
-// (i = -1) and bends down to the lid's square i, j in [-2, -1] x [0, 1]; both squares are open into it.
-// wallTriangles: the wall's.
-CMesh WallWithFoldedLid(int& wallTriangles)
+// Squares of one voxel (two triangles each) beside the open cube's rim (x = 1, z = -1), their vertices
+// named by their steps (i, j, k) from (1, 0, -1) along x, y, z.
+struct VoxelSquares
 {
     std::vector<Position> positions;
     std::map<std::array<int, 3>, int> index;
-    const auto at = [&](int i, int j, int k)
+    std::vector<FieldTestMeshes::Corners> triangles;
+
+    int At(int i, int j, int k)
     {
         const auto [it, added] =
             index.emplace(std::array<int, 3>{i, j, k}, static_cast<int>(positions.size()));
         if (added)
             positions.push_back({1 + kVoxel * i, kVoxel * j, -1 + kVoxel * k});
         return it->second;
-    };
-    std::vector<FieldTestMeshes::Corners> triangles;
-    const auto square = [&](int a, int b, int c, int d) {
-        triangles.push_back({a, b, c}), triangles.push_back({a, c, d});
-    };
-    wallTriangles = 0;
-    for (int j = -4; j < 5; ++j)
-    {
-        for (int i = -8; i < 0; ++i)
-            if (!(i == -2 && j == 0))
-                square(at(i, j, 0), at(i + 1, j, 0), at(i + 1, j + 1, 0), at(i, j + 1, 0));
-        for (int k = 0; k < 5; ++k)
-            if (!(j == 0 && k == 1))
-                square(at(0, j, k), at(0, j + 1, k), at(0, j + 1, k + 1), at(0, j, k + 1)),
-                    wallTriangles += 2;
     }
+    void Square(int a, int b, int c, int d)
+    {
+        triangles.push_back({a, b, c}), triangles.push_back({a, c, d});
+    }
+    // The lid (z = -1, i from -8 to 0) and the wall (x = 1, k from 0 to 5), j from -4 to 5, less the lid's
+    // square (i, j) = lidOpen and the wall's square (j, k) = wallOpen. Returns the wall's triangles.
+    int LidAndWall(std::pair<int, int> lidOpen, std::pair<int, int> wallOpen)
+    {
+        int wall = 0;
+        for (int j = -4; j < 5; ++j)
+        {
+            for (int i = -8; i < 0; ++i)
+                if (std::pair(i, j) != lidOpen)
+                    Square(At(i, j, 0), At(i + 1, j, 0), At(i + 1, j + 1, 0), At(i, j + 1, 0));
+            for (int k = 0; k < 5; ++k)
+                if (std::pair(j, k) != wallOpen)
+                    Square(At(0, j, k), At(0, j + 1, k), At(0, j + 1, k + 1), At(0, j, k + 1)), wall += 2;
+        }
+        return wall;
+    }
+};
+
+// Beside the open cube's rim in squares of one voxel (VoxelSquares::LidAndWall), the lid folds back a voxel
+// off the wall: a tube, its sides four strips of squares, leaves the wall's square j, k in [0, 1] x [1, 2]
+// for the square a voxel inside (i = -1) and bends down to the lid's square i, j in [-2, -1] x [0, 1]; both
+// squares are open into it. wallTriangles: the wall's.
+CMesh WallWithFoldedLid(int& wallTriangles)
+{
+    VoxelSquares squares;
+    wallTriangles = squares.LidAndWall({-2, 0}, {0, 1});
     // The tube's rings, corner for corner: the wall's open square, the square a voxel inside, the lid's.
     const std::array<int, 3> rings[3][4] = {{{0, 0, 1}, {0, 1, 1}, {0, 1, 2}, {0, 0, 2}},
                                             {{-1, 0, 1}, {-1, 1, 1}, {-1, 1, 2}, {-1, 0, 2}},
@@ -289,9 +302,10 @@ CMesh WallWithFoldedLid(int& wallTriangles)
             const auto& b = rings[r][(c + 1) % 4];
             const auto& d = rings[r + 1][c];
             const auto& e = rings[r + 1][(c + 1) % 4];
-            square(at(a[0], a[1], a[2]), at(b[0], b[1], b[2]), at(e[0], e[1], e[2]), at(d[0], d[1], d[2]));
+            squares.Square(squares.At(a[0], a[1], a[2]), squares.At(b[0], b[1], b[2]),
+                           squares.At(e[0], e[1], e[2]), squares.At(d[0], d[1], d[2]));
         }
-    return FieldTestMeshes::MakeMesh(positions, triangles);
+    return FieldTestMeshes::MakeMesh(squares.positions, squares.triangles);
 }
 
 } // namespace
@@ -315,6 +329,133 @@ TEST(TrimAcrossOpeningsTest, ALidFoldedBackBesideTheRimLeavesNoHoleBesideIt)
     EXPECT_EQ(1, edges.rims);
     EXPECT_EQ(1, edges.components);
     EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
+}
+
+namespace
+{
+
+// The mesh with a patch joined to its lid by a strip, y from -0.2 to 0.2 in rows of kStep: the strip
+// rises from the lid four voxels inside the wall x = 1 (the lid's own vertices) to 1.5 voxels inside it two
+// voxels up, and the patch goes on up from there, half a voxel inside the wall, to five voxels up. The
+// strip's two lower rows of squares lie across the opening, farther than two voxels from the wall; the rest
+// (three rows of squares) lies near the wall.
+void AddPatchOffTheLid(CMesh& mesh)
+{
+    std::vector<Position> positions;
+    std::vector<FieldTestMeshes::Corners> triangles;
+    for (int v = 0; v < mesh.GetVertexCount(); ++v)
+        positions.push_back({mesh.GetVertex(v).x, mesh.GetVertex(v).y, mesh.GetVertex(v).z});
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+        triangles.push_back({mesh.GetTriangle(t).GetVertex(0), mesh.GetTriangle(t).GetVertex(1),
+                             mesh.GetTriangle(t).GetVertex(2)});
+    // (x, z) in voxels from (1, -1)
+    const std::pair<float, float> rows[] = {{-4, 0}, {-3, 1}, {-1.5f, 2}, {-0.5f, 3}, {-0.5f, 4}, {-0.5f, 5}};
+    std::vector<std::vector<int>> strip;
+    for (const auto& [x, z] : rows)
+    {
+        strip.emplace_back();
+        for (int j = -2; j <= 2; ++j)
+        {
+            const Position p = {1 + x * kVoxel, j * kStep, -1 + z * kVoxel};
+            const auto on = std::find_if(
+                positions.begin(), positions.end(),
+                [&](const Position& q)
+                { return std::abs(q[0] - p[0]) + std::abs(q[1] - p[1]) + std::abs(q[2] - p[2]) < 1e-5f; });
+            strip.back().push_back(static_cast<int>(on - positions.begin()));
+            if (on == positions.end())
+                positions.push_back(p);
+        }
+    }
+    AddStrip(strip, triangles);
+    mesh = FieldTestMeshes::MakeMesh(positions, triangles);
+}
+
+} // namespace
+
+// A patch of the blend beside the wall that the lid alone joins to the surface (a bubble beside the opening
+// the trim cut open): what stays of it when the lid goes is cut loose, near no piece of the scan apart from
+// the scan's largest, and goes with the lid (as does the flap, cut loose far from the scan); where the scan
+// holds a piece of its own (a scan in two pieces, the blend's lid joining them), it stays. The wall stays
+// either way.
+TEST(TrimAcrossOpeningsTest, APieceTheTrimCutsLooseGoesUnlessAScanHoldsAPieceApartThere)
+{
+    constexpr int kAcross = 2 * 4 * 2, kNearTheWall = 3 * 4 * 2; // the strip's triangles
+    int wall = 0, flap = 0;
+    CMesh plain = LidWithWallAndFlap(wall, flap);
+    const CScanArrays cube = OpenCube();
+    const CTrimmedOpenings byTheLid = TrimAcrossOpenings(
+        plain, 1, [&](int) { return &cube; }, kVoxel);
+    // The cube with a square of its own half a voxel inside the wall, where the patch lies.
+    CScanArrays withPiece = cube;
+    const int first = static_cast<int>(withPiece.vertices.size() / 3);
+    for (const auto& [y, z] : {std::pair{-0.2f, -0.9f}, {0.2f, -0.9f}, {0.2f, -0.75f}, {-0.2f, -0.75f}})
+        withPiece.vertices.insert(withPiece.vertices.end(), {1 - kVoxel / 2, y, z});
+    withPiece.triangles.insert(withPiece.triangles.end(),
+                               {first, first + 1, first + 2, first, first + 2, first + 3});
+    const auto inThePatch = [](const Toolbox::CPoint<float>& p)
+    { return p.x < 1 && p.x > 0.5f && p.z > -1 + 1.5f * kVoxel; };
+    for (const bool apart : {false, true})
+    {
+        SCOPED_TRACE(apart ? "the scan holds a piece there" : "the scan is one piece");
+        CMesh surface = LidWithWallAndFlap(wall, flap);
+        AddPatchOffTheLid(surface);
+        ASSERT_EQ(kNearTheWall, TrianglesWhere(surface, inThePatch));
+        const int before = surface.GetTriangleCount();
+        const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+            surface, 1, [&](int) { return apart ? &withPiece : &cube; }, kVoxel);
+        EXPECT_EQ(byTheLid.lid + kAcross + (apart ? 0 : kNearTheWall), trimmed.lid);
+        EXPECT_EQ(before - trimmed.lid, surface.GetTriangleCount());
+        EXPECT_EQ(apart ? kNearTheWall : 0, TrianglesWhere(surface, inThePatch));
+        EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
+    }
+}
+
+namespace
+{
+
+// Beside the open cube's rim in squares of one voxel (VoxelSquares::LidAndWall), the lid whole and the
+// wall's square j, k in [0, 1] x [1, 2] open into a tube of four strips of squares running straight into the
+// cube, a voxel a ring, to depthVoxels, closed at its end by two triangles. wallTriangles: the wall's.
+CMesh WallWithTube(int depthVoxels, int& wallTriangles)
+{
+    VoxelSquares squares;
+    wallTriangles = squares.LidAndWall({1, 1}, {0, 1});      // no lid square is (1, 1)
+    const int ring[4][2] = {{0, 1}, {1, 1}, {1, 2}, {0, 2}}; // (j, k) of the open square's corners
+    for (int d = 0; d < depthVoxels; ++d)
+        for (int c = 0; c < 4; ++c)
+        {
+            const auto& a = ring[c];
+            const auto& b = ring[(c + 1) % 4];
+            squares.Square(squares.At(-d, a[0], a[1]), squares.At(-d, b[0], b[1]),
+                           squares.At(-d - 1, b[0], b[1]), squares.At(-d - 1, a[0], a[1]));
+        }
+    squares.Square(squares.At(-depthVoxels, 0, 1), squares.At(-depthVoxels, 1, 1),
+                   squares.At(-depthVoxels, 1, 2), squares.At(-depthVoxels, 0, 2));
+    return FieldTestMeshes::MakeMesh(squares.positions, squares.triangles);
+}
+
+} // namespace
+
+// A tube of the blend hanging from the wall into the body beside the rim, six voxels deep: its deeper part
+// lies across the opening and reaches past the scans' reach, a flap that goes with the lid. Its stub left
+// on the wall would be a hole beside the opening's rim that putting back the removed rings does not close
+// (they rebuild the tube); its rim lies within the scans' reach and the surface across it is no lid, so it
+// is capped: one rim is left, the opening's, with the whole wall on it.
+TEST(TrimAcrossOpeningsTest, TheStubOfAFlapHangingFromTheWallBesideTheRimIsCapped)
+{
+    const CScanArrays scan = OpenCube();
+    int wall = 0;
+    CMesh surface = WallWithTube(6, wall);
+    const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+        surface, 1, [&](int) { return &scan; }, kVoxel);
+    EXPECT_GT(trimmed.lid, 0);
+    const MeshEdgeCounts edges = CountMeshEdges(surface);
+    EXPECT_EQ(1, edges.rims);
+    EXPECT_EQ(1, edges.components);
+    EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
+    // Nothing of the tube deeper than the scans' reach stays.
+    EXPECT_EQ(0,
+              TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x < 1 - 3 * kVoxel; }));
 }
 
 namespace
