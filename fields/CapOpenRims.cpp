@@ -1,5 +1,6 @@
 #include "fields/CapOpenRims.h"
 
+#include "fields/LooseTriangles.h"
 #include "fields/SurfaceArea.h"
 #include "toolbox/CVector.h"
 
@@ -137,8 +138,11 @@ Vector LoopNormal(const std::vector<float>& vertices, const std::vector<int>& lo
 
 } // namespace
 
-std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount)
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount,
+                                       bool* chains)
 {
+    if (chains)
+        *chains = false;
     std::multimap<int, int> next = CapEdges(triangles, vertexCount);
     std::vector<std::vector<int>> loops;
     while (!next.empty())
@@ -150,7 +154,11 @@ std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::s
         {
             const auto step = next.find(path.back());
             if (step == next.end())
-                break; // an open chain (a mesh that is not oriented): not a loop
+            {
+                if (chains)
+                    *chains = true; // an open chain (a mesh that is not oriented, or a fin): not a loop
+                break;
+            }
             const int to = step->second;
             next.erase(step);
             const auto seen = position.find(to);
@@ -213,7 +221,13 @@ bool CapPlane::Over(const Toolbox::CVector<double>& p) const
 int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles, std::vector<CapPlane>& planes)
 {
     const std::size_t before = triangles.size();
-    const std::vector<std::vector<int>> loops = CapLoops(triangles, vertices.size() / 3);
+    bool chains = false;
+    std::vector<std::vector<int>> loops = CapLoops(triangles, vertices.size() / 3, &chains);
+    // A fin on a non-manifold edge (as decimation leaves them) hangs by an edge or two of its own, which run
+    // in a chain, and one beside a rim (where a scan was cut through a decimation's fold) breaks the rim's
+    // loop there: the rims are then looked for on the surface without its fins.
+    if (chains)
+        loops = CapLoops(WithoutFins(triangles), vertices.size() / 3);
     if (loops.empty())
         return 0;
     const double area = SurfaceArea(vertices, triangles);

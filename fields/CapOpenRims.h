@@ -9,7 +9,8 @@
 // each rim loop (a chain of edges with one face, split where it passes a vertex twice) gets a cap of
 // triangles over the rim's own vertices, triangulated in the plane that best fits the rim (ear clipping of
 // the rim projected onto it) and facing the way the mesh faces, so that capped mesh and cap are one
-// consistently oriented closed surface. A rim whose cap would span 0.6 of the mesh's area or more (a sheet,
+// consistently oriented closed surface (but for fins on non-manifold edges, WithoutFins: rims are found on
+// the surface without them). A rim whose cap would span 0.6 of the mesh's area or more (a sheet,
 // a shallow bowl) is left open: the mesh does not enclose anything there.
 // vertices: x, y, z per vertex; triangles: three corners each, all in range; the cap's triangles are added
 // at the end of triangles, and for each of them its rim's plane at the end of planes. Returns the number of
@@ -46,7 +47,10 @@ int CapOpenRims(const std::vector<float>& vertices, std::vector<int>& triangles,
 
 // The rim loops of the triangles (three corners each, below vertexCount) in the order a cap runs them
 // (against the boundary edges), each passing a vertex once: a rim passing a vertex twice is split there.
-std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount);
+// chains (may be null): set when some boundary edges run in a chain that is no loop (a mesh not oriented,
+// or a fin on a non-manifold edge).
+std::vector<std::vector<int>> CapLoops(const std::vector<int>& triangles, std::size_t vertexCount,
+                                       bool* chains = nullptr);
 
 // Closes one rim loop of a mesh with triangles of its own vertices as CapOpenRims caps a rim (ear clipping in
 // the plane across the loop's Newell normal). loop: the rim's vertices in the order the cap runs them

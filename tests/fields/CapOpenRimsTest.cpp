@@ -1,9 +1,15 @@
 #include "fields/CapOpenRims.h"
+#include "fields/LatticeWinding.h"
+#include "fields/LooseTriangles.h"
 #include "fields/SparseDistanceField.h"
 #include "FieldTestMeshes.h"
+#include "toolbox/CPlyFile.h"
+#include "toolbox/CProgressManager.h"
+#include "toolbox/OrientTriangles.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -180,4 +186,34 @@ TEST(CapOpenRimsTest, AnOpenScansBlendFieldIsClosedAtItsRimsPlane)
     EXPECT_TRUE(caps.IsSet(20, 20, 31));   // (0, 0, 1.1): nearest to the cap
     EXPECT_FALSE(caps.IsSet(20, 20, 15));  // (0, 0, -0.5): nearest to the walls
     EXPECT_FALSE(caps.IsSet(34, 20, 15));  // (1.4, 0, -0.5)
+}
+
+// The decimated copy of the bunny (fins on its non-manifold edges, a fold under the belly) cut across x 12
+// Medium voxels in from its end (every triangle with a corner short of it taken away), through a fin: the cut's rim is one loop and gets one cap
+// across the cut, facing out along -x, and the capped scan less its hanging fins is closed and oriented, so
+// that its sides are told by winding numbers, which the fold cannot fool.
+TEST(CapOpenRimsTest, ACutThroughADecimationsFinIsCappedWhole)
+{
+    CMesh scan;
+    std::string error;
+    ASSERT_TRUE(CPlyFile().Load(TESSOREL_TEST_DATA_DIR "/average-decimated/lapin_décimé.ply", scan,
+                                CProgressManager(), error))
+        << error;
+    std::vector<float> vertices;
+    std::vector<int> all, triangles;
+    Arrays(scan, vertices, all);
+    float lowest = INFINITY;
+    for (std::size_t v = 0; v < vertices.size(); v += 3)
+        lowest = std::min(lowest, vertices[v]);
+    const float cut = lowest + 12 * 0.00169f;
+    for (std::size_t t = 0; t < all.size(); t += 3)
+        if (vertices[3 * all[t]] >= cut && vertices[3 * all[t + 1]] >= cut && vertices[3 * all[t + 2]] >= cut)
+            triangles.insert(triangles.end(), all.begin() + static_cast<std::ptrdiff_t>(t),
+                             all.begin() + static_cast<std::ptrdiff_t>(t) + 3);
+    ASSERT_FALSE(OrientClosedParts(vertices, triangles).Undecided());
+    std::vector<CapPlane> planes;
+    EXPECT_GT(CapOpenRims(vertices, triangles, planes), 0);
+    for (const CapPlane& plane : planes)
+        EXPECT_LT(plane.normal.x, -0.9f);
+    EXPECT_TRUE(IsClosedAndOriented(ClosedBeneathStrays(vertices, triangles)));
 }
