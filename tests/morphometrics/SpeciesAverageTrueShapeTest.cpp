@@ -388,6 +388,38 @@ TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAverages
         << words;
 }
 
+// The atlas with its decimated copy cut across x 12 Medium voxels in from its end (every triangle with a
+// corner short of the cut taken away), the cut passing a fin on a non-manifold edge: the copy is capped
+// across its cut, so its sides are told by winding numbers and the fold under its belly opens no pocket
+// into the average (8 voxels deep when it was not capped): the average lies within 1.5 voxels of the scans
+// and the words say of no surface that no specimen holds.
+TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanCutThroughAFinAveragesWithTheAtlas)
+{
+    const std::string decimated = "lapin_décimé.ply";
+    const std::string source = TESSOREL_TEST_DATA_DIR "/average-decimated/";
+    StreamTest::TempFolder copies;
+    const std::string folder = copies.File("");
+    WriteCopy(kAtlas, 1, folder);
+    CMesh scan = LoadPly(source + decimated);
+    float lowest = INFINITY;
+    for (int v = 0; v < scan.GetVertexCount(); ++v)
+        lowest = std::min(lowest, scan.GetVertex(v).x);
+    const float cut = lowest + 12 * 0.00169f;
+    scan = ScanAverage::KeepTriangles(scan, [cut](const ScanAverage::Corner& a, const ScanAverage::Corner& b,
+                                                  const ScanAverage::Corner& c)
+                                      { return a.x < cut || b.x < cut || c.x < cut; });
+    ASSERT_TRUE(std::unique_ptr<CMeshBlend::CMeshName>(CMeshBlend::CMeshName::Create(folder, decimated))
+                    ->SaveMesh(scan));
+    std::filesystem::copy_file(source + decimated + ".corr", folder + decimated + ".corr");
+    CMesh average;
+    std::string words;
+    const Figures figures =
+        AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
+    EXPECT_LE(figures.farFromInputs, 1.5);
+    EXPECT_LE(figures.farFromAverage, 3.0);
+    EXPECT_EQ(std::string::npos, words.find("holds surface that no specimen holds")) << words;
+}
+
 // A closed ball wholly inside both scans: facing inward it is a cavity (a sinus) and the average keeps it,
 // hollow at the ball's centre, enclosing the bunny's volume less the ball's, its wall within 2 lattice
 // spacings of the inputs'; facing outward it is a solid held inside (a tooth in a jaw): nothing is said
