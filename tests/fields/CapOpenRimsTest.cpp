@@ -189,9 +189,10 @@ TEST(CapOpenRimsTest, AnOpenScansBlendFieldIsClosedAtItsRimsPlane)
 }
 
 // The decimated copy of the bunny (fins on its non-manifold edges, a fold under the belly) cut across x 12
-// Medium voxels in from its end (every triangle with a corner short of it taken away), through a fin: the cut's rim is one loop and gets one cap
-// across the cut, facing out along -x, and the capped scan less its hanging fins is closed and oriented, so
-// that its sides are told by winding numbers, which the fold cannot fool.
+// Medium voxels in from its end (every triangle with a corner short of it taken away), through a fin: the
+// cut's rim is one loop and gets one cap across the cut, facing out along -x, and the capped scan less its
+// hanging fins is closed and oriented, so that its sides are told by winding numbers, which the fold
+// cannot fool.
 TEST(CapOpenRimsTest, ACutThroughADecimationsFinIsCappedWhole)
 {
     CMesh scan;

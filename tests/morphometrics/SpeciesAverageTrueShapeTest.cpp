@@ -363,21 +363,41 @@ TEST(SpeciesAverageOverlapTest, ABallHalfSunkIntoTheBackIsPartOfTheAverage)
     }
 }
 
-// The decimated copy of the atlas (other software's decimation: 94 edges shared by three or more triangles,
-// 62 rim edges, stray triangles folded against the surface) averages with the atlas into the atlas; the
-// words name the stray triangles turned.
-TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAveragesWithTheAtlas)
+namespace
 {
-    const std::string decimated = "lapin_décimé.ply";
+
+const std::string kDecimated = "lapin_décimé.ply";
+
+// Averages the atlas with its decimated copy (other software's decimation: 94 edges shared by three or more
+// triangles, 62 rim edges, stray triangles folded against the surface) at Medium, the copy as the file
+// gives it or as edit makes it; words receives the run's reports.
+Figures AverageWithTheDecimatedCopy(CMesh& average, std::string& words,
+                                    const std::function<CMesh(const CMesh&)>& edit = {})
+{
+    const std::string source = TESSOREL_TEST_DATA_DIR "/average-decimated/";
     StreamTest::TempFolder copies;
     const std::string folder = copies.File("");
     WriteCopy(kAtlas, 1, folder);
-    for (const std::string& file : {decimated, decimated + ".corr"})
-        std::filesystem::copy_file(TESSOREL_TEST_DATA_DIR "/average-decimated/" + file, folder + file);
+    std::filesystem::copy_file(source + kDecimated + ".corr", folder + kDecimated + ".corr");
+    if (edit)
+    {
+        EXPECT_TRUE(std::unique_ptr<CMeshBlend::CMeshName>(CMeshBlend::CMeshName::Create(folder, kDecimated))
+                        ->SaveMesh(edit(LoadPly(source + kDecimated))));
+    }
+    else
+        std::filesystem::copy_file(source + kDecimated, folder + kDecimated);
+    return AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, kDecimated);
+}
+
+} // namespace
+
+// The decimated copy of the atlas averages with the atlas into the atlas; the words name the stray
+// triangles turned.
+TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAveragesWithTheAtlas)
+{
     CMesh average;
     std::string words;
-    const Figures figures =
-        AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
+    const Figures figures = AverageWithTheDecimatedCopy(average, words);
     // Under the belly the decimation folded the surface back on itself beside stray triangles: the average
     // has no dent there.
     EXPECT_LE(figures.farFromInputs, 3.0);
@@ -395,26 +415,19 @@ TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanWithNonManifoldEdgesAverages
 // and the words say of no surface that no specimen holds.
 TEST(SpeciesAverageDecimatedScanTest, ADecimatedScanCutThroughAFinAveragesWithTheAtlas)
 {
-    const std::string decimated = "lapin_décimé.ply";
-    const std::string source = TESSOREL_TEST_DATA_DIR "/average-decimated/";
-    StreamTest::TempFolder copies;
-    const std::string folder = copies.File("");
-    WriteCopy(kAtlas, 1, folder);
-    CMesh scan = LoadPly(source + decimated);
-    float lowest = INFINITY;
-    for (int v = 0; v < scan.GetVertexCount(); ++v)
-        lowest = std::min(lowest, scan.GetVertex(v).x);
-    const float cut = lowest + 12 * 0.00169f;
-    scan = ScanAverage::KeepTriangles(scan, [cut](const ScanAverage::Corner& a, const ScanAverage::Corner& b,
-                                                  const ScanAverage::Corner& c)
-                                      { return a.x < cut || b.x < cut || c.x < cut; });
-    ASSERT_TRUE(std::unique_ptr<CMeshBlend::CMeshName>(CMeshBlend::CMeshName::Create(folder, decimated))
-                    ->SaveMesh(scan));
-    std::filesystem::copy_file(source + decimated + ".corr", folder + decimated + ".corr");
+    const auto cut = [](const CMesh& scan)
+    {
+        float lowest = INFINITY;
+        for (int v = 0; v < scan.GetVertexCount(); ++v)
+            lowest = std::min(lowest, scan.GetVertex(v).x);
+        const float x = lowest + 12 * 0.00169f;
+        return ScanAverage::KeepTriangles(
+            scan, [x](const ScanAverage::Corner& a, const ScanAverage::Corner& b,
+                      const ScanAverage::Corner& c) { return a.x < x || b.x < x || c.x < x; });
+    };
     CMesh average;
     std::string words;
-    const Figures figures =
-        AverageScans(folder, 150, average, {0, 0, 0}, 0, &words, CSpeciesAverageResult::Done, decimated);
+    const Figures figures = AverageWithTheDecimatedCopy(average, words, cut);
     EXPECT_LE(figures.farFromInputs, 1.5);
     EXPECT_LE(figures.farFromAverage, 3.0);
     EXPECT_EQ(std::string::npos, words.find("holds surface that no specimen holds")) << words;
