@@ -53,8 +53,8 @@ struct CTrimmedOpenings
 // A hole so made in kept surface beside an opening's rim (a lid folded back a voxel off the wall), at most a
 // few voxels across, is closed again by a ring or two of the removed triangles around it when that closes it
 // or joins it to the opening; a small hole left (any, split where its rim passes a vertex twice) whose rim
-// lies within kOnTheScansVoxels of the scans and across which the surface is no lid (the root of a flap that
-// went, which the rings would rebuild) is capped over its rim. What the trim leaves of a piece apart from the
+// lies within kOnTheScansVoxels of the scans and across which the surface is no lid by the caps' planes (the
+// root of a flap that went, which the rings would rebuild) is capped over its rim. What the trim leaves of a piece apart from the
 // surface, or cuts loose from it (a bubble of the blend cut open, a part the lid alone joined), goes with the
 // lid, unless a scan holds a piece apart from its largest there. The rim of a single-layer part of a scan (a
 // crest, a flap) bounds surface, not an opening: a rim whose cap lies on the scan's triangles for half its
