@@ -67,7 +67,8 @@ public:
     // of its plane, and away from the scan's own triangles (farther than kOffTheScanVoxels, or than the
     // plane, where the cap lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls);
     // or, with bentRims, beyond a rim that bends (BeyondABentRim).
-    const Outline* Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, bool bentRims) const
+    const Outline* Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels,
+                          bool bentRims) const
     {
         if (const auto [nearest, outline] = NearestCap(p, voxel, planeVoxels); outline)
         {
@@ -465,8 +466,8 @@ CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
 // however the scans hold it; a small opening of theirs lies on their cap, off their surface) and within
 // kOffTheScanVoxels of a scan. Such a hole is the root of a flap of the blend that went with the lid, where
 // the wall the scans hold goes on across it; putting back the triangles removed there would put back the
-// flap. holes: each a loop as a cap
-// runs it, on kept triangles; a hole with a corner on no kept triangle of part is passed over.
+// flap. holes: each a loop as a cap runs it, on kept triangles; a hole with a corner on no kept triangle of
+// part is passed over.
 std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::vector<int>>& around,
                                  const std::vector<char>& part, const std::vector<std::vector<int>>& holes,
                                  const std::vector<std::unique_ptr<COpenings>>& openings, float voxel,
@@ -508,7 +509,8 @@ std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::ve
             const Toolbox::CPoint<float> middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3,
                                                 (a.z + b.z + c.z) / 3);
             held = near(middle, kOffTheScanVoxels) &&
-                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(), false);
+                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(),
+                                          false);
         }
         if (held)
             caps.insert(caps.end(), cap.begin(), cap.end());
