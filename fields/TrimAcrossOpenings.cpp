@@ -65,8 +65,10 @@ public:
 
     // The opening p lies across (its rim's outline; null when none): over a cap's rim, within planeVoxels
     // of its plane, and away from the scan's own triangles (farther than kOffTheScanVoxels, or than the
-    // plane, where the cap lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls).
-    const Outline* Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels) const
+    // plane, where the cap lies, by kNearerTheCapVoxels: a lid across a narrow slot lies near its walls);
+    // or, with bentRims, beyond a rim that bends (BeyondABentRim).
+    const Outline* Across(const Toolbox::CPoint<float>& p, float voxel, float planeVoxels,
+                          bool bentRims) const
     {
         if (const auto [nearest, outline] = NearestCap(p, voxel, planeVoxels); outline)
         {
@@ -74,7 +76,7 @@ public:
             if (m_near.Distance(p, reach) > reach)
                 return outline;
         }
-        return BeyondABentRim(p, voxel, planeVoxels);
+        return bentRims ? BeyondABentRim(p, voxel, planeVoxels) : nullptr;
     }
 
     // Whether the scan reaches p closed: its own triangles lie within bandVoxels of p and nearer than any
@@ -252,18 +254,20 @@ namespace
 // own surface lies within bandVoxels of p and nearer than its caps (COpenings::ClosedAt): between cuts at
 // different levels, the blend's wall that the weights draw a few voxels off the one scan closed there is
 // no lid, though the other scan is open there.
+// bentRims: whether a point beyond a bent rim lies across its opening (COpenings::Across), as a vertex of
+// the blend does; a cap over a small hole beside a rim is judged by the caps' planes alone.
 // Returns whether p lies in the lid, with across[i] the outline of scan i's opening it lies across (null for
 // none; all null when p lies in no lid).
 bool LiesAcrossTheOpenings(const std::vector<std::unique_ptr<COpenings>>& openings,
                            const Toolbox::CPoint<float>& p, float voxel, float planeVoxels, float bandVoxels,
-                           const Outline** across)
+                           const Outline** across, bool bentRims = true)
 {
     std::fill(across, across + openings.size(), nullptr);
     bool any = false;
     for (std::size_t i = 0; i < openings.size(); ++i)
     {
         const auto& o = openings[i];
-        across[i] = o->Open() ? o->Across(p, voxel, planeVoxels) : nullptr;
+        across[i] = o->Open() ? o->Across(p, voxel, planeVoxels, bentRims) : nullptr;
         if (!across[i] && o->Holds(p))
         {
             std::fill(across, across + openings.size(), nullptr);
@@ -457,10 +461,13 @@ CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
 
 // The triangles capping the small holes the closing left (CloseHolesBesideRims) where the scans hold the
 // surface across them: every corner of the hole's rim within kOnTheScansVoxels of a scan, and the middle
-// of each cap triangle in no lid (LiesAcrossTheOpenings) and within kOffTheScanVoxels of a scan. Such a
-// hole is the root of a flap of the blend that went with the lid, where the wall the scans hold goes on
-// across it; putting back the triangles removed there would put back the flap. holes: each a loop as a cap
-// runs it, on kept triangles; a hole with a corner on no kept triangle of part is passed over.
+// of each cap triangle in no lid (LiesAcrossTheOpenings, by the caps' planes: a small cap beside a bent
+// rim has the rim for its nearest surface of the scan, which the rule for bent rims would take for lid
+// however the scans hold it; a small opening of theirs lies on their cap, off their surface) and within
+// kOffTheScanVoxels of a scan. Such a hole is the root of a flap of the blend that went with the lid, where
+// the wall the scans hold goes on across it; putting back the triangles removed there would put back the
+// flap. holes: each a loop as a cap runs it, on kept triangles; a hole with a corner on no kept triangle of
+// part is passed over.
 std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::vector<int>>& around,
                                  const std::vector<char>& part, const std::vector<std::vector<int>>& holes,
                                  const std::vector<std::unique_ptr<COpenings>>& openings, float voxel,
@@ -502,7 +509,8 @@ std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::ve
             const Toolbox::CPoint<float> middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3,
                                                 (a.z + b.z + c.z) / 3);
             held = near(middle, kOffTheScanVoxels) &&
-                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data());
+                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(),
+                                          false);
         }
         if (held)
             caps.insert(caps.end(), cap.begin(), cap.end());
