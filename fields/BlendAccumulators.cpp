@@ -188,19 +188,6 @@ void AddNode(SumsBlock& sums, const FieldBlock& field, float meshWeight, bool sk
     }
 }
 
-// The cells of the block of the given index that lie inside a lattice of size nodes (an edge block holds
-// cells beyond it), as a mask over the cell order.
-std::uint64_t CellsInside(const int size[3], const int blocks[3], long long index)
-{
-    const int bx = static_cast<int>(index % blocks[0]);
-    const int by = static_cast<int>((index / blocks[0]) % blocks[1]);
-    const int bz = static_cast<int>(index / (static_cast<long long>(blocks[0]) * blocks[1]));
-    std::uint64_t mask = 0;
-    for (int cell = 0; cell < 64; ++cell)
-        if (bx * 4 + (cell & 3) < size[0] && by * 4 + ((cell >> 2) & 3) < size[1] && bz * 4 + (cell >> 4) < size[2])
-            mask |= std::uint64_t{1} << cell;
-    return mask;
-}
 } // namespace
 
 namespace
@@ -384,14 +371,12 @@ std::uint64_t ReachedCells(const SparseDistanceField& field, long long index)
     if (!in.distance)
         return 0;
     const auto& grid = field.GetDistanceGrid();
-    const int size[3] = {grid.GetSizeX(), grid.GetSizeY(), grid.GetSizeZ()};
-    const int counts[3] = {grid.GetBlocks(0), grid.GetBlocks(1), grid.GetBlocks(2)};
     std::uint64_t cells = 0;
     for (int cell = 0; cell < 64; ++cell)
         if (in.Reached(cell, sided))
             cells |= std::uint64_t{1} << cell;
     // Cells beyond the lattice's upper faces are never set; masked all the same.
-    return cells == 0 ? 0 : cells & CellsInside(size, counts, index);
+    return cells == 0 ? 0 : cells & grid.CellsInside(index);
 }
 
 long long AddFarScans(CBlendAccumulators& sums, const std::vector<const CFarScan*>& far,
@@ -511,10 +496,6 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgress
     // that exist change: the blocks go on several threads, each walked through the blocks of every sum.
     const auto blocks = BlocksOf(sums.weightSumGrid);
     const float coloredDefault = sums.coloredWeightSumGrid.GetDefault();
-    const int size[3] = {sums.weightSumGrid.GetSizeX(), sums.weightSumGrid.GetSizeY(),
-                         sums.weightSumGrid.GetSizeZ()};
-    const int counts[3] = {sums.weightSumGrid.GetBlocks(0), sums.weightSumGrid.GetBlocks(1),
-                           sums.weightSumGrid.GetBlocks(2)};
     return ForBlocksOnThreads(
         blocks.size(), threadCount, poll,
         [&](std::size_t b)
@@ -527,7 +508,7 @@ bool NormalizeBlendFields(CBlendAccumulators& sums, float totalWeight, CProgress
                             [&](int x, int y, int z, float f) { NormalizeNode(sums, totalWeight, x, y, z, f); });
                 return;
             }
-            const std::uint64_t inside = CellsInside(size, counts, blocks[b]);
+            const std::uint64_t inside = sums.weightSumGrid.CellsInside(blocks[b]);
             for (int cell = 0; cell < 64; ++cell)
             {
                 if (!IsSetIn(in.weight, cell) || !(inside >> cell & 1))

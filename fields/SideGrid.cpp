@@ -682,19 +682,14 @@ bool ComputeSideGrid(const std::vector<float>& vertices, const std::vector<int>&
                                    return;
                                const auto* offsets = closestOffset.FindBlockOfIndex(index);
                                Out out{index, rangeSides[r], capped ? &rangeCapped[r] : nullptr};
-                               const int bx = static_cast<int>(index % closestFace.GetBlocks(0));
-                               const int by = static_cast<int>((index / closestFace.GetBlocks(0)) %
-                                                               closestFace.GetBlocks(1));
-                               const int bz = static_cast<int>(
-                                   index / (static_cast<long long>(closestFace.GetBlocks(0)) * closestFace.GetBlocks(1)));
+                               const std::uint64_t inside = closestFace.CellsInside(index);
                                for (int cell = 0; cell < 64; ++cell)
                                {
-                                   if (!(faces.flags[cell] & SparseGridHash<int>::kSetFlag))
+                                   if (!(faces.flags[cell] & SparseGridHash<int>::kSetFlag) ||
+                                       !(inside >> cell & 1))
                                        continue;
-                                   const int x = bx * 4 + (cell & 3), y = by * 4 + ((cell >> 2) & 3),
-                                             z = bz * 4 + (cell >> 4);
-                                   if (x >= size[0] || y >= size[1] || z >= size[2])
-                                       continue;
+                                   int x = 0, y = 0, z = 0;
+                                   closestFace.NodeOf(index, cell, x, y, z);
                                    const bool set =
                                        offsets && (offsets->flags[cell] & SparseGridHash<float>::kSetFlag);
                                    sideOf(x, y, z, cell, faces.values[cell],

@@ -84,6 +84,28 @@ public:
         return block->values[cell];
     }
 
+    // Node (x, y, z) of a cell of the block of the given index (an edge block's cells may lie beyond the
+    // lattice: CellsInside).
+    void NodeOf(long long index, int cell, int& x, int& y, int& z) const
+    {
+        x = static_cast<int>(index % m_blocks[0]) * 4 + (cell & 3);
+        y = static_cast<int>((index / m_blocks[0]) % m_blocks[1]) * 4 + ((cell >> 2) & 3);
+        z = static_cast<int>(index / (static_cast<long long>(m_blocks[0]) * m_blocks[1])) * 4 + (cell >> 4);
+    }
+    // The cells of the block of the given index that lie inside the lattice, as a mask over the cell order.
+    std::uint64_t CellsInside(long long index) const
+    {
+        std::uint64_t mask = 0;
+        for (int cell = 0; cell < 64; ++cell)
+        {
+            int x = 0, y = 0, z = 0;
+            NodeOf(index, cell, x, y, z);
+            if (x < m_size[0] && y < m_size[1] && z < m_size[2])
+                mask |= std::uint64_t{1} << cell;
+        }
+        return mask;
+    }
+
     // The block of the given index (as ForEachBlock gives it), or null when absent: a walk over the cells of
     // a block reads and writes several grids of one lattice without a lookup per cell. Writing a cell's value
     // through it leaves its flag alone.
@@ -276,15 +298,12 @@ public:
             {
                 if (!going || !(going = goOn()))
                     return;
-                const int bx = static_cast<int>(index % m_blocks[0]);
-                const int by = static_cast<int>((index / m_blocks[0]) % m_blocks[1]);
-                const int bz = static_cast<int>(index / (static_cast<long long>(m_blocks[0]) * m_blocks[1]));
                 for (int cell = 0; cell < 64; ++cell)
                 {
                     if (!(block.flags[cell] & kSetFlag))
                         continue;
-                    const int x = bx * 4 + (cell & 3), y = by * 4 + ((cell >> 2) & 3),
-                              z = bz * 4 + (cell >> 4);
+                    int x = 0, y = 0, z = 0;
+                    NodeOf(index, cell, x, y, z);
                     if (x < m_size[0] && y < m_size[1] && z < m_size[2])
                         visit(x, y, z, block.values[cell]);
                 }

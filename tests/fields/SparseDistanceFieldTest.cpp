@@ -605,7 +605,9 @@ TEST(SparseDistanceFieldTest, AStopAnswerEndsTheFieldInsideTheTransform)
         EXPECT_EQ("Stopped.", field.GetError());
         EXPECT_EQ(1, asked) << "a stop answer is final: the poll asks no more";
         if (threads == 1)
+        {
             EXPECT_LT(setNodes(field), 2000);
+        }
         EXPECT_TRUE(poll.IsStopped());
         EXPECT_FALSE(poll.GoOn());
     }
