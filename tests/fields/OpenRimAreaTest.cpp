@@ -1,4 +1,4 @@
-// How open aligned scans are (OpenRimArea), measured on the bunny cut at its base and its copy cut a known
+// How open aligned scans are (OpenRimAreas), measured on the bunny cut at its base and its copy cut a known
 // number of voxels higher: the strip of wall between their rims, in square voxels of the lattice.
 
 #include "fields/OpenRimArea.h"
@@ -45,12 +45,45 @@ TEST(OpenRimAreaTest, TheStripBetweenScansCutApartGrowsWithTheGap)
         SCOPED_TRACE(std::to_string(apart) + " voxels apart");
         const CMesh copy = ScanAverage::OpenBelow(bunny, cut + apart * voxel);
         const double rims = (RimLength(atlas) + RimLength(copy)) / voxel;
-        const float area = OpenRimArea({atlas, copy}, 150, kBandScale);
+        const COpenRimAreas areas = OpenRimAreas({atlas, copy}, 150, kBandScale);
+        const float area = areas.between;
         EXPECT_GE(area, 0.9 * rims * apart);
         EXPECT_LE(area, 1.5 * rims * apart);
-        EXPECT_NEAR(4 * area, OpenRimArea({atlas, copy}, 299, kBandScale), 0.01 * area);
+        EXPECT_NEAR(4 * area, OpenRimAreas({atlas, copy}, 299, kBandScale).between, 0.01 * area);
+        // The lower rim is open in both scans; the upper one has the atlas's wall across it.
+        const double lower = RimLength(atlas) / voxel * apart;
+        EXPECT_GE(areas.shared, 0.9 * lower);
+        EXPECT_LE(areas.shared, 1.5 * lower);
     }
-    EXPECT_EQ(0, OpenRimArea({bunny, bunny}, 150, kBandScale));
-    EXPECT_EQ(0, OpenRimArea({atlas, bunny}, 150, kBandScale));
+    for (const auto& [scans, label] :
+         {std::pair<std::vector<CMesh>, const char*>{{bunny, bunny}, "closed"}, {{atlas, bunny}, "one open"}})
+    {
+        SCOPED_TRACE(label);
+        const COpenRimAreas areas = OpenRimAreas(scans, 150, kBandScale);
+        EXPECT_EQ(0, areas.between);
+        EXPECT_EQ(0, areas.shared);
+    }
+}
+
+// A hole 10 voxels across in one scan and a cut in another, the third closed: the rims lie far apart, so the
+// strip between them is large, but every hole has another scan's wall across it, so no opening is shared.
+TEST(OpenRimAreaTest, AHoleOrACutOnlyOneScanHasIsNoSharedOpening)
+{
+    const CMesh bunny = ScanAverage::LoadBunny();
+    float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
+    for (int v = 0; v < bunny.GetVertexCount(); ++v)
+    {
+        low = std::min(low, bunny.GetVertex(v).y), high = std::max(high, bunny.GetVertex(v).y);
+        left = std::min(left, bunny.GetVertex(v).x), right = std::max(right, bunny.GetVertex(v).x);
+    }
+    const float voxel = 1.4f * (right - left) / 149;
+    const CMesh cut = ScanAverage::OpenBelow(bunny, low + 0.1f * (high - low));
+    int top = 0;
+    for (int v = 0; v < bunny.GetVertexCount(); ++v)
+        top = bunny.GetVertex(v).y > bunny.GetVertex(top).y ? v : top;
+    const CMesh holed = ScanAverage::Punch(bunny, {bunny.GetVertex(top)}, 5 * voxel); // a hole at the top
+    const COpenRimAreas areas = OpenRimAreas({cut, holed, bunny}, 150, kBandScale);
+    EXPECT_GT(areas.between, 10 * RimLength(cut) / voxel);
+    EXPECT_EQ(0, areas.shared);
 }
 } // namespace
