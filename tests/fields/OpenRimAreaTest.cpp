@@ -25,6 +25,24 @@ double RimLength(const CMesh& mesh)
     return length;
 }
 
+// The bunny's lowest and highest y, and the lattice's voxel at resolution 150 (the box padded to 1.4 times
+// its width).
+struct CBunnyFrame
+{
+    float low = 1e9f, high = -1e9f, voxel = 0;
+
+    explicit CBunnyFrame(const CMesh& bunny)
+    {
+        float left = 1e9f, right = -1e9f;
+        for (int v = 0; v < bunny.GetVertexCount(); ++v)
+        {
+            low = std::min(low, bunny.GetVertex(v).y), high = std::max(high, bunny.GetVertex(v).y);
+            left = std::min(left, bunny.GetVertex(v).x), right = std::max(right, bunny.GetVertex(v).x);
+        }
+        voxel = 1.4f * (right - left) / 149;
+    }
+};
+
 // The bunny cut at a tenth of its height, and its copy cut apart voxels of the lattice at resolution 150
 // higher: each rim lies apart voxels or a little more (the wall slopes) from the other, so the area is the
 // two rims' length times that gap, within the wall's slope. Closed scans, or one open scan beside a closed
@@ -32,13 +50,8 @@ double RimLength(const CMesh& mesh)
 TEST(OpenRimAreaTest, TheStripBetweenScansCutApartGrowsWithTheGap)
 {
     const CMesh bunny = ScanAverage::LoadBunny();
-    float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
-    for (int v = 0; v < bunny.GetVertexCount(); ++v)
-    {
-        low = std::min(low, bunny.GetVertex(v).y), high = std::max(high, bunny.GetVertex(v).y);
-        left = std::min(left, bunny.GetVertex(v).x), right = std::max(right, bunny.GetVertex(v).x);
-    }
-    const float voxel = 1.4f * (right - left) / 149, cut = low + 0.1f * (high - low);
+    const CBunnyFrame frame(bunny);
+    const float voxel = frame.voxel, cut = frame.low + 0.1f * (frame.high - frame.low);
     const CMesh atlas = ScanAverage::OpenBelow(bunny, cut);
     for (const float apart : {8.0f, 16.0f, 30.0f})
     {
@@ -70,14 +83,9 @@ TEST(OpenRimAreaTest, TheStripBetweenScansCutApartGrowsWithTheGap)
 TEST(OpenRimAreaTest, AHoleOrACutOnlyOneScanHasIsNoSharedOpening)
 {
     const CMesh bunny = ScanAverage::LoadBunny();
-    float low = 1e9f, high = -1e9f, left = 1e9f, right = -1e9f;
-    for (int v = 0; v < bunny.GetVertexCount(); ++v)
-    {
-        low = std::min(low, bunny.GetVertex(v).y), high = std::max(high, bunny.GetVertex(v).y);
-        left = std::min(left, bunny.GetVertex(v).x), right = std::max(right, bunny.GetVertex(v).x);
-    }
-    const float voxel = 1.4f * (right - left) / 149;
-    const CMesh cut = ScanAverage::OpenBelow(bunny, low + 0.1f * (high - low));
+    const CBunnyFrame frame(bunny);
+    const float voxel = frame.voxel;
+    const CMesh cut = ScanAverage::OpenBelow(bunny, frame.low + 0.1f * (frame.high - frame.low));
     int top = 0;
     for (int v = 0; v < bunny.GetVertexCount(); ++v)
         top = bunny.GetVertex(v).y > bunny.GetVertex(top).y ? v : top;

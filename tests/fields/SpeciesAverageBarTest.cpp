@@ -369,6 +369,14 @@ std::pair<double, double> WithinAndShort(const std::vector<CMoment>& moments, in
             static_cast<double>(shortOf) / std::max(shown, 1)};
 }
 
+// The run of specimens at 300 on eight threads replayed through a bar, without its reports of total unsaid.
+std::vector<CMoment> ReplayAt300(std::vector<CReport> run, int specimens, int unsaid = 0)
+{
+    std::erase_if(run, [unsaid](const CReport& r) { return unsaid != 0 && r.total == unsaid; });
+    CSpeciesAverageBar bar(300, specimens, 8);
+    return Replay(bar, run);
+}
+
 // The cut scans' run replayed, as it came and without the report of the open rims. Through the fields and
 // the count (two thirds of the run) the time shown lies within a quarter of the time really left most of the
 // time and never below half of it, and through the surface never below half of it either (here it shows
@@ -377,17 +385,13 @@ std::pair<double, double> WithinAndShort(const std::vector<CMoment>& moments, in
 // left for much of the fields' step.
 TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftFromTheFieldsOn)
 {
-    CSpeciesAverageBar bar(300, 2, 8);
-    const std::vector<CMoment> moments = Replay(bar, kCutScansAt300);
+    const std::vector<CMoment> moments = ReplayAt300(kCutScansAt300, 2);
     const auto [fieldsWithin, fieldsShort] = WithinAndShort(moments, 2);
     const double surfaceShort = WithinAndShort(moments, 3).second;
     EXPECT_GE(fieldsWithin, 0.6);
     EXPECT_EQ(0, fieldsShort);
     EXPECT_EQ(0, surfaceShort);
-    std::vector<CReport> unsaid = kCutScansAt300;
-    std::erase_if(unsaid, [](const CReport& r) { return r.total == kOpenRimReport; });
-    CSpeciesAverageBar blind(300, 2, 8);
-    const auto [blindWithin, blindShort] = WithinAndShort(Replay(blind, unsaid), 2);
+    const auto [blindWithin, blindShort] = WithinAndShort(ReplayAt300(kCutScansAt300, 2, kOpenRimReport), 2);
     EXPECT_LT(blindWithin, 0.3);
     EXPECT_GT(blindShort, 0.4);
 }
@@ -438,17 +442,12 @@ const std::vector<CReport> kHoleMixAt300 = {{0.00, 0.00, 1, -1, 0},
 // its work, and the time shown through it lies above the time left by far.
 TEST(SpeciesAverageBarTest, AHoleAndACutNoOtherScanSharesForeseeNoLongTrim)
 {
-    CSpeciesAverageBar bar(300, 4, 8);
-    const std::vector<CMoment> moments = Replay(bar, kHoleMixAt300);
+    const std::vector<CMoment> moments = ReplayAt300(kHoleMixAt300, 4);
     const auto [fieldsWithin, fieldsShort] = WithinAndShort(moments, 2);
-    const double surfaceWithin = WithinAndShort(moments, 3).first;
     EXPECT_GE(fieldsWithin, 0.7);
     EXPECT_EQ(0, fieldsShort);
-    EXPECT_GE(surfaceWithin, 0.7);
-    std::vector<CReport> unsaid = kHoleMixAt300;
-    std::erase_if(unsaid, [](const CReport& r) { return r.total == kSharedRimReport; });
-    CSpeciesAverageBar blind(300, 4, 8);
-    EXPECT_LT(WithinAndShort(Replay(blind, unsaid), 3).first, 0.1);
+    EXPECT_GE(WithinAndShort(moments, 3).first, 0.7);
+    EXPECT_LT(WithinAndShort(ReplayAt300(kHoleMixAt300, 4, kSharedRimReport), 3).first, 0.1);
 }
 
 // The cut scans' run on a machine whose load changes at the count's start or in its middle: its reports
