@@ -30,7 +30,7 @@ constexpr double kManyThreadsFieldSeconds = 0.2;
 // On open scans the surface step's work grows with the count beyond the bands: the openings' trim and the
 // measures search the scans as far as the count does, over a surface of as many vertices as the lattice's
 // layer. Its CPU seconds beyond its usual work per CPU second of the count at resolution 300, falling with
-// the resolution to the power kOpenSurfacePower (fits: 0.52-0.67 at 300 and 0.25-0.38 at 150 on scans cut
+// the resolution to the power kOpenSurfacePower (fits: 0.52-0.67 at 300 and 0.16-0.38 at 150 on scans cut
 // 18 and 30 voxels apart, bench/SpeciesAverageTimeLeftBench on a loaded machine).
 constexpr double kOpenSurfaceAt300 = 0.55;
 constexpr double kOpenSurfacePower = 1.3;
@@ -41,11 +41,11 @@ constexpr double kOpenSurfacePower = 1.3;
 // same count takes kManyThreadsFieldCpu times fewer CPU seconds.
 constexpr double kCountPerOpenArea = 0.00082;
 // The trim's work grows with the openings every scan shares, not with the count: a hole or a cut one scan
-// has, the others' wall across it, makes the count long and the trim short (four scans at 300, one with a
-// hole of 10 voxels and one cut: the count 12.4 CPU s, the surface 1.2). The open surface's work above is
-// scaled by the open rims' shared part (OpenRimAreas) over that of scans cut apart, kSharedOfCutRims (0.44
-// and 0.47 of the rims' area on scans cut 18 and 30 voxels apart), at most 1.
-constexpr double kSharedOfCutRims = 0.45;
+// has, the others' wall across it, makes the count long and the trim short (the bench's hole mix at 300:
+// the count 29-30 CPU s, the surface 3.7-3.9, no opening shared). The open surface's work above is scaled
+// by the open rims' shared part (OpenRimAreas) over that of scans cut apart, kSharedOfCutRims (0.32 and
+// 0.35 of the rims' area on scans cut 18 and 30 voxels apart, at 150 and 300), at most 1.
+constexpr double kSharedOfCutRims = 0.33;
 // The steps after the fields take their usual work times the fields' work over theirs, within these.
 constexpr double kLeastScale = 0.5;
 constexpr double kMostScale = 2;
