@@ -14,8 +14,10 @@
 // within that or within half a second, the steps of the strip's text), and a line every twentieth of the run
 // with the CPU seconds the process got a second. TESSOREL_TIMELEFT_TRACE prints each new inner report with
 // its time; TESSOREL_TIMELEFT_KEEP names a folder the run's work files (fields, surfaces, the average) are
-// copied into. Figures are printed, not asserted. The folder TESSOREL_TIMELEFT_SCANS names gives every other
-// .ply in it too, after those two (a mix of closed and open scans).
+// copied into. Figures are printed, not asserted. "hole mix": the atlas and the moved scan closed, the
+// decimated copy with a hole 10 voxels (at 150) across, and the copy cut 16 voxels above
+// the atlas's cut (a count beyond the bands as long as between cuts, but no opening every scan shares); what
+// the run says is printed.
 
 #include "bench/SpeciesAverageProject.h"
 #include "bench/SpeciesAverageStrip.h"
@@ -117,7 +119,7 @@ void AddOpenScans(Specimens specimens, const std::filesystem::path& folder, CMes
                 openBelow(kAtlasCut + voxels * kVoxelAt150), list);
         return;
     }
-    // A foramen of 10 voxels at 150 across on the skull's top, in the atlas's frame as the decimated copy's.
+    // A foramen 10 voxels across at 150, in the atlas's frame as the decimated copy's.
     const auto foramen = [](const CMesh& mesh)
     {
         const Toolbox::CPoint<float> centre(-0.0065f, 0.0912f, 0.0568f);
@@ -132,20 +134,6 @@ void AddOpenScans(Specimens specimens, const std::filesystem::path& folder, CMes
     AddScan(folder, "/average-decimated/", "lapin_décimé.ply", "cut", openBelow(kAtlasCut + 16 * kVoxelAt150),
             list);
     AddScan(folder, "/average-peg/", "lapin_déplacé.ply", "moved", asIs, list);
-}
-
-// The scans of folder: the atlas and the moved scan, then every other .ply there in the order of their names
-// (a mix of closed and open scans).
-std::vector<std::string> ScanNames(const std::string& folder)
-{
-    std::vector<std::string> names = {"lapin_atlas_été.ply", "lapin_déplacé.ply"}, others;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        if (const std::string name = entry.path().filename().string();
-            entry.path().extension() == ".ply" && std::find(names.begin(), names.end(), name) == names.end())
-            others.push_back(name);
-    std::sort(others.begin(), others.end());
-    names.insert(names.end(), others.begin(), others.end());
-    return names;
 }
 
 // The chosen specimens, written into folder, added to list (the atlas first).
@@ -169,7 +157,7 @@ void AddSpecimens(Specimens specimens, const std::filesystem::path& folder, CMod
         CImportQuestions questions;
         const char* other = std::getenv("TESSOREL_TIMELEFT_SCANS");
         const std::string scansFolder = other ? other : TESSOREL_TEST_DATA_DIR "/average-peg";
-        for (const std::string& name : ScanNames(scansFolder))
+        for (const char* name : {"lapin_atlas_été.ply", "lapin_déplacé.ply"})
         {
             int id = 0;
             if (database.ImportModelFile(scansFolder + "/" + name, 0, questions, id))

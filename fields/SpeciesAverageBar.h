@@ -111,10 +111,10 @@ private:
     // The count beyond the bands' work: as its reports measure it once it began, else as the open rims
     // foresee it (0 on closed specimens).
     double CountWork() const;
-    // The surface step's work: its usual work times scale, or on open scans (a count beyond the bands
-    // measured) what the count's work implies, whichever is more; once it runs, as foreseen when it began.
+    // The surface step's work: the sum of its parts; once it runs, as foreseen when it began.
     double SurfaceWork(double scale) const;
-    // Its usual work times scale, and what the open scans' count implies besides.
+    // Its usual work times scale, and what the count's work implies besides on open scans (a count beyond
+    // the bands measured) as far as their openings are shared.
     std::array<double, 2> SurfaceParts(double scale) const;
     // The surface's CPU seconds a second, the run's being rate and the fields' work over their usual scale: a
     // share of the fields' until it has run a while, then its own since it began.

@@ -397,7 +397,7 @@ TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftFromTheFieldsOn)
 }
 
 // The reports of a species average at 300 of four scans (bench/SpeciesAverageTimeLeftBench's hole mix: the
-// atlas and the moved scan closed, the decimated copy with a hole of 10 voxels at 150 on the skull's top, and
+// atlas and the moved scan closed, the decimated copy with a hole 10 voxels across at 150, and
 // a copy cut 16 voxels above the base) on eight threads of a loaded machine, as they came (the count's and
 // the surface's thinned): the open rims lie far apart (11830 square voxels between them) and no opening is
 // shared, then the fields (15 CPU s), the count beyond the bands (29 CPU s: every other scan is counted
