@@ -75,6 +75,9 @@ COpenRimAreas OpenRimAreas(const std::vector<CMesh>& aligned, int resolution, fl
     std::vector<CRimSamples> rims;
     for (const CMesh& mesh : aligned)
         rims.push_back(SampleRim(mesh));
+    if (std::count_if(rims.begin(), rims.end(), [](const CRimSamples& rim) { return !rim.points.empty(); }) <
+        2)
+        return {}; // no strip between rims
     std::vector<CPointKdTree> surfaces;
     for (std::size_t i = 0; i < aligned.size(); ++i)
         surfaces.push_back(SurfacePoints(aligned[i]));
