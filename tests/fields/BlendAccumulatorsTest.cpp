@@ -55,8 +55,7 @@ CBlendAccumulators Blend(const std::vector<std::pair<const CMesh*, float>>& mesh
     for (const auto& [mesh, weight] : meshes)
     {
         const auto field = FieldOf(*mesh);
-        EXPECT_TRUE(
-            AccumulateBlendField(sums, *field, weight, !mesh->IsColored(), nullptr, nullptr, threads));
+        EXPECT_TRUE(AccumulateBlendField(sums, *field, weight, !mesh->IsColored(), nullptr, nullptr, threads));
     }
     EXPECT_TRUE(NormalizeBlendFields(sums, total, nullptr, threads));
     return sums;
@@ -75,16 +74,15 @@ TEST(BlendAccumulatorsTest, OneMeshOrTwoCopiesAtHalfGiveItsOwnFields)
         for (int y = 0; y < 9; ++y)
             for (int x = 0; x < 9; ++x)
             {
-                const bool reached =
-                    field->GetDistanceGrid().IsSet(x, y, z) && field->GetClosestPointGrid().IsSet(x, y, z);
+                const bool reached = field->GetDistanceGrid().IsSet(x, y, z) &&
+                                     field->GetClosestPointGrid().IsSet(x, y, z);
                 for (const CBlendAccumulators* sums : {&one, &two})
                 {
                     ASSERT_EQ(sums->weightSumGrid.IsSet(x, y, z), reached);
                     if (!reached)
                         continue;
                     ++compared;
-                    EXPECT_FLOAT_EQ(sums->weightedSquaredDistanceGrid.Get(x, y, z),
-                                    SquaredDistance(*field, x, y, z));
+                    EXPECT_FLOAT_EQ(sums->weightedSquaredDistanceGrid.Get(x, y, z), SquaredDistance(*field, x, y, z));
                     EXPECT_FLOAT_EQ(sums->weightedSeparationGrid.Get(x, y, z),
                                     field->GetSeparationGrid().Get(x, y, z));
                     const auto c = sums->weightedOffsetGrid.Get(x, y, z);

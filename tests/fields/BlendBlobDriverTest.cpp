@@ -546,8 +546,8 @@ TEST(BlendBlobDriverThreadsTest, OneThreadAndManyGiveTheSameBytesAndFailuresAndS
         write(third, false);
         ASSERT_EQ(0, ProcessBlobFile(40, 0.1f, third, nullptr, nullptr, nullptr, nullptr, nullptr, threads));
         asked = 0;
-        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, BlendOutputPath(third, "e."), nullptr, &stop, nullptr,
-                                      &failure, nullptr, threads));
+        EXPECT_EQ(-1, ProcessBlobFile(40, 0.1f, BlendOutputPath(third, "e."), nullptr, &stop, nullptr, &failure,
+                                      nullptr, threads));
         EXPECT_EQ("", failure);
         EXPECT_EQ(3, asked) << "no question after the stop answer";
     }

@@ -284,8 +284,7 @@ TEST(CExtremalBlobTest, AStoppedWriteLeavesTheItemUnwritten)
         ASSERT_TRUE(CExtremalBlob::ReadFields(again, 0, read.a, read.b, read.c, read.d, read.e));
         if (!goOn)
         {
-            EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(Fields(99).c))
-                << "an unwritten item reads as nothing";
+            EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(Fields(99).c)) << "an unwritten item reads as nothing";
             continue;
         }
         EXPECT_TRUE(StreamBytes(read.c) == StreamBytes(fields.c));

@@ -99,9 +99,9 @@ TEST(CapOpenRimsTest, RimsOfHolesAreCappedFacingOutAndSheetsAreNot)
     {
         const char* name;
         CMesh mesh;
-        int capped;      // triangles added (-1: some)
-        float normal[3]; // the cap's facing (NaN: not checked)
-        float offset;    // its plane's (NaN: not checked)
+        int capped;           // triangles added (-1: some)
+        float normal[3];      // the cap's facing (NaN: not checked)
+        float offset;         // its plane's (NaN: not checked)
     };
     Case cases[] = {{"closed cube", Cube(), 0, {}, 0},
                     {"square sheet", Square(), 0, {}, 0},
@@ -183,9 +183,9 @@ TEST(CapOpenRimsTest, AnOpenScansBlendFieldIsClosedAtItsRimsPlane)
     EXPECT_EQ(0, unknown);
     EXPECT_GT(checked, 1000);
     EXPECT_EQ(0, wrong);
-    EXPECT_TRUE(caps.IsSet(20, 20, 31));  // (0, 0, 1.1): nearest to the cap
-    EXPECT_FALSE(caps.IsSet(20, 20, 15)); // (0, 0, -0.5): nearest to the walls
-    EXPECT_FALSE(caps.IsSet(34, 20, 15)); // (1.4, 0, -0.5)
+    EXPECT_TRUE(caps.IsSet(20, 20, 31));   // (0, 0, 1.1): nearest to the cap
+    EXPECT_FALSE(caps.IsSet(20, 20, 15));  // (0, 0, -0.5): nearest to the walls
+    EXPECT_FALSE(caps.IsSet(34, 20, 15));  // (1.4, 0, -0.5)
 }
 
 // The decimated copy of the bunny (fins on its non-manifold edges, a fold under the belly) cut across x 12

@@ -55,8 +55,7 @@ TEST(RunInPartsTest, AStopAnswerEndsThePartsOnThreadsAndInOrder)
                                          ++started;
                                          EXPECT_EQ(threads == 1, goOn.Poll() == &poll);
                                          EXPECT_EQ(threads == 1, goOn.Stop() == nullptr);
-                                         const auto deadline =
-                                             std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                                         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
                                          while (goOn() && std::chrono::steady_clock::now() < deadline)
                                              std::this_thread::yield();
                                          if (!goOn())

@@ -265,8 +265,7 @@ TEST(SparseDistanceFieldTest, MissingVertexFailsWithAMessageNamingIt)
         SparseDistanceField field;
         field.SetThreadCount(threads);
         EXPECT_FALSE(field.Compute(broken, lattice.box, lattice.size, 0.5f, 0.1f));
-        EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos)
-            << threads << ": " << field.GetError();
+        EXPECT_NE(field.GetError().find("Triangle 1"), std::string::npos) << threads << ": " << field.GetError();
     }
 }
 
@@ -547,12 +546,12 @@ TEST(LatticeWindingTest, ExactAtEveryNodeOfAFoldedCubeAndNoneForAnOpenOne)
             for (int x = 0; x < size[0]; ++x)
             {
                 const Point p = {-1.5f + 0.1f * x, -1.5f + 0.1f * y, -1.5f + 0.1f * z};
-                const bool onSurface = (std::fabs(std::fabs(p[0]) - 1) < 1e-4f &&
-                                        std::fabs(p[1]) <= 1.0001f && std::fabs(p[2]) <= 1.0001f) ||
-                                       (std::fabs(std::fabs(p[1]) - 1) < 1e-4f &&
-                                        std::fabs(p[0]) <= 1.0001f && std::fabs(p[2]) <= 1.0001f) ||
-                                       (std::fabs(std::fabs(p[2]) - 1) < 1e-4f &&
-                                        std::fabs(p[0]) <= 1.0001f && std::fabs(p[1]) <= 1.0001f);
+                const bool onSurface = (std::fabs(std::fabs(p[0]) - 1) < 1e-4f && std::fabs(p[1]) <= 1.0001f &&
+                                        std::fabs(p[2]) <= 1.0001f) ||
+                                       (std::fabs(std::fabs(p[1]) - 1) < 1e-4f && std::fabs(p[0]) <= 1.0001f &&
+                                        std::fabs(p[2]) <= 1.0001f) ||
+                                       (std::fabs(std::fabs(p[2]) - 1) < 1e-4f && std::fabs(p[0]) <= 1.0001f &&
+                                        std::fabs(p[1]) <= 1.0001f);
                 if (!onSurface && (winding.WindingAt(x, y, z) > 0) != Inside(folded, p))
                     ++wrong;
             }
@@ -626,8 +625,8 @@ TEST(SparseDistanceFieldTest, LooseTrianglesOnAFoldedClosedSurfaceLeaveItsSidesE
     positions.push_back({0.6f, 0.6f, -0.95f});
     std::vector<FieldTestMeshes::Corners> corners = {{0, 2, 8}, {2, 1, 8}, {1, 0, 8}};
     for (int t = 1; t < cube.GetTriangleCount(); ++t)
-        corners.push_back({cube.GetTriangle(t).GetVertex(0), cube.GetTriangle(t).GetVertex(1),
-                           cube.GetTriangle(t).GetVertex(2)});
+        corners.push_back(
+            {cube.GetTriangle(t).GetVertex(0), cube.GetTriangle(t).GetVertex(1), cube.GetTriangle(t).GetVertex(2)});
     const CMesh folded = FieldTestMeshes::MakeMesh(positions, corners);
     std::vector<FieldTestMeshes::Corners> withFins = corners;
     for (const std::size_t t : {corners.size() - 1, corners.size() - 5})
@@ -702,8 +701,7 @@ TEST(SparseDistanceFieldTest, EveryThreadCountGivesTheSameGrids)
             if (threads == 1)
                 one = grids;
             else
-                EXPECT_TRUE(grids == one)
-                    << (closed ? "closed" : "open") << " scan on " << threads << " threads";
+                EXPECT_TRUE(grids == one) << (closed ? "closed" : "open") << " scan on " << threads << " threads";
         }
     }
 }

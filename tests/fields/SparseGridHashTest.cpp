@@ -405,8 +405,7 @@ TEST(SparseGridHashTest, GridsOfManyBlocksKeepTheirValuesAndNewBlocksReadZero)
                 [&](int x, int y, int z, const Toolbox::CVector<float>& v)
                 {
                     ++set;
-                    right =
-                        right && v.x == float(x - 1) && v.y == float(y - 2) && v.z == float(z - 3 + round);
+                    right = right && v.x == float(x - 1) && v.y == float(y - 2) && v.z == float(z - 3 + round);
                 });
             EXPECT_EQ(set, 64 * 64 * 64);
             EXPECT_TRUE(right);
