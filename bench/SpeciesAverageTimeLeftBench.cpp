@@ -14,7 +14,10 @@
 // within that or within half a second, the steps of the strip's text), and a line every twentieth of the run
 // with the CPU seconds the process got a second. TESSOREL_TIMELEFT_TRACE prints each new inner report with
 // its time; TESSOREL_TIMELEFT_KEEP names a folder the run's work files (fields, surfaces, the average) are
-// copied into. Figures are printed, not asserted.
+// copied into. Figures are printed, not asserted. "hole mix": the atlas and the moved scan closed, the
+// decimated copy with a hole 10 voxels (at 150) across, and the copy cut 16 voxels above
+// the atlas's cut (a count beyond the bands as long as between cuts, but no opening every scan shares); what
+// the run says is printed.
 
 #include "bench/SpeciesAverageProject.h"
 #include "bench/SpeciesAverageStrip.h"
@@ -37,6 +40,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -64,53 +68,80 @@ enum class Specimens
 {
     spheres,
     scans,
-    cutScans
+    cutScans,
+    holeMix
 };
 
 const char* Name(Specimens specimens)
 {
-    return specimens == Specimens::spheres ? "spheres"
-           : specimens == Specimens::scans ? "scans"
-                                           : "cut scans";
+    return specimens == Specimens::spheres    ? "spheres"
+           : specimens == Specimens::scans    ? "scans"
+           : specimens == Specimens::cutScans ? "cut scans"
+                                              : "hole mix";
 }
 
-// The cut scans written into folder with their landmarks, added to list, the atlas first.
-void AddCutScans(const std::filesystem::path& folder, CMeshBlend::CMeshList& list)
+// The scan name of the test data's folder from, edited, written into folder as saved with its landmarks,
+// added to list.
+void AddScan(const std::filesystem::path& folder, const char* from, const char* name,
+             const std::string& saved, const std::function<CMesh(const CMesh&)>& edit,
+             CMeshBlend::CMeshList& list)
+{
+    std::unique_ptr<CMeshBlend::CMeshName> source(
+        CMeshBlend::CMeshName::Create(TESSOREL_TEST_DATA_DIR + std::string(from), name));
+    CMesh mesh;
+    CLandmarkData landmarks;
+    bool newer = false;
+    if (!source->LoadMesh(mesh) || !source->ReadLandmarks(landmarks, newer))
+        std::printf("  could not read %s\n", name);
+    landmarks.SetModelName(name);
+    std::filesystem::create_directories(folder / saved);
+    const std::string into = (folder / saved).string() + "/";
+    std::unique_ptr<CMeshBlend::CMeshName> copy(CMeshBlend::CMeshName::Create(into, name));
+    copy->SaveMesh(edit(mesh));
+    copy->WriteLandmarks(landmarks);
+    list.Add(CMeshBlend::CMeshName::Create(into, name));
+}
+
+// The cut scans, or the mix of closed scans, one with a hole and one cut, written into folder with their
+// landmarks, added to list, the atlas first.
+void AddOpenScans(Specimens specimens, const std::filesystem::path& folder, CMeshBlend::CMeshList& list)
 {
     constexpr float kAtlasCut = 0.045f, kVoxelAt150 = 0.00104f;
-    const char* apart = std::getenv("TESSOREL_TIMELEFT_CUT_APART");
-    const float voxels = apart ? std::strtof(apart, nullptr) : 30;
-    const struct
+    const auto openBelow = [](float y)
+    { return [y](const CMesh& mesh) { return ScanAverage::OpenBelow(mesh, y); }; };
+    const auto asIs = [](const CMesh& mesh) { return mesh; };
+    if (specimens == Specimens::cutScans)
     {
-        const char* folder;
-        const char* name;
-        float cut;
-    } scans[] = {{"/average-peg/", "lapin_atlas_été.ply", kAtlasCut},
-                 {"/average-decimated/", "lapin_décimé.ply", kAtlasCut + voxels * kVoxelAt150}};
-    for (const auto& scan : scans)
-    {
-        std::unique_ptr<CMeshBlend::CMeshName> source(
-            CMeshBlend::CMeshName::Create(TESSOREL_TEST_DATA_DIR + std::string(scan.folder), scan.name));
-        CMesh mesh;
-        CLandmarkData landmarks;
-        bool newer = false;
-        if (!source->LoadMesh(mesh) || !source->ReadLandmarks(landmarks, newer))
-            std::printf("  could not read %s\n", scan.name);
-        landmarks.SetModelName(scan.name);
-        std::unique_ptr<CMeshBlend::CMeshName> copy(
-            CMeshBlend::CMeshName::Create(folder.string() + "/", scan.name));
-        copy->SaveMesh(ScanAverage::OpenBelow(mesh, scan.cut));
-        copy->WriteLandmarks(landmarks);
-        list.Add(CMeshBlend::CMeshName::Create(folder.string() + "/", scan.name));
+        const char* apart = std::getenv("TESSOREL_TIMELEFT_CUT_APART");
+        const float voxels = apart ? std::strtof(apart, nullptr) : 30;
+        AddScan(folder, "/average-peg/", "lapin_atlas_été.ply", "atlas", openBelow(kAtlasCut), list);
+        AddScan(folder, "/average-decimated/", "lapin_décimé.ply", "copy",
+                openBelow(kAtlasCut + voxels * kVoxelAt150), list);
+        return;
     }
+    // A foramen 10 voxels across at 150, in the atlas's frame as the decimated copy's.
+    const auto foramen = [](const CMesh& mesh)
+    {
+        const Toolbox::CPoint<float> centre(-0.0065f, 0.0912f, 0.0568f);
+        int nearest = 0;
+        for (int v = 0; v < mesh.GetVertexCount(); ++v)
+            if ((mesh.GetVertex(v) - centre).Length() < (mesh.GetVertex(nearest) - centre).Length())
+                nearest = v;
+        return ScanAverage::Punch(mesh, {mesh.GetVertex(nearest)}, 5 * kVoxelAt150);
+    };
+    AddScan(folder, "/average-peg/", "lapin_atlas_été.ply", "atlas", asIs, list);
+    AddScan(folder, "/average-decimated/", "lapin_décimé.ply", "holed", foramen, list);
+    AddScan(folder, "/average-decimated/", "lapin_décimé.ply", "cut", openBelow(kAtlasCut + 16 * kVoxelAt150),
+            list);
+    AddScan(folder, "/average-peg/", "lapin_déplacé.ply", "moved", asIs, list);
 }
 
 // The chosen specimens, written into folder, added to list (the atlas first).
 void AddSpecimens(Specimens specimens, const std::filesystem::path& folder, CModelDatabase& database,
                   CMeshBlend::CMeshList& list)
 {
-    if (specimens == Specimens::cutScans)
-        return AddCutScans(folder, list);
+    if (specimens == Specimens::cutScans || specimens == Specimens::holeMix)
+        return AddOpenScans(specimens, folder, list);
     std::vector<int> ids;
     if (specimens == Specimens::spheres)
     {
@@ -298,7 +329,8 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
         CMesh average;
         std::string written;
         CAlignmentOptions options;
-        options.report = [](const std::string&) {};
+        options.report = [](const std::string& words)
+        { std::fprintf(stderr, "  said: %s\n", words.c_str()); };
         std::ostringstream log;
         const CSpeciesAverageResult result =
             ComputeSpeciesAverage(input, steps, inner, average, written, options, &log);
@@ -315,7 +347,8 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
                     result == CSpeciesAverageResult::Done ? "done" : "NOT DONE", run, loadBefore, Load());
         std::istringstream lines(log.str());
         for (std::string line; std::getline(lines, line);)
-            if (line.find("Counted the meshes beyond") != std::string::npos ||
+            if (result != CSpeciesAverageResult::Done ||
+                line.find("Counted the meshes beyond") != std::string::npos ||
                 line.find("open rims span") != std::string::npos)
                 std::printf("  %s\n", line.c_str());
         Report(strip, run, cpuAtEnd, resolution, list.GetCount());
@@ -326,7 +359,8 @@ void SpeciesAverageTimeLeft(benchmark::State& state)
 
 void Cases(benchmark::internal::Benchmark* bench)
 {
-    for (const Specimens specimens : {Specimens::cutScans, Specimens::scans, Specimens::spheres})
+    for (const Specimens specimens :
+         {Specimens::cutScans, Specimens::scans, Specimens::spheres, Specimens::holeMix})
     {
         const int kind = static_cast<int>(specimens);
         bench->Args({150, kind})->Args({300, kind});

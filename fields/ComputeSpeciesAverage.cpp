@@ -131,17 +131,19 @@ void FitAtlasFrame(const CSpeciesAverageInput& input, const std::vector<CMesh>& 
         frame.Fit(aligned.front(), atlas);
 }
 
-// Tells the strip's bar how open the aligned specimens are (OpenRimArea) by a report of kOpenRimReport, the
-// alignment's last (CSpeciesAverageBar foresees the fields' count beyond their bands and the openings' trim
-// from it); says it in the log. False when work asked to stop.
+// Tells the strip's bar how open the aligned specimens are (OpenRimAreas) by a report of kSharedRimReport
+// and the alignment's last, of kOpenRimReport (CSpeciesAverageBar foresees the fields' count beyond their
+// bands and the openings' trim from them); says it in the log. False when work asked to stop.
 bool ReportOpenRims(const CSpeciesAverageInput& input, const std::vector<CMesh>& aligned,
                     const CProgressManager& work, std::ostream* log)
 {
-    const float area =
-        std::min(OpenRimArea(aligned, input.resolution, kBandScale), static_cast<float>(kOpenRimReport));
+    const COpenRimAreas areas = OpenRimAreas(aligned, input.resolution, kBandScale);
+    const float most = static_cast<float>(kOpenRimReport);
     if (log)
-        *log << "The specimens' open rims span " << area << " square voxels between them.\n";
-    return work.SetProgress(static_cast<int>(area), kOpenRimReport);
+        *log << "The specimens' open rims span " << areas.between << " square voxels between them, "
+             << areas.shared << " where every specimen is open.\n";
+    return work.SetProgress(static_cast<int>(std::min(areas.shared, most)), kSharedRimReport) &&
+           work.SetProgress(static_cast<int>(std::min(areas.between, most)), kOpenRimReport);
 }
 
 // Moves the average and the places of the lacking parts from the blended space into the atlas's frame.

@@ -4,6 +4,7 @@
 
 #include "morphometrics/RimEdges.h"
 #include "toolbox/CMesh.h"
+#include "toolbox/CPointKdTree.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,29 @@ CRimSamples SampleRim(const CMesh& mesh)
     return rim;
 }
 
+// The mesh's triangles' corners and centres, for the nearest of its surface to a point (a vertex no triangle
+// holds is none of it).
+CPointKdTree SurfacePoints(const CMesh& mesh)
+{
+    std::vector<Toolbox::CPoint<float>> points;
+    std::vector<bool> held(static_cast<std::size_t>(mesh.GetVertexCount()), false);
+    for (int t = 0; t < mesh.GetTriangleCount(); ++t)
+    {
+        Toolbox::CVector<float> sum(0, 0, 0);
+        for (int k = 0; k < 3; ++k)
+        {
+            const int v = mesh.GetTriangle(t).GetVertex(k);
+            sum += Toolbox::CVector<float>(mesh.GetVertex(v)) / 3.0f;
+            if (!held[static_cast<std::size_t>(v)])
+                held[static_cast<std::size_t>(v)] = true, points.push_back(mesh.GetVertex(v));
+        }
+        points.emplace_back(sum);
+    }
+    CPointKdTree tree;
+    tree.Build(points, 0);
+    return tree;
+}
+
 // The extent of the meshes' box along x.
 float ExtentAlongX(const std::vector<CMesh>& meshes)
 {
@@ -43,30 +67,48 @@ float ExtentAlongX(const std::vector<CMesh>& meshes)
 }
 } // namespace
 
-float OpenRimArea(const std::vector<CMesh>& aligned, int resolution, float bandScale)
+COpenRimAreas OpenRimAreas(const std::vector<CMesh>& aligned, int resolution, float bandScale)
 {
     const float voxel = LatticeSpacing(ExtentAlongX(aligned), resolution, bandScale);
     if (!(voxel > 0))
-        return 0;
+        return {};
     std::vector<CRimSamples> rims;
     for (const CMesh& mesh : aligned)
         rims.push_back(SampleRim(mesh));
-    double area = 0;
+    if (std::count_if(rims.begin(), rims.end(), [](const CRimSamples& rim) { return !rim.points.empty(); }) <
+        2)
+        return {}; // no strip between rims
+    std::vector<CPointKdTree> surfaces;
+    for (std::size_t i = 0; i < aligned.size(); ++i)
+        surfaces.push_back(SurfacePoints(aligned[i]));
+    const float near = kSharedRimVoxels * voxel;
+    double between = 0, shared = 0;
     for (std::size_t i = 0; i < rims.size(); ++i)
     {
-        double gaps = 0;
+        double gaps = 0, sharedGaps = 0;
         for (const auto& p : rims[i].points)
         {
             float nearest = std::numeric_limits<float>::infinity();
+            bool alone = true; // no other scan's surface near
             for (std::size_t j = 0; j < rims.size(); ++j)
                 if (j != i)
+                {
                     for (const auto& q : rims[j].points)
                         nearest = std::min(nearest, (q - p).SquaredLength());
+                    Toolbox::CPoint<float> found;
+                    float distance = near;
+                    surfaces[j].FindNearest(p, found, distance);
+                    alone = alone && !(distance < near);
+                }
             if (std::isfinite(nearest))
-                gaps += std::sqrt(nearest);
+                gaps += std::sqrt(nearest), sharedGaps += alone ? std::sqrt(nearest) : 0;
         }
         if (!rims[i].points.empty())
-            area += rims[i].length * gaps / static_cast<double>(rims[i].points.size());
+        {
+            const double samples = static_cast<double>(rims[i].points.size());
+            between += rims[i].length * gaps / samples, shared += rims[i].length * sharedGaps / samples;
+        }
     }
-    return static_cast<float>(area / (static_cast<double>(voxel) * voxel));
+    const double square = static_cast<double>(voxel) * voxel;
+    return {static_cast<float>(between / square), static_cast<float>(shared / square)};
 }

@@ -14,9 +14,11 @@ namespace
 // (resolution squared): the mean of seven runs each of generated spheres of 100,000 triangles and of the
 // workflow's scans at resolutions 150 and 300 (bench/SpeciesAverageTimeLeftBench) on a shared machine, where
 // the same run took up to 35% more or 20% fewer CPU seconds from one run to the next.
-constexpr double kFieldLayerSeconds = 0.51;   // per specimen and layer
-constexpr double kSurfaceSeconds = 0.36;      // per specimen
-constexpr double kSurfaceLayerSeconds = 0.18; // per specimen and layer: each scan is measured against
+constexpr double kFieldLayerSeconds = 0.51; // per specimen and layer
+// The surface's, refitted to closed scans at 150 and 300 (0.75-0.94 and 3.33 CPU s on 8 threads of a loaded
+// machine).
+constexpr double kSurfaceSeconds = 0.02;      // per specimen
+constexpr double kSurfaceLayerSeconds = 0.16; // per specimen and layer: each scan is measured against
 constexpr double kAlignSeconds = 0.15;        // per specimen
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.004;
@@ -27,16 +29,23 @@ constexpr double kManyThreadsSurfaceCpu = 1.12;
 constexpr double kManyThreadsFieldSeconds = 0.2;
 // On open scans the surface step's work grows with the count beyond the bands: the openings' trim and the
 // measures search the scans as far as the count does, over a surface of as many vertices as the lattice's
-// layer. Its CPU seconds per CPU second of the count at resolution 300 (0.56-0.82 on scans cut 18 and 30
-// voxels apart, bench/SpeciesAverageTimeLeftBench), falling steeply below it (the fifth power of the
-// resolution, a fit): at 150 the surface took its usual work, whatever the count.
-constexpr double kOpenSurfaceAt300 = 0.7;
+// layer. Its CPU seconds beyond its usual work per CPU second of the count at resolution 300, falling with
+// the resolution to the power kOpenSurfacePower (fits: 0.52-0.67 at 300 and 0.16-0.38 at 150 on scans cut
+// 18 and 30 voxels apart, bench/SpeciesAverageTimeLeftBench on a loaded machine).
+constexpr double kOpenSurfaceAt300 = 0.55;
+constexpr double kOpenSurfacePower = 1.3;
 // The count beyond the bands' CPU seconds on four threads or more per square voxel of wall between the
 // specimens' rims (OpenRimArea) at resolution 300, growing with the resolution (the band's nodes across
 // the strip, each a search as far as the other rim): scans cut 18 and 30 voxels (of 150) apart at 150 and
 // 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). On one thread the
 // same count takes kManyThreadsFieldCpu times fewer CPU seconds.
 constexpr double kCountPerOpenArea = 0.00082;
+// The trim's work grows with the openings every scan shares, not with the count: a hole or a cut one scan
+// has, the others' wall across it, makes the count long and the trim short (the bench's hole mix at 300:
+// the count 29-30 CPU s, the surface 3.7-3.9, no opening shared). The open surface's work above is scaled
+// by the open rims' shared part (OpenRimAreas) over that of scans cut apart, kSharedOfCutRims (0.32 and
+// 0.35 of the rims' area on scans cut 18 and 30 voxels apart, at 150 and 300), at most 1.
+constexpr double kSharedOfCutRims = 0.33;
 // The steps after the fields take their usual work times the fields' work over theirs, within these.
 constexpr double kLeastScale = 0.5;
 constexpr double kMostScale = 2;
@@ -61,11 +70,13 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
     : m_work(SpeciesAverageWork(resolution, specimens, threads)),
-      m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, 5)),
+      m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, kOpenSurfacePower)),
       m_openCountPerArea(kCountPerOpenArea * std::clamp(resolution, 2, 2048) / 300.0 *
                          (1 + (kManyThreadsFieldCpu - 1) * std::clamp((threads - 1) / 3.0, 0.0, 1.0)) /
                          kManyThreadsFieldCpu),
-      m_fieldsInTurn(threads == 1), m_threads(std::max(threads, 1))
+      m_fieldsInTurn(threads == 1),
+      m_surfaceRateShare(1 - (1 - kSurfaceRateShare) * std::clamp((threads - 1) / 3.0, 0.0, 1.0)),
+      m_threads(std::max(threads, 1))
 {
 }
 
@@ -108,7 +119,7 @@ int CSpeciesAverageBar::Begin(int step, double seconds, double cpuSeconds)
         {
             m_scale =
                 std::clamp(FieldsScaleWork(cpuSeconds - m_stepCpu) / m_work[1], kLeastScale, kMostScale);
-            m_surfaceWork = SurfaceWork(m_scale);
+            m_surfaceParts = SurfaceParts(m_scale);
         }
         if (step >= 2 && m_step < 2)
             m_passesAt = seconds, m_clocks.assign(1, {seconds, cpuSeconds});
@@ -127,7 +138,12 @@ int CSpeciesAverageBar::Report(int inner, int innerTotal, double seconds, double
 {
     if (innerTotal == kOpenRimReport)
     {
-        m_openCount = m_openCountPerArea * std::max(inner, 0);
+        m_openArea = std::max(inner, 0), m_openCount = m_openCountPerArea * m_openArea;
+        return Show(seconds, cpuSeconds);
+    }
+    if (innerTotal == kSharedRimReport)
+    {
+        m_sharedArea = std::max(inner, 0);
         return Show(seconds, cpuSeconds);
     }
     if (m_step == 2 && innerTotal > 0 && inner <= innerTotal)
@@ -182,9 +198,21 @@ double CSpeciesAverageBar::CountWork() const
     return m_countWork > 0 ? m_countWork : m_openCount;
 }
 
+std::array<double, 2> CSpeciesAverageBar::SurfaceParts(double scale) const
+{
+    if (m_step > 2)
+        return m_surfaceParts;
+    // Unsaid, the open rims are taken as shared as those of scans cut apart.
+    const double shared = m_sharedArea < 0  ? 1
+                          : m_openArea <= 0 ? 0
+                                            : std::min(1.0, m_sharedArea / m_openArea / kSharedOfCutRims);
+    return {m_work[2] * scale, m_openSurface * CountWork() * shared};
+}
+
 double CSpeciesAverageBar::SurfaceWork(double scale) const
 {
-    return m_step <= 2 ? std::max(m_work[2] * scale, m_openSurface * CountWork()) : m_surfaceWork;
+    const std::array<double, 2> parts = SurfaceParts(scale);
+    return parts[0] + parts[1];
 }
 
 double CSpeciesAverageBar::FieldsLeastLeft(double cpu) const
@@ -217,6 +245,21 @@ double CSpeciesAverageBar::Rate(double seconds, double cpuSeconds)
     return seconds > start[0] ? (cpuSeconds - start[1]) / (seconds - start[0]) : 0;
 }
 
+double CSpeciesAverageBar::SurfaceRate(double rate, double scale, double seconds, double cpuSeconds)
+{
+    if (m_step < 3)
+        m_fieldsRate = rate;
+    const double own = seconds - m_stepAt;
+    if (m_step == 3 && own >= kOwnRateAfter)
+        return (cpuSeconds - m_stepCpu) / own;
+    // Its usual part goes at a share of the fields' rate, the open scans' part at theirs.
+    const std::array<double, 2> parts = SurfaceParts(scale);
+    const double share = parts[0] + parts[1] > 0
+                             ? (parts[0] + parts[1]) / (parts[0] / m_surfaceRateShare + parts[1])
+                             : m_surfaceRateShare;
+    return share * m_fieldsRate;
+}
+
 int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
 {
     if (m_step > 5)
@@ -243,14 +286,17 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     };
     // Once the fields' reports measure them, the least left is a part of what was left at the last report.
     const double least = kLeastLeft * (m_step == 2 && m_fields > 0 ? m_fields - m_reportCpu : usual(m_step));
-    double work = std::max({usual(m_step) - cpu, least, m_step == 2 ? FieldsLeastLeft(cpu) : 0});
+    // The surface's work left goes at its own rate, the rest at the run's.
+    const double inHand = std::max({usual(m_step) - cpu, least, m_step == 2 ? FieldsLeastLeft(cpu) : 0});
+    double work = m_step == 3 ? 0 : inHand, surface = m_step == 3 ? inHand : 0;
     // The count beyond the bands, not measured yet, comes after the fields' work as the open rims foresee it.
     if (m_step == 2 && m_countWork == 0)
         work += std::max(0.0, m_openCount - (m_stretchTotal != 0 ? cpu - m_stretchCpu : 0));
     for (int step = m_step + 1; step <= 5; ++step)
-        work += usual(step);
+        (step == 3 ? surface : work) += usual(step);
     // A rate of almost nothing (a stopped process) still leaves a finite time.
-    const double left = work / std::max(rate, 0.01);
+    const double left =
+        work / std::max(rate, 0.01) + surface / std::max(SurfaceRate(rate, scale, seconds, cpuSeconds), 0.01);
     const int position = static_cast<int>(kSpeciesAverageBar * seconds / (seconds + left));
     m_shown = std::max(m_shown, std::min(position, kSpeciesAverageBar - 1));
     return m_shown;

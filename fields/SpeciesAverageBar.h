@@ -10,6 +10,8 @@ constexpr int kSpeciesAverageBar = 1000;
 // The total of the alignment's last report, which says how open the specimens are: inner is their
 // OpenRimArea in square voxels (ComputeSpeciesAverage).
 constexpr int kOpenRimReport = 1 << 30;
+// A report of kSharedRimReport before it says their shared part: inner is the OpenRimAreas' shared.
+constexpr int kSharedRimReport = kOpenRimReport + 1;
 
 // The usual work of steps 1 to 5 of ComputeSpeciesAverage's progress, in CPU seconds of the whole process,
 // for specimens at resolution with the passes on threads: the fields grow with the specimens and the
@@ -25,13 +27,16 @@ CSpeciesAverageWork SpeciesAverageWork(int resolution, int specimens, int thread
 // seconds spent in it, at least a sliver of it, and the steps after it) over the CPU seconds the run got a
 // second in its last seconds (Rate: a window of kWindow seconds or more, within the step in hand once it has
 // run that long; the alignment, on one thread, is not counted): so it follows the threads the machine gives
-// the run as its load changes, and a step on fewer threads than the fields shows its own pace. The steps
+// the run as its load changes, and a step on fewer threads than the fields shows its own pace; the surface's
+// work left goes at a share of the fields' rate until it has run a second, then at its own since. The steps
 // after the fields take their usual work times the fields' work over its usual (a machine that does less in a
 // CPU second, larger specimens): once the fields are done, as they took before the count beyond the bands;
 // while they run, as the fields added measure it (one thread), or as they took so far once they run past
-// their usual work. On open scans (a count beyond the bands reported) the surface step takes at least what
-// the count's work implies: its trim across the openings and its measures grow with the count, far past the
-// surface's usual work. A report of kOpenRimReport at the alignment's end says how open the specimens are:
+// their usual work. On open scans (a count beyond the bands reported) the surface step takes what the
+// count's work implies besides: its trim across the openings and its measures grow with the count, far past
+// the surface's usual work, where every scan is open at the same rims (a report of kSharedRimReport says how
+// much; a hole or a cut one scan has, the others' wall across it, makes the count long and the trim short).
+// A report of kOpenRimReport at the alignment's end says how open the specimens are:
 // until the count begins, its work is foreseen from that (the strip of wall between their rims, times the
 // band), and the surface's with it. The fields' inner reports give the share of their work done (Progress):
 // the work left in them is what that share implies at the pace so far, and never less than the share of the
@@ -51,6 +56,12 @@ public:
     // began, or the last kWindow seconds if longer: a change of the machine's load shows within it.
     static constexpr double kWindow = 8;
     static constexpr double kWindowShare = 0.25;
+    // The surface's usual work runs on fewer threads than the fields most of its time: on four threads or
+    // more its CPU seconds a second are this share of the fields' (0.59-0.68 on closed scans and the hole mix
+    // at 150 and 300, bench/SpeciesAverageTimeLeftBench; the open scans' part, the trim on every thread, goes
+    // at the fields' rate), until it has run kOwnRateAfter seconds (SurfaceRateShare).
+    static constexpr double kSurfaceRateShare = 0.62;
+    static constexpr double kOwnRateAfter = 1;
     // The clocks are kept at most this often (seconds).
     static constexpr double kSampleEvery = 0.1;
     // The least part of a step's usual work taken as left in it, while it runs longer than usual (of the
@@ -67,6 +78,10 @@ public:
     // A run of specimens at resolution on the threads the process may use, or on threads.
     CSpeciesAverageBar(int resolution, int specimens);
     CSpeciesAverageBar(int resolution, int specimens, int threads);
+
+    // The share of the fields' CPU seconds a second that the surface's usual work gets on the run's threads:
+    // kSurfaceRateShare on four or more, all of them on one.
+    double SurfaceRateShare() const { return m_surfaceRateShare; }
 
     // Step (1 to 5) of ComputeSpeciesAverage's progress began: the bar's position.
     int Step(int step);
@@ -96,9 +111,14 @@ private:
     // The count beyond the bands' work: as its reports measure it once it began, else as the open rims
     // foresee it (0 on closed specimens).
     double CountWork() const;
-    // The surface step's work: its usual work times scale, or on open scans (a count beyond the bands
-    // measured) what the count's work implies, whichever is more; once it runs, as foreseen when it began.
+    // The surface step's work: the sum of its parts; once it runs, as foreseen when it began.
     double SurfaceWork(double scale) const;
+    // Its usual work times scale, and what the count's work implies besides on open scans (a count beyond
+    // the bands measured) as far as their openings are shared.
+    std::array<double, 2> SurfaceParts(double scale) const;
+    // The surface's CPU seconds a second, the run's being rate and the fields' work over their usual scale: a
+    // share of the fields' until it has run a while, then its own since it began.
+    double SurfaceRate(double rate, double scale, double seconds, double cpuSeconds);
     // The CPU seconds a second over the window ending at seconds (kWindow), reading the clocks then.
     double Rate(double seconds, double cpuSeconds);
     // The seconds and CPU seconds since the first report.
@@ -108,6 +128,7 @@ private:
     const double m_openSurface;      // the surface's work on open scans per CPU second of the count
     const double m_openCountPerArea; // the count's work per square voxel between the rims
     const bool m_fieldsInTurn;       // one thread: the fields are computed one after another
+    const double m_surfaceRateShare; // SurfaceRateShare
     const int m_threads;
     std::mutex m_mutex;
     int m_step = 0;        // guarded by m_mutex
@@ -129,7 +150,10 @@ private:
     double m_stretchCpu = 0; // the CPU seconds into the fields when it began; guarded by m_mutex
     double m_countWork = 0;  // the count beyond the bands' work as its reports measure it; guarded by m_mutex
     double m_openCount = 0;  // the count's work foreseen from the open rims; guarded by m_mutex
-    double m_surfaceWork = 0;        // the surface step's work foreseen when it began; guarded by m_mutex
+    std::array<double, 2> m_surfaceParts{}; // the surface's work foreseen when it began; guarded by m_mutex
+    double m_openArea = 0;           // the open rims' area between them (kOpenRimReport); guarded by m_mutex
+    double m_sharedArea = -1;        // its part every scan shares (-1: unsaid); guarded by m_mutex
+    double m_fieldsRate = 0;         // the run's rate when last shown in the fields; guarded by m_mutex
     bool m_started = false;          // guarded by m_mutex
     std::array<double, 2> m_start{}; // the first report's clocks; guarded by m_mutex
 };

@@ -101,7 +101,9 @@ std::vector<CMoment> Replay(CSpeciesAverageBar& bar, const std::vector<CReport>&
         else
             for (double t = r.seconds; t == r.seconds || t < next.seconds; t += kReport)
             {
-                const double cpu = r.cpu + (next.cpu - r.cpu) * (t - r.seconds) / (next.seconds - r.seconds);
+                const double cpu = next.seconds > r.seconds ? r.cpu + (next.cpu - r.cpu) * (t - r.seconds) /
+                                                                          (next.seconds - r.seconds)
+                                                            : r.cpu;
                 strip.Show(r.step, t, bar.Inner(r.inner, r.total, t, cpu));
             }
     }
@@ -109,9 +111,10 @@ std::vector<CMoment> Replay(CSpeciesAverageBar& bar, const std::vector<CReport>&
 }
 
 // The usual run at resolution of specimens on threads, each step's work times factor (the fields' times
-// fieldsFactor more), the fields and the surface at rate CPU seconds a second (the alignment and the rest on
-// one thread). The fields are added one after another on one thread; on more they report parts done of
-// parts at an even pace, or with no parts all the fields added at the end of their computing.
+// fieldsFactor more), the fields at rate CPU seconds a second and the surface at its share of it (the
+// alignment and the rest on one thread). The fields are added one after another on one thread; on more they
+// report parts done of parts at an even pace, or with no parts all the fields added at the end of their
+// computing.
 std::vector<CStretch> Usual(int resolution, int specimens, int threads, double factor, double rate,
                             double fieldsFactor = 1, int parts = 0)
 {
@@ -132,7 +135,9 @@ std::vector<CStretch> Usual(int resolution, int specimens, int threads, double f
         run.push_back({2, (part - done) * fields, rate, reported, specimens});
         done = part;
     }
-    run.insert(run.end(), {{3, work[2] * factor, rate}, {4, work[3] * factor, 1}});
+    run.insert(run.end(), {{3, work[2] * factor,
+                            rate * CSpeciesAverageBar(resolution, specimens, threads).SurfaceRateShare()},
+                           {4, work[3] * factor, 1}});
     return run;
 }
 
@@ -297,8 +302,9 @@ TEST(SpeciesAverageBarTest, ALongCountAfterTheFieldsShowsTheTimeItsPartsSay)
         const double count = 10 * work[1];
         for (int done = 0; done < kParts; ++done)
             run.push_back({2, count / kParts, rate, done, kParts});
-        run.insert(run.end(), {{3, work[2], rate}, {4, work[3], 1}});
         CSpeciesAverageBar bar(150, 2, threads);
+        run.insert(run.end(), {{3, work[2], rate * bar.SurfaceRateShare()}, {4, work[3], 1}});
+        bar.Inner(0, kSharedRimReport, 0, 0); // no opening shared: the surface takes its usual work
         const std::vector<CMoment> moments = RunOnTheStrip(bar, run);
         const auto surface =
             std::find_if(moments.begin(), moments.end(), [](const CMoment& m) { return m.step == 3; });
@@ -363,6 +369,14 @@ std::pair<double, double> WithinAndShort(const std::vector<CMoment>& moments, in
             static_cast<double>(shortOf) / std::max(shown, 1)};
 }
 
+// The run of specimens at 300 on eight threads replayed through a bar, without its reports of total unsaid.
+std::vector<CMoment> ReplayAt300(std::vector<CReport> run, int specimens, int unsaid = 0)
+{
+    std::erase_if(run, [unsaid](const CReport& r) { return unsaid != 0 && r.total == unsaid; });
+    CSpeciesAverageBar bar(300, specimens, 8);
+    return Replay(bar, run);
+}
+
 // The cut scans' run replayed, as it came and without the report of the open rims. Through the fields and
 // the count (two thirds of the run) the time shown lies within a quarter of the time really left most of the
 // time and never below half of it, and through the surface never below half of it either (here it shows
@@ -371,19 +385,69 @@ std::pair<double, double> WithinAndShort(const std::vector<CMoment>& moments, in
 // left for much of the fields' step.
 TEST(SpeciesAverageBarTest, OpenScansShowTheTimeLeftFromTheFieldsOn)
 {
-    CSpeciesAverageBar bar(300, 2, 8);
-    const std::vector<CMoment> moments = Replay(bar, kCutScansAt300);
+    const std::vector<CMoment> moments = ReplayAt300(kCutScansAt300, 2);
     const auto [fieldsWithin, fieldsShort] = WithinAndShort(moments, 2);
     const double surfaceShort = WithinAndShort(moments, 3).second;
     EXPECT_GE(fieldsWithin, 0.6);
     EXPECT_EQ(0, fieldsShort);
     EXPECT_EQ(0, surfaceShort);
-    std::vector<CReport> unsaid = kCutScansAt300;
-    std::erase_if(unsaid, [](const CReport& r) { return r.total == kOpenRimReport; });
-    CSpeciesAverageBar blind(300, 2, 8);
-    const auto [blindWithin, blindShort] = WithinAndShort(Replay(blind, unsaid), 2);
+    const auto [blindWithin, blindShort] = WithinAndShort(ReplayAt300(kCutScansAt300, 2, kOpenRimReport), 2);
     EXPECT_LT(blindWithin, 0.3);
     EXPECT_GT(blindShort, 0.4);
+}
+
+// The reports of a species average at 300 of four scans (bench/SpeciesAverageTimeLeftBench's hole mix: the
+// atlas and the moved scan closed, the decimated copy with a hole 10 voxels across at 150, and
+// a copy cut 16 voxels above the base) on eight threads of a loaded machine, as they came (the count's and
+// the surface's thinned): the open rims lie far apart (11830 square voxels between them) and no opening is
+// shared, then the fields (15 CPU s), the count beyond the bands (29 CPU s: every other scan is counted
+// across the hole and the cut) and the surface, whose trim had next to nothing to do (3.9 CPU s).
+const std::vector<CReport> kHoleMixAt300 = {{0.00, 0.00, 1, -1, 0},
+                                            {0.70, 0.73, 1, 0, kSharedRimReport},
+                                            {0.70, 0.73, 1, 11830, kOpenRimReport},
+                                            {0.71, 0.74, 2, -1, 0},
+                                            {0.74, 0.78, 2, 0, 4},
+                                            {4.28, 10.40, 2, 1, 4},
+                                            {4.41, 10.76, 2, 2, 4},
+                                            {5.12, 12.82, 2, 3, 4},
+                                            {6.41, 15.54, 2, 4, 4},
+                                            {6.42, 15.55, 2, 0, 256},
+                                            {7.74, 18.90, 2, 32, 256},
+                                            {9.65, 24.05, 2, 64, 256},
+                                            {11.27, 28.55, 2, 96, 256},
+                                            {16.04, 40.33, 2, 192, 256},
+                                            {16.98, 42.88, 2, 224, 256},
+                                            {17.70, 44.80, 2, 256, 256},
+                                            {17.72, 44.84, 2, 4, 4},
+                                            {18.05, 45.17, 3, -1, 0},
+                                            {18.05, 45.17, 3, 0, 1000},
+                                            {18.07, 45.19, 3, 20, 1000},
+                                            {18.89, 46.78, 3, 80, 1000},
+                                            {19.35, 47.40, 3, 117, 1000},
+                                            {19.42, 47.50, 3, 200, 1000},
+                                            {19.69, 47.96, 3, 291, 1000},
+                                            {19.89, 48.18, 3, 320, 1000},
+                                            {20.10, 48.46, 3, 446, 1000},
+                                            {20.16, 48.62, 3, 667, 1000},
+                                            {20.27, 48.84, 3, 893, 1000},
+                                            {20.32, 48.93, 3, 1000, 1000},
+                                            {20.49, 49.09, 3, 1, 1},
+                                            {20.51, 49.10, 4, -1, 0},
+                                            {20.51, 49.11, 5, -1, 0}};
+
+// The hole mix's run replayed, as it came and without the report of the shared rims. Through the count the
+// time shown lies within a quarter of the time really left most of the time, and never below half of it;
+// through the surface it lies within a quarter too (a second of it on a loaded machine). Without the report,
+// the open rims are taken for cuts, whose trim grows with the count: the surface is foreseen at several times
+// its work, and the time shown through it lies above the time left by far.
+TEST(SpeciesAverageBarTest, AHoleAndACutNoOtherScanSharesForeseeNoLongTrim)
+{
+    const std::vector<CMoment> moments = ReplayAt300(kHoleMixAt300, 4);
+    const auto [fieldsWithin, fieldsShort] = WithinAndShort(moments, 2);
+    EXPECT_GE(fieldsWithin, 0.7);
+    EXPECT_EQ(0, fieldsShort);
+    EXPECT_GE(WithinAndShort(moments, 3).first, 0.7);
+    EXPECT_LT(WithinAndShort(ReplayAt300(kHoleMixAt300, 4, kSharedRimReport), 3).first, 0.1);
 }
 
 // The cut scans' run on a machine whose load changes at the count's start or in its middle: its reports
@@ -398,8 +462,8 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheRateOfTheLastSecondsWhenTheLoa
     {
         double before, after, changeCpu; // 9.70: the count's start; 29.08: its report of 128 of 256
     };
-    for (const CCase& c : {CCase{2.5, 1.25, 29.08}, CCase{1.25, 2.5, 29.08}, CCase{2.5, 1.25, 9.70},
-                           CCase{1.25, 2.5, 9.70}})
+    for (const CCase& c :
+         {CCase{2.5, 1.25, 29.08}, CCase{1.25, 2.5, 29.08}, CCase{2.5, 1.25, 9.70}, CCase{1.25, 2.5, 9.70}})
     {
         SCOPED_TRACE(std::to_string(c.before) + " to " + std::to_string(c.after) + " CPU s/s at " +
                      std::to_string(c.changeCpu) + " CPU s");
@@ -416,6 +480,7 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheRateOfTheLastSecondsWhenTheLoa
         std::string first; // the first moment outside
         for (const CMoment& m : moments)
         {
+            printf("%d %.2f left %.2f shown %.2f\n", m.step, m.seconds, m.left, m.shown);
             if (m.seconds < settled || m.step > 3 || m.left < 1)
                 continue;
             ++checked;
