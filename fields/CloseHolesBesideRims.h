@@ -15,9 +15,9 @@ class CMesh;
 // tried again.
 // remove: each triangle's part, 0 for kept (set to 0 for the triangles kept again); around: each vertex's
 // set triangles; voxel: the lattice spacing. Returns the rims of kept surface at most kLeftHoleVoxels across
-// left open, in loops as a cap runs them (CapLoops: a rim passing a vertex twice split there), in the order of
-// their least vertex. Cost: the kept triangles' edges sorted once, then for each hole tried the
-// rims it touches.
+// left open, in loops as a cap runs them (CapLoops: a rim passing a vertex twice split there), in the order
+// of their least vertex. Cost: the kept triangles' edges sorted once, then for each hole tried the rims it
+// touches.
 std::vector<std::vector<int>> CloseHolesBesideRims(const CMesh& surface,
                                                    const std::vector<std::vector<int>>& around,
                                                    std::vector<char>& remove, float voxel);

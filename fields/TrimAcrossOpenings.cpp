@@ -516,7 +516,8 @@ std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::ve
             area += size;
             within = near(middle, kOnTheScansVoxels);
             if (within && near(middle, kOffTheScanVoxels) &&
-                !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(), false))
+                !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(),
+                                       false))
                 heldArea += size;
         }
         if (within && 2 * heldArea >= area)
