@@ -501,12 +501,40 @@ CScanArrays OpenBoxAbove(float z)
     return scan;
 }
 
+// The strip of the wall x = 1 between cuts 30 voxels apart (z from -1 up, in rows kStep apart), its vertex at
+// y = 0 on row 7 moved to a dent depthVoxels into the cube and heightVoxels above z = -1, and the six
+// vertices around it moved sagVoxels into the cube each (in the order a cap runs them).
+CMesh DentedWall(float depthVoxels, float heightVoxels, const std::array<float, 6>& sagVoxels = {})
+{
+    std::vector<Position> positions;
+    std::vector<std::vector<int>> rows;
+    for (int k = 0; k <= 15; ++k)
+    {
+        rows.emplace_back();
+        for (int j = 0; j <= 10; ++j)
+        {
+            rows.back().push_back(static_cast<int>(positions.size()));
+            positions.push_back({1, -0.5f + kStep * j, -1 + kStep * k});
+        }
+    }
+    positions[static_cast<std::size_t>(rows[7][5])] = {1 - depthVoxels * kVoxel, 0,
+                                                       -1 + heightVoxels * kVoxel};
+    const std::pair<int, int> ring[6] = {{6, 5}, {6, 6}, {7, 6}, {8, 5}, {8, 4}, {7, 4}};
+    for (std::size_t r = 0; r < 6; ++r)
+        positions[static_cast<std::size_t>(rows[ring[r].first][ring[r].second])][0] -= sagVoxels[r] * kVoxel;
+    std::vector<FieldTestMeshes::Corners> triangles;
+    AddStrip(rows, triangles);
+    return FieldTestMeshes::MakeMesh(positions, triangles);
+}
+
 } // namespace
 
 // Scans cut 30 voxels apart (the open cube, and the cube above z = 0.5): between the cuts the lower scan is
 // closed, and a dent the blend draws in its wall there is no lid while the lower scan's wall is the nearest
 // surface of it within the band; deeper than the band, or nearer its cap than its wall (beside its rim),
-// the dent is trimmed, and the hole it leaves is capped on the wall the lower scan holds.
+// the dent is trimmed, and the hole it leaves is capped on the wall the lower scan holds. So it is where the
+// wall around the dent sags into the body (as the blend rounds over a wall's edge), up to 2.9 voxels on most
+// of its sides: the cap lies within the scans' reach, most of it within two voxels of the wall.
 TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLowerScanIsClosed)
 {
     const CScanArrays lower = OpenCube(), upper = OpenBoxAbove(0.5f);
@@ -519,29 +547,16 @@ TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLow
     for (const Dent dent : {Dent{2.5f, 14, true}, Dent{3.5f, 14, false}, Dent{2.5f, 1.5f, false}})
     {
         SCOPED_TRACE(testing::Message() << "depth " << dent.depth << ", height " << dent.height);
-        // The strip of the wall x = 1 between the cuts, its vertex at y = 0 on row 7 moved to the dent.
-        std::vector<Position> positions;
-        std::vector<std::vector<int>> rows;
-        for (int k = 0; k <= 15; ++k)
-        {
-            rows.emplace_back();
-            for (int j = 0; j <= 10; ++j)
-            {
-                rows.back().push_back(static_cast<int>(positions.size()));
-                positions.push_back({1, -0.5f + kStep * j, -1 + kStep * k});
-            }
-        }
-        positions[static_cast<std::size_t>(rows[7][5])] = {1 - dent.depth * kVoxel, 0,
-                                                           -1 + dent.height * kVoxel};
-        std::vector<FieldTestMeshes::Corners> triangles;
-        AddStrip(rows, triangles);
-        CMesh wall = FieldTestMeshes::MakeMesh(positions, triangles);
+        CMesh wall = DentedWall(dent.depth, dent.height);
         const CTrimmedOpenings trimmed = TrimAcrossOpenings(wall, 2, scans, kVoxel);
         EXPECT_EQ(dent.kept ? 0 : 6, trimmed.lid);
         EXPECT_EQ(1, CountMeshEdges(wall).rims);
         EXPECT_EQ(wall.GetTriangleCount() - (dent.kept ? 6 : 0),
                   TrianglesWhere(wall, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
     }
+    CMesh sagging = DentedWall(3.5f, 14, {2.9f, 1, 2.9f, 2.9f, 2.9f, 0});
+    EXPECT_EQ(6, TrimAcrossOpenings(sagging, 2, scans, kVoxel).lid);
+    EXPECT_EQ(1, CountMeshEdges(sagging).rims);
 }
 
 namespace
