@@ -55,8 +55,8 @@ public:
     }
 
     // Tries every hole, in the order of their least vertex, and again those near a hole that closed.
-    // Returns the small holes left (at most kHoleVoxels across), each in loops as a cap runs them (CapLoop),
-    // in the order of their least vertex.
+    // Returns the holes left at most kLeftHoleVoxels across, each in loops as a cap runs them (CapLoop), in
+    // the order of their least vertex.
     std::vector<std::vector<int>> Run()
     {
         while (!m_queue.empty())
@@ -72,7 +72,7 @@ public:
         std::vector<std::vector<int>> left;
         for (const int least : m_passed)
             if (m_rim[static_cast<std::size_t>(least)] == least)
-                if (const std::vector<int> hole = SmallRim(least); !hole.empty())
+                if (const std::vector<int> hole = RimThrough(least, kLeftHoleVoxels * m_voxel); !hole.empty())
                     for (std::vector<int>& loop : CapOrder(hole))
                         left.push_back(std::move(loop));
         return left;

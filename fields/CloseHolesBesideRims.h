@@ -14,10 +14,10 @@ class CMesh;
 // the order of their rim's least vertex; after one closes, the rims it changed and the holes near them are
 // tried again.
 // remove: each triangle's part, 0 for kept (set to 0 for the triangles kept again); around: each vertex's
-// set triangles; voxel: the lattice spacing. Returns the rims of kept surface at most kHoleVoxels across left
-// open, in loops as a cap runs them (CapLoops: a rim passing a vertex twice split there), in the order of
-// their least vertex. Cost: the kept triangles' edges sorted once, then for each hole tried the
-// rims it touches.
+// set triangles; voxel: the lattice spacing. Returns the rims of kept surface at most kLeftHoleVoxels across
+// left open, in loops as a cap runs them (CapLoops: a rim passing a vertex twice split there), in the order
+// of their least vertex. Cost: the kept triangles' edges sorted once, then for each hole tried the rims it
+// touches.
 std::vector<std::vector<int>> CloseHolesBesideRims(const CMesh& surface,
                                                    const std::vector<std::vector<int>>& around,
                                                    std::vector<char>& remove, float voxel);
@@ -25,5 +25,8 @@ std::vector<std::vector<int>> CloseHolesBesideRims(const CMesh& surface,
 // How far across such a hole may reach, and how near another rim it must lie, in voxels.
 inline constexpr float kHoleVoxels = 2.5f;
 inline constexpr float kBesideVoxels = 2;
+// How far across a hole left open may reach to be returned, in voxels: one beside a slot's rim where the
+// blend rounds over the wall's edge reaches four voxels or so, too wide for the rings around it to close.
+inline constexpr float kLeftHoleVoxels = 5;
 // How many rings of removed triangles around such a hole may stay to close it.
 inline constexpr int kHoleRings = 2;

@@ -460,14 +460,17 @@ CPiecePlace PlaceOfOpening(const CMesh& surface, const std::vector<int>& kept,
 }
 
 // The triangles capping the small holes the closing left (CloseHolesBesideRims) where the scans hold the
-// surface across them: every corner of the hole's rim within kOnTheScansVoxels of a scan, and the middle
-// of each cap triangle in no lid (LiesAcrossTheOpenings, by the caps' planes: a small cap beside a bent
-// rim has the rim for its nearest surface of the scan, which the rule for bent rims would take for lid
-// however the scans hold it; a small opening of theirs lies on their cap, off their surface) and within
-// kOffTheScanVoxels of a scan. Such a hole is the root of a flap of the blend that went with the lid, where
-// the wall the scans hold goes on across it; putting back the triangles removed there would put back the
-// flap. holes: each a loop as a cap runs it, on kept triangles; a hole with a corner on no kept triangle of
-// part is passed over.
+// surface across them, judged over the whole cap: every corner of the hole's rim and the middle of every
+// cap triangle within kOnTheScansVoxels of a scan, and half the cap's area at least in triangles whose
+// middle lies in no lid (LiesAcrossTheOpenings, by the caps' planes: a small cap beside a bent rim has the
+// rim for its nearest surface of the scan, which the rule for bent rims would take for lid however the
+// scans hold it; a small opening of theirs lies on their cap, off their surface) and within
+// kOffTheScanVoxels of a scan. A hole a few voxels across beside a slot's rim, where the blend rounds over
+// the wall's edge a voxel or two inside the scans, has its middle a little beyond kOffTheScanVoxels; an
+// opening the scans share lies on their caps for most of its area. Such a hole is the root of a flap of
+// the blend that went with the lid, where the wall the scans hold goes on across it; putting back the
+// triangles removed there would put back the flap. holes: each a loop as a cap runs it, on kept triangles;
+// a hole with a corner on no kept triangle of part is passed over.
 std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::vector<int>>& around,
                                  const std::vector<char>& part, const std::vector<std::vector<int>>& holes,
                                  const std::vector<std::unique_ptr<COpenings>>& openings, float voxel,
@@ -501,18 +504,23 @@ std::vector<int> CapsOfHeldHoles(const CMesh& surface, const std::vector<std::ve
             continue;
         std::vector<int> cap;
         CapLoop(vertices, hole, cap);
-        bool held = !cap.empty();
-        for (std::size_t t = 0; t < cap.size() && held; t += 3)
+        double heldArea = 0, area = 0;
+        bool within = !cap.empty();
+        for (std::size_t t = 0; t < cap.size() && within; t += 3)
         {
             const auto a = surface.GetVertex(cap[t]), b = surface.GetVertex(cap[t + 1]),
                        c = surface.GetVertex(cap[t + 2]);
             const Toolbox::CPoint<float> middle((a.x + b.x + c.x) / 3, (a.y + b.y + c.y) / 3,
                                                 (a.z + b.z + c.z) / 3);
-            held = near(middle, kOffTheScanVoxels) &&
-                   !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(),
-                                          false);
+            const double size = Toolbox::CrossProduct(b - a, c - a).Length() / 2;
+            area += size;
+            within = near(middle, kOnTheScansVoxels);
+            if (within && near(middle, kOffTheScanVoxels) &&
+                !LiesAcrossTheOpenings(openings, middle, voxel, planeVoxels, bandVoxels, across.data(),
+                                       false))
+                heldArea += size;
         }
-        if (held)
+        if (within && 2 * heldArea >= area)
             caps.insert(caps.end(), cap.begin(), cap.end());
     }
     return caps;

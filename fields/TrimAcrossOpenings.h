@@ -52,21 +52,22 @@ struct CTrimmedOpenings
 // bent beside a rim's outline lies past no cap. unheld is asked only of vertices next to the lid as it grows.
 // A hole so made in kept surface beside an opening's rim (a lid folded back a voxel off the wall), at most a
 // few voxels across, is closed again by a ring or two of the removed triangles around it when that closes it
-// or joins it to the opening; a small hole left (any, split where its rim passes a vertex twice) whose rim
-// lies within kOnTheScansVoxels of the scans and across which the surface is no lid by the caps' planes (the
-// root of a flap that went, which the rings would rebuild) is capped over its rim. What the trim leaves of a
-// piece apart from the surface, or cuts loose from it (a bubble of the blend cut open, a part the lid alone
-// joined), goes with the lid, unless a scan holds a piece apart from its largest there. The rim of a
-// single-layer part of a scan (a crest, a flap) bounds surface, not an opening: a rim whose cap lies on the
-// scan's triangles for half its area is none. Scans without an opening keep every triangle. scan(i) for i
-// below count gives scan i (null: one that adds nothing, passed over), each asked once. voxel: the lattice
-// spacing. Returns the triangles removed: those with a corner in the lid or in a remnant, and those with
-// their corners only in what hung from it. Cost: linear in the surface's vertices and the scans' triangles;
-// unheld asked of the vertices around the lid. forEach (empty: in order on the calling thread) runs visit(i)
-// for every i below its count, on threads when it likes (each i writes only its own), and returns false when
-// asked to stop: each scan's openings are found through it, then the vertices are told across them, so that
-// the trim runs on the threads and reports its share done; a stop leaves surface as it was and returns
-// nothing removed, with stopped set.
+// or joins it to the opening; a small hole left (any up to kLeftHoleVoxels across, split where its rim passes
+// a vertex twice) whose rim and cap lie within kOnTheScansVoxels of the scans, and across which the surface
+// is no lid by the caps' planes for half the cap's area at least (the root of a flap that went, which the
+// rings would rebuild; a hole where the blend rounds over a slot's wall) is capped over its rim. What the
+// trim leaves of a piece apart from the surface, or cuts loose from it (a bubble of the blend cut open, a
+// part the lid alone joined), goes with the lid, unless a scan holds a piece apart from its largest there.
+// The rim of a single-layer part of a scan (a crest, a flap) bounds surface, not an opening: a rim whose cap
+// lies on the scan's triangles for half its area is none. Scans without an opening keep every triangle.
+// scan(i) for i below count gives scan i (null: one that adds nothing, passed over), each asked once. voxel:
+// the lattice spacing. Returns the triangles removed: those with a corner in the lid or in a remnant, and
+// those with their corners only in what hung from it. Cost: linear in the surface's vertices and the scans'
+// triangles; unheld asked of the vertices around the lid. forEach (empty: in order on the calling thread)
+// runs visit(i) for every i below its count, on threads when it likes (each i writes only its own), and
+// returns false when asked to stop: each scan's openings are found through it, then the vertices are told
+// across them, so that the trim runs on the threads and reports its share done; a stop leaves surface as it
+// was and returns nothing removed, with stopped set.
 using TrimForEach = std::function<bool(int count, const std::function<void(int)>& visit)>;
 CTrimmedOpenings TrimAcrossOpenings(CMesh& surface, int count,
                                     const std::function<const CScanArrays*(int)>& scan, float voxel,

@@ -266,17 +266,24 @@ struct VoxelSquares
         triangles.push_back({a, b, c}), triangles.push_back({a, c, d});
     }
     // The lid (z = -1, i from -8 to 0) and the wall (x = 1, k from 0 to 5), j from -4 to 5, less the lid's
-    // square (i, j) = lidOpen and the wall's square (j, k) = wallOpen. Returns the wall's triangles.
-    int LidAndWall(std::pair<int, int> lidOpen, std::pair<int, int> wallOpen)
+    // square (i, j) = lidOpen and the wall's squares (j, k) from wallOpen on, wallSize of them along j and k.
+    // Returns the wall's triangles.
+    int LidAndWall(std::pair<int, int> lidOpen, std::pair<int, int> wallOpen,
+                   std::pair<int, int> wallSize = {1, 1})
     {
         int wall = 0;
+        const auto open = [&](int j, int k)
+        {
+            return j >= wallOpen.first && j < wallOpen.first + wallSize.first && k >= wallOpen.second &&
+                   k < wallOpen.second + wallSize.second;
+        };
         for (int j = -4; j < 5; ++j)
         {
             for (int i = -8; i < 0; ++i)
                 if (std::pair(i, j) != lidOpen)
                     Square(At(i, j, 0), At(i + 1, j, 0), At(i + 1, j + 1, 0), At(i, j + 1, 0));
             for (int k = 0; k < 5; ++k)
-                if (std::pair(j, k) != wallOpen)
+                if (!open(j, k))
                     Square(At(0, j, k), At(0, j + 1, k), At(0, j + 1, k + 1), At(0, j, k + 1)), wall += 2;
         }
         return wall;
@@ -414,23 +421,33 @@ namespace
 {
 
 // Beside the open cube's rim in squares of one voxel (VoxelSquares::LidAndWall), the lid whole and the
-// wall's square j, k in [0, 1] x [1, 2] open into a tube of four strips of squares running straight into the
-// cube, a voxel a ring, to depthVoxels, closed at its end by two triangles. wallTriangles: the wall's.
-CMesh WallWithTube(int depthVoxels, int& wallTriangles)
+// wall's squares j, k in [0, width] x [1, 1 + height] open into a tube of four walls of squares running
+// straight into the cube, a voxel a ring, to depthVoxels, closed at its end. wallTriangles: the wall's.
+CMesh WallWithTube(int depthVoxels, int width, int height, int& wallTriangles)
 {
     VoxelSquares squares;
-    wallTriangles = squares.LidAndWall({1, 1}, {0, 1});      // no lid square is (1, 1)
-    const int ring[4][2] = {{0, 1}, {1, 1}, {1, 2}, {0, 2}}; // (j, k) of the open square's corners
+    wallTriangles = squares.LidAndWall({1, 1}, {0, 1}, {width, height}); // no lid square is (1, 1)
+    std::vector<std::array<int, 2>> ring; // (j, k) of the open rectangle's rim, once round
+    for (int s = 0; s < width; ++s)
+        ring.push_back({s, 1});
+    for (int s = 0; s < height; ++s)
+        ring.push_back({width, 1 + s});
+    for (int s = width; s > 0; --s)
+        ring.push_back({s, 1 + height});
+    for (int s = height; s > 0; --s)
+        ring.push_back({0, 1 + s});
     for (int d = 0; d < depthVoxels; ++d)
-        for (int c = 0; c < 4; ++c)
+        for (std::size_t c = 0; c < ring.size(); ++c)
         {
             const auto& a = ring[c];
-            const auto& b = ring[(c + 1) % 4];
+            const auto& b = ring[(c + 1) % ring.size()];
             squares.Square(squares.At(-d, a[0], a[1]), squares.At(-d, b[0], b[1]),
                            squares.At(-d - 1, b[0], b[1]), squares.At(-d - 1, a[0], a[1]));
         }
-    squares.Square(squares.At(-depthVoxels, 0, 1), squares.At(-depthVoxels, 1, 1),
-                   squares.At(-depthVoxels, 1, 2), squares.At(-depthVoxels, 0, 2));
+    for (int j = 0; j < width; ++j)
+        for (int k = 1; k <= height; ++k)
+            squares.Square(squares.At(-depthVoxels, j, k), squares.At(-depthVoxels, j + 1, k),
+                           squares.At(-depthVoxels, j + 1, k + 1), squares.At(-depthVoxels, j, k + 1));
     return FieldTestMeshes::MakeMesh(squares.positions, squares.triangles);
 }
 
@@ -444,18 +461,24 @@ CMesh WallWithTube(int depthVoxels, int& wallTriangles)
 TEST(TrimAcrossOpeningsTest, TheStubOfAFlapHangingFromTheWallBesideTheRimIsCapped)
 {
     const CScanArrays scan = OpenCube();
-    int wall = 0;
-    CMesh surface = WallWithTube(6, wall);
-    const CTrimmedOpenings trimmed = TrimAcrossOpenings(
-        surface, 1, [&](int) { return &scan; }, kVoxel);
-    EXPECT_GT(trimmed.lid, 0);
-    const MeshEdgeCounts edges = CountMeshEdges(surface);
-    EXPECT_EQ(1, edges.rims);
-    EXPECT_EQ(1, edges.components);
-    EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
-    // Nothing of the tube deeper than the scans' reach stays.
-    EXPECT_EQ(0,
-              TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x < 1 - 3 * kVoxel; }));
+    // A tube a voxel square; one four voxels wide and two high, its stub too wide for the removed rings
+    // around it to close.
+    for (const auto& [width, height] : {std::pair{1, 1}, {4, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << width << " by " << height << " voxels");
+        int wall = 0;
+        CMesh surface = WallWithTube(6, width, height, wall);
+        const CTrimmedOpenings trimmed = TrimAcrossOpenings(
+            surface, 1, [&](int) { return &scan; }, kVoxel);
+        EXPECT_GT(trimmed.lid, 0);
+        const MeshEdgeCounts edges = CountMeshEdges(surface);
+        EXPECT_EQ(1, edges.rims);
+        EXPECT_EQ(1, edges.components);
+        EXPECT_EQ(wall, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
+        // Nothing of the tube deeper than the scans' reach stays.
+        EXPECT_EQ(
+            0, TrianglesWhere(surface, [](const Toolbox::CPoint<float>& p) { return p.x < 1 - 3 * kVoxel; }));
+    }
 }
 
 namespace
@@ -478,12 +501,40 @@ CScanArrays OpenBoxAbove(float z)
     return scan;
 }
 
+// The strip of the wall x = 1 between cuts 30 voxels apart (z from -1 up, in rows kStep apart), its vertex at
+// y = 0 on row 7 moved to a dent depthVoxels into the cube and heightVoxels above z = -1, and the six
+// vertices around it moved sagVoxels into the cube each (in the order a cap runs them).
+CMesh DentedWall(float depthVoxels, float heightVoxels, const std::array<float, 6>& sagVoxels = {})
+{
+    std::vector<Position> positions;
+    std::vector<std::vector<int>> rows;
+    for (int k = 0; k <= 15; ++k)
+    {
+        rows.emplace_back();
+        for (int j = 0; j <= 10; ++j)
+        {
+            rows.back().push_back(static_cast<int>(positions.size()));
+            positions.push_back({1, -0.5f + kStep * j, -1 + kStep * k});
+        }
+    }
+    positions[static_cast<std::size_t>(rows[7][5])] = {1 - depthVoxels * kVoxel, 0,
+                                                       -1 + heightVoxels * kVoxel};
+    const std::pair<int, int> ring[6] = {{6, 5}, {6, 6}, {7, 6}, {8, 5}, {8, 4}, {7, 4}};
+    for (std::size_t r = 0; r < 6; ++r)
+        positions[static_cast<std::size_t>(rows[ring[r].first][ring[r].second])][0] -= sagVoxels[r] * kVoxel;
+    std::vector<FieldTestMeshes::Corners> triangles;
+    AddStrip(rows, triangles);
+    return FieldTestMeshes::MakeMesh(positions, triangles);
+}
+
 } // namespace
 
 // Scans cut 30 voxels apart (the open cube, and the cube above z = 0.5): between the cuts the lower scan is
 // closed, and a dent the blend draws in its wall there is no lid while the lower scan's wall is the nearest
 // surface of it within the band; deeper than the band, or nearer its cap than its wall (beside its rim),
-// the dent is trimmed.
+// the dent is trimmed, and the hole it leaves is capped on the wall the lower scan holds. So it is where the
+// wall around the dent sags into the body (as the blend rounds over a wall's edge), up to 2.9 voxels on most
+// of its sides: the cap lies within the scans' reach, most of it within two voxels of the wall.
 TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLowerScanIsClosed)
 {
     const CScanArrays lower = OpenCube(), upper = OpenBoxAbove(0.5f);
@@ -496,27 +547,16 @@ TEST(TrimAcrossOpeningsTest, TheWallBetweenCutsAtDifferentLevelsStaysWhereTheLow
     for (const Dent dent : {Dent{2.5f, 14, true}, Dent{3.5f, 14, false}, Dent{2.5f, 1.5f, false}})
     {
         SCOPED_TRACE(testing::Message() << "depth " << dent.depth << ", height " << dent.height);
-        // The strip of the wall x = 1 between the cuts, its vertex at y = 0 on row 7 moved to the dent.
-        std::vector<Position> positions;
-        std::vector<std::vector<int>> rows;
-        for (int k = 0; k <= 15; ++k)
-        {
-            rows.emplace_back();
-            for (int j = 0; j <= 10; ++j)
-            {
-                rows.back().push_back(static_cast<int>(positions.size()));
-                positions.push_back({1, -0.5f + kStep * j, -1 + kStep * k});
-            }
-        }
-        positions[static_cast<std::size_t>(rows[7][5])] = {1 - dent.depth * kVoxel, 0,
-                                                           -1 + dent.height * kVoxel};
-        std::vector<FieldTestMeshes::Corners> triangles;
-        AddStrip(rows, triangles);
-        CMesh wall = FieldTestMeshes::MakeMesh(positions, triangles);
+        CMesh wall = DentedWall(dent.depth, dent.height);
         const CTrimmedOpenings trimmed = TrimAcrossOpenings(wall, 2, scans, kVoxel);
         EXPECT_EQ(dent.kept ? 0 : 6, trimmed.lid);
-        EXPECT_EQ(static_cast<int>(triangles.size()) - trimmed.lid, wall.GetTriangleCount());
+        EXPECT_EQ(1, CountMeshEdges(wall).rims);
+        EXPECT_EQ(wall.GetTriangleCount() - (dent.kept ? 6 : 0),
+                  TrianglesWhere(wall, [](const Toolbox::CPoint<float>& p) { return p.x == 1; }));
     }
+    CMesh sagging = DentedWall(3.5f, 14, {2.9f, 1, 2.9f, 2.9f, 2.9f, 0});
+    EXPECT_EQ(6, TrimAcrossOpenings(sagging, 2, scans, kVoxel).lid);
+    EXPECT_EQ(1, CountMeshEdges(sagging).rims);
 }
 
 namespace
