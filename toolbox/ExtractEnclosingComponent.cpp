@@ -17,7 +17,8 @@ namespace
 constexpr std::size_t kInnerShare = 100;
 
 // The corners and edge middles of the open rim of the triangles of mesh (none when it is closed), for the
-// nearness of pieces to it: a point within reach of the rim lies within reach plus a quarter edge of one.
+// nearness of pieces to it: a point within reach of a rim edge lies within reach plus a quarter of that
+// edge's length of one of them.
 void BuildRimPoints(const CMesh& mesh, const std::vector<int>& triangles, CPointKdTree& tree)
 {
     std::vector<int> corners;
