@@ -565,10 +565,15 @@ constexpr int kSmallestHollow = 48;
 // wall the lattice drew flat, enclosing next to nothing.
 constexpr double kThinnestVoxels = 0.25;
 
+// A piece apart from the surface within this many voxels of its open rim is a shred of the blend the
+// opening's trim left there, said as lying at the rim (on the bunny's scans cut 16-18 voxels apart, at 150,
+// 200 and 300, such shreds lay 0.15-2.1 voxels from the rim).
+constexpr double kRimShredVoxels = 3;
+
 // What the surface keeps besides its largest piece: hollows, and small parts a scan holds at their place
 // (a speck of the blend otherwise); pieces apart from it, no specks, that the scans hold (a thin part of
 // theirs the blend cut apart; not a bubble between walls a few voxels apart, which lies near them all
-// over); no part too thin to enclose anything.
+// over); no part too thin to enclose anything; pieces left out beside the open rim said as lying there.
 CEnclosingRules SurfaceRules(CStepScans& scans, CScanDistances& distances, const CMesh& surface)
 {
     CEnclosingRules rules;
@@ -580,6 +585,7 @@ CEnclosingRules SurfaceRules(CStepScans& scans, CScanDistances& distances, const
                ScansHoldPieceApart(distances, surface, piece);
     };
     rules.thinnest = kThinnestVoxels * distances.Voxel();
+    rules.rimReach = kRimShredVoxels * distances.Voxel();
     return rules;
 }
 

@@ -1,7 +1,10 @@
 #include "toolbox/ExtractEnclosingComponent.h"
 
 #include "toolbox/CMesh.h"
+#include "toolbox/CPointKdTree.h"
 #include "toolbox/LiesInsideSurface.h"
+#include "toolbox/ListedInWords.h"
+#include "toolbox/OpenRimEdges.h"
 
 #include <algorithm>
 #include <sstream>
@@ -12,6 +15,41 @@ namespace
 
 // An inner component holds a hundredth of the largest's triangles at least.
 constexpr std::size_t kInnerShare = 100;
+
+// The corners and edge middles of the open rim of the triangles of mesh (none when it is closed), for the
+// nearness of pieces to it: a point within reach of a rim edge lies within reach plus a quarter of that
+// edge's length of one of them.
+void BuildRimPoints(const CMesh& mesh, const std::vector<int>& triangles, CPointKdTree& tree)
+{
+    std::vector<int> corners;
+    corners.reserve(3 * triangles.size());
+    for (const int t : triangles)
+        for (int k = 0; k < 3; ++k)
+            corners.push_back(mesh.GetTriangle(t).GetVertex(k));
+    std::vector<Toolbox::CPoint<float>> points;
+    for (const auto& [a, b] : OpenRimEdges(corners))
+    {
+        const Toolbox::CPoint<float>&pa = mesh.GetVertex(a), &pb = mesh.GetVertex(b);
+        points.push_back(pa);
+        points.emplace_back((pa.x + pb.x) / 2, (pa.y + pb.y) / 2, (pa.z + pb.z) / 2);
+    }
+    tree.Build(points, 0);
+}
+
+// Whether a corner of the piece lies within reach of the rim's points.
+bool NearRim(const CMesh& mesh, const std::vector<int>& piece, const CPointKdTree& rim, double reach)
+{
+    std::vector<int> found;
+    for (const int t : piece)
+        for (int k = 0; k < 3; ++k)
+        {
+            rim.FindWithin(mesh.GetVertex(mesh.GetTriangle(t).GetVertex(k)), static_cast<float>(reach),
+                           found);
+            if (!found.empty())
+                return true;
+        }
+    return false;
+}
 
 } // namespace
 
@@ -57,6 +95,15 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const 
         const std::vector<int32_t> indices(largest->begin(), largest->end());
         const CTriangleLineSearch search(vertices, corners, indices);
         std::vector<CTriangleLineSearch::Hit> hits;
+        // The largest's rim, found when the first piece outside it is asked about.
+        CPointKdTree rim;
+        bool rimFound = false;
+        const auto rimPoints = [&]() -> const CPointKdTree&
+        {
+            if (!rimFound)
+                BuildRimPoints(mesh, *largest, rim), rimFound = true;
+            return rim;
+        };
         for (auto c = components.begin(); c != components.end(); ++c)
         {
             if (c == largest)
@@ -68,6 +115,12 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const 
             {
                 if (rules.heldApart && rules.heldApart(*c))
                     ++left.heldApart, kept.insert(kept.end(), c->begin(), c->end());
+                else if (rules.rimReach > 0 && NearRim(mesh, *c, rimPoints(), rules.rimReach))
+                {
+                    ++left.atRim, left.atRimTriangles += size,
+                        left.largestAtRim = std::max(left.largestAtRim, size);
+                    left.atRimPlaces.push_back(PlaceOfPiece(mesh, *c));
+                }
                 else
                 {
                     ++left.outside, left.outsideTriangles += size,
@@ -159,23 +212,28 @@ std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& s
                                  const CPlaceInFrame& place)
 {
     const std::string thin = DescribeThinParts(left, voxel, place);
-    if (left.outside == 0 && left.inside == 0)
+    const int parts = left.outside + left.atRim + left.inside;
+    if (parts == 0)
         return thin.empty() ? std::string() : surface + " left out " + thin + ".";
-    std::string text = surface + " (" + Count(left.kept, "triangle", "triangles") + ") left out " +
-                       Count(left.outside + left.inside, "small part", "small parts") + ": ";
+    std::vector<std::string> kinds;
     if (left.outside > 0)
-        text += Count(left.outside, "piece", "pieces") + " apart from it" +
-                Sizes(left.outside, left.outsideTriangles, left.largestOutside,
-                      Places(left.outsidePlaces, voxel, place));
-    if (left.outside > 0 && left.inside > 0)
-        text += " and ";
+        kinds.push_back(Count(left.outside, "piece", "pieces") + " apart from it" +
+                        Sizes(left.outside, left.outsideTriangles, left.largestOutside,
+                              Places(left.outsidePlaces, voxel, place)));
+    if (left.atRim > 0)
+        kinds.push_back(Count(left.atRim, "piece", "pieces") + " apart from it at the opening's rim, " +
+                        (left.atRim == 1 ? "a shred" : "shreds") + " of the blend there" +
+                        Sizes(left.atRim, left.atRimTriangles, left.largestAtRim,
+                              Places(left.atRimPlaces, voxel, place)));
     if (left.inside > 0)
-        text += Count(left.inside, "part", "parts") + " inside it" +
-                Sizes(left.inside, left.insideTriangles, left.largestInside,
-                      Places(left.insidePlaces, voxel, place)) +
-                " that, under " + std::to_string(left.smallestInner) + " triangles" +
-                (left.inside == 1 ? ", was taken for a speck of the blend rather than "
-                                  : " each, were taken for specks of the blend rather than ") +
-                SpeckKind(left) + (left.askedInputs ? ", as no input holds one there" : "");
-    return text + (thin.empty() ? "" : "; and " + thin) + ".";
+        kinds.push_back(Count(left.inside, "part", "parts") + " inside it" +
+                        Sizes(left.inside, left.insideTriangles, left.largestInside,
+                              Places(left.insidePlaces, voxel, place)) +
+                        " that, under " + std::to_string(left.smallestInner) + " triangles" +
+                        (left.inside == 1 ? ", was taken for a speck of the blend rather than "
+                                          : " each, were taken for specks of the blend rather than ") +
+                        SpeckKind(left) + (left.askedInputs ? ", as no input holds one there" : ""));
+    return surface + " (" + Count(left.kept, "triangle", "triangles") + ") left out " +
+           Count(parts, "small part", "small parts") + ": " + ListedInWords(kinds) +
+           (thin.empty() ? "" : "; and " + thin) + ".";
 }

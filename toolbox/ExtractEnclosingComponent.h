@@ -27,8 +27,12 @@ struct CLeftOutParts
     int thinTriangles = 0;    // their triangles, in all
     double thickest = 0;      // the thickest of them (3 volume / area)
     int heldApart = 0;        // pieces outside the largest kept, as the inputs hold them
-    // Where each piece left out lies, in the order found: those outside, the specks, the thin parts.
-    std::vector<CPiecePlace> outsidePlaces, insidePlaces, thinPlaces;
+    int atRim = 0;            // pieces outside the largest at its open rim (CEnclosingRules::rimReach)
+    int atRimTriangles = 0;   // their triangles, in all
+    int largestAtRim = 0;     // the largest one's triangles
+    // Where each piece left out lies, in the order found: those outside (not at the rim), those at the
+    // rim, the specks, the thin parts.
+    std::vector<CPiecePlace> outsidePlaces, atRimPlaces, insidePlaces, thinPlaces;
 };
 
 // What ExtractEnclosingComponent keeps besides the largest component.
@@ -46,6 +50,10 @@ struct CEnclosingRules
     // An inner part thinner than this (3 |volume| / area, the radius of a ball) encloses next to nothing:
     // a degenerate wall that the surface cannot draw, left out and counted apart from the specks.
     double thinnest = 0;
+    // A piece outside the largest left out with a corner within this of the largest's open rim (its edges
+    // of one triangle) lies at the rim of its opening: a shred of the surface cut there, counted apart from
+    // the pieces elsewhere. 0: no piece is taken for one.
+    double rimReach = 0;
 };
 
 // Out: target - cleared, then the connected component of mesh with the most triangles (the earliest of
@@ -65,12 +73,14 @@ CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, std::s
                                         const std::function<bool(const CPartInside&)>& held = {});
 
 // The same with the rules: pieces outside the largest are kept where rules.heldApart answers true, and
-// inner parts thinner than rules.thinnest are left out whatever their size or holder.
+// inner parts thinner than rules.thinnest are left out whatever their size or holder; pieces left out
+// within rules.rimReach of the largest's open rim are counted as at the rim (atRim).
 CLeftOutParts ExtractEnclosingComponent(const CMesh& mesh, CMesh& target, const CEnclosingRules& rules);
 
 // The words that say what a surface left out, for the closing words of the command that made it
 // (surface names it: "The average's surface"), each kind of part with the places of the first few (their
-// middle moved by place when given, and their size); empty when nothing was left out. voxel, when above 0:
+// middle moved by place when given, and their size), the pieces at the opening's rim said as lying there;
+// empty when nothing was left out. voxel, when above 0:
 // the unit sizes and the thickness of parts too thin to draw are said in ("voxels"); else they are said in
 // the mesh's units.
 std::string DescribeLeftOutParts(const CLeftOutParts& left, const std::string& surface, double voxel = 0,

@@ -270,9 +270,9 @@ void CDatabaseTreeView::OnSpeciesAverageFinished(CSpeciesAverageResult result, c
     ShowAverageStatus(*m_ownerView, "Species average written to \"" +
                                         std::filesystem::path(written).filename().string() + "\".");
     Platform::ShowMessage(SpeciesAverageDoneMessage(written) + more);
-    // Pane C names the average as its file does.
-    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true,
-                                     std::filesystem::path(written).stem().string());
+    // Pane C names the average as its file does, and so does a copy stored from it (Import from C).
+    const std::string name = std::filesystem::path(written).stem().string();
+    m_ownerView->GetPaneC()->SetMesh(average, CLandmarkData(), true, name, "", 0, name);
     if (wxDocManager* manager = m_document ? m_document->GetDocumentManager() : nullptr)
         manager->CreateDocument(wxString::FromUTF8(written), wxDOC_SILENT);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -200,5 +201,74 @@ TEST(ExtractEnclosingComponentTest, PiecesTheInputsHoldAreKeptAndFlatPartsAreSai
         // Sizes in voxels of 1: a thickness that rounds to nothing is said as less than the least shown.
         const std::string words = DescribeLeftOutParts(left, "The blended surface", 1);
         EXPECT_NE(std::string::npos, words.find(c.words)) << words;
+    }
+}
+
+// A surface open at its south pole (a ring of 48 rim corners at z = -0.707, radius 0.707), with small
+// pieces apart from it: one just beside the rim (its nearest corner 0.07 from it), one beside the surface
+// far from the rim (0.03 from it) and one far from both. Pieces within reach of the open rim are said as
+// shreds at the opening's rim, each group with its own places; the others keep their words, and with no
+// reach (or no rim) every piece is a piece apart.
+TEST(ExtractEnclosingComponentTest, PiecesBesideTheOpenRimAreSaidToLieThere)
+{
+    const auto build = [](bool open)
+    {
+        MeshGenerator::CGeneratedMesh blend;
+        AddSphere(blend, 23, 48, 1, 0, false);
+        if (open)
+            std::erase_if(blend.triangles,
+                          [&](const auto& t) {
+                              return std::any_of(t.begin(), t.end(),
+                                                 [&](int v) { return blend.vertices[v].z < -0.75f; });
+                          });
+        for (const auto& [x, z] : {std::pair{0.827f, -0.7071f}, std::pair{0.0f, 1.08f}})
+        {
+            const std::size_t first = blend.vertices.size();
+            AddSphere(blend, 3, 6, 0.05f, 0, false);
+            for (std::size_t v = first; v < blend.vertices.size(); ++v)
+                blend.vertices[v].x += x, blend.vertices[v].z += z;
+        }
+        AddSphere(blend, 3, 6, 0.05f, 3, false);
+        CMesh mesh;
+        MeshGenerator::ToMesh(blend, mesh, false);
+        return mesh;
+    };
+    const int piece = TriangleCount(3, 6);
+    const struct
+    {
+        bool open;
+        double reach;
+        int atRim;
+        std::vector<std::string> words;
+    } cases[] = {
+        {true,
+         0.1,
+         1,
+         {"left out 3 small parts: 2 pieces apart from it (" + std::to_string(2 * piece) +
+              " triangles in all, the largest " + std::to_string(piece) + "; around (0, ",
+          "2 voxels across; around (3, ",
+          "2 voxels across) and 1 piece apart from it at the opening's rim, a shred of the blend there (" +
+              std::to_string(piece) + " triangles; around (0.827, ",
+          "-0.707), 2 voxels across)."}},
+        {true, 0.05, 0, {"left out 3 small parts: 3 pieces apart from it ("}},
+        {true, 0, 0, {"left out 3 small parts: 3 pieces apart from it ("}},
+        {false, 0.1, 0, {"left out 3 small parts: 3 pieces apart from it ("}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.open) + " " + std::to_string(c.reach));
+        const CMesh mesh = build(c.open);
+        CMesh surface;
+        CEnclosingRules rules;
+        rules.smallestInner = 48;
+        rules.rimReach = c.reach;
+        const CLeftOutParts left = ExtractEnclosingComponent(mesh, surface, rules);
+        EXPECT_EQ(c.atRim, left.atRim);
+        EXPECT_EQ(3, left.outside + left.atRim);
+        const std::string words = DescribeLeftOutParts(left, "The blended surface", 0.05);
+        for (const std::string& part : c.words)
+            EXPECT_NE(std::string::npos, words.find(part)) << part << "\n" << words;
+        if (c.atRim == 0)
+            EXPECT_EQ(std::string::npos, words.find("rim")) << words;
     }
 }

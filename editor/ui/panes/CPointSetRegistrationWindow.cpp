@@ -172,7 +172,8 @@ void CPointSetRegistrationWindow::Reset()
 }
 
 void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                                          const std::string& caption, const std::string& note, int source)
+                                          const std::string& caption, const std::string& note, int source,
+                                          const std::string& name)
 {
     AbandonMorphJob();
     // Interpolate at 0 copies the shape but keeps the pane's own update masks (a specimen's mesh would
@@ -186,10 +187,11 @@ void CPointSetRegistrationWindow::SetMesh(const CMesh& mesh, const CLandmarkData
     m_combinedMesh.SetColored(mesh.IsColored());
     m_redMesh.Clear();
     m_landmarks = landmarks;
-    m_content.ShowResult(caption, !note.empty() ? note
-                                                : DescribeResultInPane(caption.empty() ? "Result" : caption,
-                                                                       mesh, landmarks.GetNumberOfPoints()),
-                         source);
+    m_content.ShowResult(caption,
+                         !note.empty() ? note
+                                       : DescribeResultInPane(caption.empty() ? "Result" : caption, mesh,
+                                                              landmarks.GetNumberOfPoints()),
+                         source, name);
     if (reframe)
     {
         m_reframePending = true;

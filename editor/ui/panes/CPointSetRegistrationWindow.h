@@ -56,9 +56,11 @@ public:
     // otherwise extent and view stay. caption names the result in the pane's caption ("" names it
     // "Result"). note: what the pane says (red, at the top) while the result is shown, when the caller knows
     // more than the mesh tells (a part refused, labels left unmatched); "" lets the pane describe the mesh
-    // (DescribeResultInPane). source: the project item the result is a copy of (CPaneCContent::ShowResult).
+    // (DescribeResultInPane). source: the project item the result is a copy of; name: the name a stored copy
+    // takes, "" for the default (CPaneCContent::ShowResult).
     void SetMesh(const CMesh& mesh, const CLandmarkData& landmarks, bool reframe,
-                 const std::string& caption = "", const std::string& note = "", int source = 0);
+                 const std::string& caption = "", const std::string& note = "", int source = 0,
+                 const std::string& name = "");
 
     // One morph request of the project view.
     struct CMorphRequest

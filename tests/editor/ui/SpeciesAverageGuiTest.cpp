@@ -242,6 +242,17 @@ TEST_F(SpeciesAverageGuiTest, AverageOfThreeModelsShowsInPaneCAndAMeshDocument)
               std::vector<std::uint8_t>(pixels.begin() + corner, pixels.begin() + corner + 3))
         << "the average covers the middle of pane C";
     SavePixels(pixels, width, height, "species-average-pane-c");
+
+    // Stored from pane C (Import from C, Blue surface), the average keeps the name pane C gives it; stored
+    // again, that name is in use and the copy takes its next free number.
+    for (const std::string name : {"skulls average", "skulls average (2)"})
+    {
+        ASSERT_TRUE(IsMenuEnabled(TreeCommandRules::kImportBlueSurface));
+        SendCommand(TreeCommandRules::kImportBlueSurface);
+        const std::vector<wxTreeItemId> selected = view->GetTreeView()->GetSelectedItems();
+        ASSERT_EQ(1u, selected.size());
+        EXPECT_EQ(name, view->GetTreeView()->GetItemText(selected.front()).utf8_string());
+    }
 }
 
 // With only the project row selected, Create species average... in the tree's context menu is enabled and,
