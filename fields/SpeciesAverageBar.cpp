@@ -13,20 +13,24 @@ namespace
 // The CPU seconds of the steps on one thread, per specimen and per ten thousand nodes of a lattice's layer
 // (resolution squared): the mean of seven runs each of generated spheres of 100,000 triangles and of the
 // workflow's scans at resolutions 150 and 300 (bench/SpeciesAverageTimeLeftBench) on a shared machine, where
-// the same run took up to 35% more or 20% fewer CPU seconds from one run to the next.
-constexpr double kFieldLayerSeconds = 0.51; // per specimen and layer
-// The surface's, refitted to closed scans at 150 and 300 (0.75-0.94 and 3.33 CPU s on 8 threads of a loaded
-// machine).
+// the same run took up to 35% more or 20% fewer CPU seconds from one run to the next. The fields' were
+// refitted after their work fell, most on several threads: before their count beyond the bands, closed
+// scans, spheres and the hole mix at 300 took 0.36-0.52 on one thread and 0.35-0.50 a thread's worth on
+// eight (the CPU seconds over the threads' extra).
+constexpr double kFieldLayerSeconds = 0.43; // per specimen and layer
+// The surface's, refitted to closed scans at 150 and 300 (0.75-0.94 and 2.4-3.3 CPU s on 8 threads of a
+// loaded machine) and the hole mix at 300 (3.9 CPU s for four scans, two of them decimated: each scan is
+// measured against, the smaller ones in less time).
 constexpr double kSurfaceSeconds = 0.02;      // per specimen
-constexpr double kSurfaceLayerSeconds = 0.16; // per specimen and layer: each scan is measured against
+constexpr double kSurfaceLayerSeconds = 0.12; // per specimen and layer: each scan is measured against
 constexpr double kAlignSeconds = 0.15;        // per specimen
 constexpr double kPlaceLayerSeconds = 0.002;
 constexpr double kWriteLayerSeconds = 0.004;
 // The same work on four threads or more takes this many times the CPU seconds of one thread (the fields, and
 // the surface), and each specimen's field this much more besides.
-constexpr double kManyThreadsFieldCpu = 1.3;
+constexpr double kManyThreadsFieldCpu = 1.05;
 constexpr double kManyThreadsSurfaceCpu = 1.12;
-constexpr double kManyThreadsFieldSeconds = 0.2;
+constexpr double kManyThreadsFieldSeconds = 0.14;
 // On open scans the surface step's work grows with the count beyond the bands: the openings' trim and the
 // measures search the scans as far as the count does, over a surface of as many vertices as the lattice's
 // layer. Its CPU seconds beyond its usual work per CPU second of the count at resolution 300, falling with
@@ -37,8 +41,10 @@ constexpr double kOpenSurfacePower = 1.3;
 // The count beyond the bands' CPU seconds on four threads or more per square voxel of wall between the
 // specimens' rims (OpenRimArea) at resolution 300, growing with the resolution (the band's nodes across
 // the strip, each a search as far as the other rim): scans cut 18 and 30 voxels (of 150) apart at 150 and
-// 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). On one thread the
-// same count takes kManyThreadsFieldCpu times fewer CPU seconds.
+// 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). Each specimen is
+// counted where the others reach: with more than two, the count grows with the others besides (the bench's
+// hole mix of four scans: 22-31 CPU s for 11830 square voxels at 300, three times 6.2e-4 to 8.7e-4). On one
+// thread the same count takes kManyThreadsFieldCpu times fewer CPU seconds (23-33 CPU s there).
 constexpr double kCountPerOpenArea = 0.00082;
 // The trim's work grows with the openings every scan shares, not with the count: a hole or a cut one scan
 // has, the others' wall across it, makes the count long and the trim short (the bench's hole mix at 300:
@@ -71,7 +77,8 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
     : m_work(SpeciesAverageWork(resolution, specimens, threads)),
       m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, kOpenSurfacePower)),
-      m_openCountPerArea(kCountPerOpenArea * std::clamp(resolution, 2, 2048) / 300.0 *
+      m_openCountPerArea(kCountPerOpenArea * std::max(specimens - 1, 1) * std::clamp(resolution, 2, 2048) /
+                         300.0 *
                          (1 + (kManyThreadsFieldCpu - 1) * std::clamp((threads - 1) / 3.0, 0.0, 1.0)) /
                          kManyThreadsFieldCpu),
       m_fieldsInTurn(threads == 1),

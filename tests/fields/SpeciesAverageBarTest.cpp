@@ -242,8 +242,9 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsALoadThatChangesAndAStepThatRunsL
 // Fields that take ten times their usual work on a contended machine (every step takes twice its usual CPU
 // seconds, the fields five times that: open scans whose sides take line tests), their inner reports coming
 // at an even pace: fields added one after another on one core, parts of the
-// fields done on many (a loaded machine's rate). Once a quarter of the fields has run (a bar that never
-// goes back holds where the usual work put it until the first field added catches it up), the time shown
+// fields done on many (a loaded machine's rate). Once three tenths of the fields have run (a bar that never
+// goes back holds where the usual work put it until the first field added catches it up: ten fields added
+// in turn, the first says how long they take at an eighth of their work), the time shown
 // lies within a quarter of the time really left all through them, however far past their usual work they
 // run; the bar never goes back and stays below its end.
 TEST(SpeciesAverageBarTest, FieldsFarPastTheirUsualWorkShowTheTimeTheirProgressSays)
@@ -274,7 +275,7 @@ TEST(SpeciesAverageBarTest, FieldsFarPastTheirUsualWorkShowTheTimeTheirProgressS
             previous = m.position;
             if (m.step == 2 && fieldsAt < 0)
                 fieldsAt = m.seconds;
-            if (m.step == 2 && m.seconds > fieldsAt + 0.25 * fieldsSeconds && ++checked &&
+            if (m.step == 2 && m.seconds > fieldsAt + 0.3 * fieldsSeconds && ++checked &&
                 (m.shown < 0.75 * m.left || m.shown > 1.33 * m.left) && outside++ == 0)
                 ADD_FAILURE() << m.shown << " s shown with " << m.left << " s left at " << m.seconds << " s";
         }
@@ -480,7 +481,6 @@ TEST(SpeciesAverageBarTest, TheTimeShownFollowsTheRateOfTheLastSecondsWhenTheLoa
         std::string first; // the first moment outside
         for (const CMoment& m : moments)
         {
-            printf("%d %.2f left %.2f shown %.2f\n", m.step, m.seconds, m.left, m.shown);
             if (m.seconds < settled || m.step > 3 || m.left < 1)
                 continue;
             ++checked;
