@@ -41,10 +41,11 @@ constexpr double kOpenSurfacePower = 1.3;
 // The count beyond the bands' CPU seconds on four threads or more per square voxel of wall between the
 // specimens' rims (OpenRimArea) at resolution 300, growing with the resolution (the band's nodes across
 // the strip, each a search as far as the other rim): scans cut 18 and 30 voxels (of 150) apart at 150 and
-// 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). Each specimen is
-// counted where the others reach: with more than two, the count grows with the others besides (the bench's
-// hole mix of four scans: 22-31 CPU s for 11830 square voxels at 300, three times 6.2e-4 to 8.7e-4). On one
-// thread the same count takes kManyThreadsFieldCpu times fewer CPU seconds (23-33 CPU s there).
+// 300 (bench/SpeciesAverageTimeLeftBench), 7.1e-4 to 9.2e-4 (within an eighth of this). More scans than two
+// stray from it both ways: the bench's hole mix of four (a hole in one, a cut in another) took 22-33 CPU s
+// for 11830 square voxels at 300, two to three times this, and seven scans with a hole and a cut among them
+// far less than six times it. On one thread the same count takes kManyThreadsFieldCpu times fewer CPU
+// seconds.
 constexpr double kCountPerOpenArea = 0.00082;
 // The trim's work grows with the openings every scan shares, not with the count: a hole or a cut one scan
 // has, the others' wall across it, makes the count long and the trim short (the bench's hole mix at 300:
@@ -77,7 +78,7 @@ CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens)
 CSpeciesAverageBar::CSpeciesAverageBar(int resolution, int specimens, int threads)
     : m_work(SpeciesAverageWork(resolution, specimens, threads)),
       m_openSurface(kOpenSurfaceAt300 * std::pow(std::clamp(resolution, 2, 2048) / 300.0, kOpenSurfacePower)),
-      m_openCountPerArea(kCountPerOpenArea * std::max(specimens - 1, 1) * std::clamp(resolution, 2, 2048) /
+      m_openCountPerArea(kCountPerOpenArea * std::clamp(resolution, 2, 2048) /
                          300.0 *
                          (1 + (kManyThreadsFieldCpu - 1) * std::clamp((threads - 1) / 3.0, 0.0, 1.0)) /
                          kManyThreadsFieldCpu),
