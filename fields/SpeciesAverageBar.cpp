@@ -253,10 +253,8 @@ double CSpeciesAverageBar::Rate(double seconds, double cpuSeconds)
     return seconds > start[0] ? (cpuSeconds - start[1]) / (seconds - start[0]) : 0;
 }
 
-double CSpeciesAverageBar::SurfaceRate(double rate, double scale, double seconds, double cpuSeconds)
+double CSpeciesAverageBar::SurfaceRate(double scale, double seconds, double cpuSeconds) const
 {
-    if (m_step < 3)
-        m_fieldsRate = rate;
     const double own = seconds - m_stepAt;
     if (m_step == 3 && own >= kOwnRateAfter)
         return (cpuSeconds - m_stepCpu) / own;
@@ -278,6 +276,8 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
     if (passes < kFirstMeasure || seconds <= 0)
         return m_shown; // no rate known yet
     const double rate = Rate(seconds, cpuSeconds);
+    if (m_step < 3)
+        m_fieldsRate = rate;
     // While the fields run, the steps after them follow the fields' work as their inner reports measure it,
     // or grow with the fields while they run past their usual work.
     const double fields = m_fields > 0 ? m_fields : m_work[1];
@@ -304,7 +304,7 @@ int CSpeciesAverageBar::Show(double seconds, double cpuSeconds)
         (step == 3 ? surface : work) += usual(step);
     // A rate of almost nothing (a stopped process) still leaves a finite time.
     const double left =
-        work / std::max(rate, 0.01) + surface / std::max(SurfaceRate(rate, scale, seconds, cpuSeconds), 0.01);
+        work / std::max(rate, 0.01) + surface / std::max(SurfaceRate(scale, seconds, cpuSeconds), 0.01);
     const int position = static_cast<int>(kSpeciesAverageBar * seconds / (seconds + left));
     m_shown = std::max(m_shown, std::min(position, kSpeciesAverageBar - 1));
     return m_shown;

@@ -116,9 +116,9 @@ private:
     // Its usual work times scale, and what the count's work implies besides on open scans (a count beyond
     // the bands measured) as far as their openings are shared.
     std::array<double, 2> SurfaceParts(double scale) const;
-    // The surface's CPU seconds a second, the run's being rate and the fields' work over their usual scale: a
-    // share of the fields' until it has run a while, then its own since it began.
-    double SurfaceRate(double rate, double scale, double seconds, double cpuSeconds);
+    // The surface's CPU seconds a second, the fields' work over their usual being scale: a share of the
+    // fields' last rate until it has run a while, then its own since it began.
+    double SurfaceRate(double scale, double seconds, double cpuSeconds) const;
     // The CPU seconds a second over the window ending at seconds (kWindow), reading the clocks then.
     double Rate(double seconds, double cpuSeconds);
     // The seconds and CPU seconds since the first report.
